@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// The locale every display and every typed value goes through: the system's, or Italian where the
+// system names none (C/POSIX). Tests set it through setLocale.
+QLocale locale();
+void setLocale(const QLocale& locale);
+
+// Number patterns "#,##0.00" and "#,##0" (and any "#,##0" followed by a point and zeros, or
+// without grouping): rounded to the digits shown, halves away from zero on the decimal value the
+// double stands for (150 x 1936.27 = 290440.5 shows 290.441), a leading minus sign, the locale's
+// separators. An empty or unknown pattern writes the number as the locale writes it.
+QString formatNumber(double value, const QString& pattern);
+
+// A figure without value shows as an empty box.
+QString formatNumber(std::optional<double> value, const QString& pattern);
+
+// A number as the locale writes it, without grouping: 15.49 is "15,49" in Italian.
+QString numberText(double value);
+
+// Date patterns "dd mmmm yyyy" and "dddd" in the locale's month and weekday names; an empty
+// pattern gives the short date form.
+QString formatDate(const QDate& date, const QString& pattern);
+
+// The locale's short date with a four-digit year: dd/mm/yyyy in Italian.
+QString shortDate(const QDate& date);
+
+// A date as a user types it in the locale's order (Italian: day first): "13/3/2002",
+// "13/03/2002", "13-3-02". Nothing for text that is not a real calendar date.
+std::optional<QDate> parseDate(const QString& text);
+
+// An amount as a user types it: "1.234,56", "15,49", or "15.49" with a point as the only
+// separator. Nothing for text that is not a number.
+std::optional<double> parseNumber(const QString& text);
+
+// Halves away from zero at the given number of decimals, on the shortest decimal form of value.
+// Returns the rounded digits as text with '.' as decimal point and an optional leading '-'.
+QString roundedDecimal(double value, int decimals);
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLabel>
+
+namespace platform {
+
+// A label of the layouts: transparent or opaque, optional thin border, alignment. Setting the
+// caption from code raises change() before setCaption returns, every time, even when the text is
+// the same; a mouse click raises clicked().
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+
+    void setCaption(const QString& caption);
+    QString caption() const { return text(); }
+
+    void setBackColor(unsigned int bgr);
+    unsigned int backColor() const { return backColor_; }
+    void setForeColor(unsigned int bgr);
+    unsigned int foreColor() const { return foreColor_; }
+    void setOpaque(bool opaque);
+    bool isOpaque() const { return opaque_; }
+    void setBorder(bool border);
+
+signals:
+    void change();
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    unsigned int backColor_ = 0x00C0C0C0;
+    unsigned int foreColor_ = 0x00000000;
+    bool opaque_ = false;
+    bool border_ = false;
+};
+
+} // namespace platform
