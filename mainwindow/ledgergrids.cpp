@@ -1,0 +1,72 @@
+// The two ledger grids: selecting a ledger for the calendar and for printing, the header sort,
+// and the column layout every refresh gives them.
+
+#include "mainwindow/totprel.h"
+#include "platform/datagrid.h"
+#include "platform/datasource.h"
+#include "platform/shape.h"
+
+namespace mainwindow {
+
+void TotPrel::DBGrid1_Click()
+{
+    state.destinoData = 1;
+    state.tabellaStampa = 1;
+    Shape1->show();
+    Shape2->hide();
+}
+
+void TotPrel::DBGrid2_Click()
+{
+    state.destinoData = 2;
+    state.tabellaStampa = 2;
+    Shape1->hide();
+    Shape2->show();
+}
+
+void TotPrel::sortLedger(platform::DataGrid* grid, platform::DataSource* source, bool& toggle,
+                         const QString& queryPrefix, int column)
+{
+    if (column < 0 || column >= grid->columnCount())
+        return;
+    // The rows are read again in the new order: a row still in edit is written first, and a row
+    // that does not fit stops the sort with nothing lost.
+    if (!commitPendingEdits())
+        return;
+    grid->holdFields();
+    const QString field = grid->columns(column).dataField();
+    QString query = queryPrefix + field;
+    if (!toggle)
+        query += QStringLiteral(" DESC ");
+    const QString previous = source->recordSource();
+    source->setRecordSource(query);
+    if (const auto status = source->refresh(); !status) {
+        source->setRecordSource(previous);
+        report(status.error());
+        return;
+    }
+    grid->rebind();
+    toggle = !toggle;
+}
+
+void TotPrel::layoutGrid(platform::DataGrid* grid)
+{
+    if (grid->columnCount() < 3)
+        return;
+    struct ColumnLayout {
+        int alignment;
+        int width;
+        const char* caption;
+    };
+    static constexpr ColumnLayout layout[] = {
+        {0, 1150, "Data"}, {0, 5000, "Causale"}, {1, 1360, "Importo"}};
+    for (int i = 0; i < 3; ++i) {
+        platform::GridColumn column = grid->columns(i);
+        column.setAlignment(layout[i].alignment);
+        column.setWidth(layout[i].width);
+        column.setCaption(QLatin1String(layout[i].caption));
+    }
+    grid->columns(2).setNumberFormat(QStringLiteral("#,##0.00"));
+}
+
+} // namespace mainwindow

@@ -1,0 +1,232 @@
+#include "mainwindow/totprel.h"
+
+#include "ledger/ledgersum.h"
+#include "ledger/schema.h"
+#include "mainwindow/accounttable.h"
+#include "platform/datagrid.h"
+#include "platform/datasource.h"
+#include "platform/displayformat.h"
+#include "platform/label.h"
+#include "platform/messagebox.h"
+#include "platform/monthcalendar.h"
+#include "platform/optionbutton.h"
+#include "platform/programpath.h"
+#include "platform/textbox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+namespace mainwindow {
+
+namespace {
+
+constexpr unsigned kGreen = 0x0000C000;
+constexpr unsigned kRed192 = 0x000000C0;
+const QString kEuroPattern = QStringLiteral("#,##0.00");
+const QString kLirePattern = QStringLiteral("#,##0");
+
+} // namespace
+
+TotPrel::TotPrel(QWidget* parent) : platform::Form(parent)
+{
+    buildLayout();
+    connectHandlers();
+    Form_Load();
+}
+
+TotPrel::~TotPrel() = default;
+
+void TotPrel::connectHandlers()
+{
+    connect(Option1, &platform::OptionButton::click, this, [this] { selectAccount(0); });
+    connect(Option2, &platform::OptionButton::click, this, [this] { selectAccount(1); });
+    connect(Option3, &platform::OptionButton::click, this, [this] { selectAccount(2); });
+
+    connect(TotVers, &platform::Label::change, this, &TotPrel::TotVers_Change);
+    connect(TotPrelLabel, &platform::Label::change, this, &TotPrel::TotPrel_Change);
+    connect(SalD, &platform::Label::change, this, &TotPrel::SalD_Change);
+
+    connect(DBGrid1, &platform::DataGrid::click, this, &TotPrel::DBGrid1_Click);
+    connect(DBGrid2, &platform::DataGrid::click, this, &TotPrel::DBGrid2_Click);
+    connect(DBGrid1, &platform::DataGrid::afterUpdate, this, &TotPrel::depositsRecomputation);
+    connect(DBGrid1, &platform::DataGrid::afterDelete, this, &TotPrel::depositsRecomputation);
+    connect(DBGrid2, &platform::DataGrid::afterUpdate, this, &TotPrel::withdrawalsRecomputation);
+    connect(DBGrid2, &platform::DataGrid::afterDelete, this, &TotPrel::withdrawalsRecomputation);
+    connect(DBGrid1, &platform::DataGrid::headClick, this, [this](int column) {
+        sortLedger(DBGrid1, Data1, state.ordineVers,
+                   QStringLiteral(" Select * from Versamenti Order By "), column);
+    });
+    connect(DBGrid2, &platform::DataGrid::headClick, this, [this](int column) {
+        sortLedger(DBGrid2, Data2, state.ordinePrel,
+                   QStringLiteral(" Select * from Prelievi Order By "), column);
+    });
+    connect(DBGrid1, &platform::DataGrid::error, this, &TotPrel::report);
+    connect(DBGrid2, &platform::DataGrid::error, this, &TotPrel::report);
+
+    connect(Calendario, &platform::MonthCalendar::dateClick, this, &TotPrel::Calendario_DateClick);
+    connect(Label4, &platform::Label::clicked, this, &TotPrel::Label4_Click);
+    connect(Text1, &platform::TextBox::clicked, this, &TotPrel::Text1_Click);
+    connect(Command3, &QPushButton::clicked, this, &TotPrel::Command3_Click);
+}
+
+void TotPrel::report(const platform::Error& error) { platform::showError(this, error); }
+
+void TotPrel::Form_Load()
+{
+    if (const auto status = platform::setCurrentDirectory(QLatin1String(kDataFolder)); !status) {
+        report(status.error());
+        return;
+    }
+    Option1->setValue(true);
+}
+
+void TotPrel::selectAccount(int index)
+{
+    // What the user typed is written before the ledgers are read again; a row that does not fit
+    // keeps the account in view, and its button pressed.
+    if (!commitPendingEdits()) {
+        showAccountButton(accountInView_);
+        return;
+    }
+    const QString file = QString::fromUtf8(kAccounts[size_t(index)].databaseFile);
+    Data1->setDatabaseName(file);
+    Data1->setRecordSource(QString::fromUtf8(ledger::kDepositsTable));
+    Data2->setDatabaseName(file);
+    Data2->setRecordSource(QString::fromUtf8(ledger::kWithdrawalsTable));
+    for (platform::DataSource* source : {Data2, Data1}) {
+        if (const auto status = source->refresh(); !status)
+            report(status.error());
+    }
+    accountInView_ = index;
+    showAccountButton(index);
+    Calendario->setValue(QDate::currentDate());
+    state.cambioLire = 1936.27;
+    Text1->setText(platform::shortDate(QDate::currentDate().addDays(-10)));
+    visualizza();
+}
+
+void TotPrel::showAccountButton(int index)
+{
+    platform::OptionButton* buttons[] = {Option1, Option2, Option3};
+    for (int i = 0; i < 3; ++i) {
+        const QSignalBlocker quiet(buttons[i]);
+        buttons[i]->setChecked(i == index);
+    }
+}
+
+void TotPrel::visualizza()
+{
+    const QDate today = QDate::currentDate();
+    Label4->setCaption(platform::formatDate(today, QStringLiteral("dd mmmm yyyy")));
+    Label5->setCaption(platform::formatDate(today, QStringLiteral("dddd")));
+    fullRecomputation();
+    layoutGrid(DBGrid1);
+    layoutGrid(DBGrid2);
+    state.numeroConto = accountNumber(Data1->databaseName());
+    Label9->setCaption(accountCaption(state.numeroConto));
+    DBGrid1->setRowHeight(225);
+    DBGrid2->setRowHeight(225);
+}
+
+void TotPrel::fullRecomputation()
+{
+    state.sommaVers = 0.0;
+    state.sommaPrel = 0.0;
+    state.saldoConto = 0.0;
+    auto deposits = ledger::sumLedger(Data1->recordset(), QString::fromUtf8(ledger::kDepositsAmount));
+    if (deposits)
+        state.sommaVers = deposits.value();
+    else
+        report(deposits.error());
+    auto withdrawals =
+        ledger::sumLedger(Data2->recordset(), QString::fromUtf8(ledger::kWithdrawalsAmount));
+    if (withdrawals)
+        state.sommaPrel = withdrawals.value();
+    else
+        report(withdrawals.error());
+    TotVers->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
+    TotPrelLabel->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
+    showBalance();
+}
+
+void TotPrel::depositsRecomputation()
+{
+    state.sommaVers = 0.0;
+    state.saldoConto = 0.0;
+    auto deposits = ledger::sumLedger(Data1->recordset(), QString::fromUtf8(ledger::kDepositsAmount));
+    if (deposits)
+        state.sommaVers = deposits.value();
+    else
+        report(deposits.error());
+    TotVers->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
+    showBalance();
+}
+
+void TotPrel::withdrawalsRecomputation()
+{
+    state.sommaPrel = 0.0;
+    state.saldoConto = 0.0;
+    auto withdrawals =
+        ledger::sumLedger(Data2->recordset(), QString::fromUtf8(ledger::kWithdrawalsAmount));
+    if (withdrawals)
+        state.sommaPrel = withdrawals.value();
+    else
+        report(withdrawals.error());
+    TotPrelLabel->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
+    showBalance();
+}
+
+void TotPrel::showBalance()
+{
+    state.saldoConto = ledger::subtract(state.sommaVers, state.sommaPrel);
+    SalD->setCaption(platform::formatNumber(state.saldoConto, kEuroPattern));
+    SalD->setBackColor(ledger::isNonNegative(state.saldoConto) ? kGreen : kRed192);
+}
+
+void TotPrel::TotVers_Change()
+{
+    Label6->setCaption(
+        platform::formatNumber(ledger::times(state.cambioLire, state.sommaVers), kLirePattern));
+}
+
+void TotPrel::TotPrel_Change()
+{
+    Label7->setCaption(
+        platform::formatNumber(ledger::times(state.cambioLire, state.sommaPrel), kLirePattern));
+}
+
+void TotPrel::SalD_Change()
+{
+    Label8->setCaption(
+        platform::formatNumber(ledger::times(state.cambioLire, state.saldoConto), kLirePattern));
+}
+
+bool TotPrel::commitPendingEdits()
+{
+    for (platform::DataGrid* grid : {DBGrid1, DBGrid2}) {
+        if (!grid->hasPendingEdit())
+            continue;
+        if (const auto status = grid->commitPendingEdit(); !status) {
+            report(status.error());
+            grid->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TotPrel::closeEvent(QCloseEvent* event)
+{
+    if (!commitPendingEdits()) {
+        event->ignore();
+        return;
+    }
+    // Not the dialog's own close handling, which would route the close box through reject().
+    QWidget::closeEvent(event);
+    QCoreApplication::quit();
+}
+
+// Esc must not close the main window behind the user's back: only the close box does.
+void TotPrel::reject() {}
+
+} // namespace mainwindow
