@@ -1,0 +1,37 @@
+#include "mainwindow/accounttable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AccountNumber, ReadFromTheFileNameAfterTheFolder)
+{
+    const struct {
+        const char* file;
+        double number;
+        const char* caption;
+    } cases[] = {
+        {"C:\\Quilvarasto\\04827.mdb", 4827, "c/c  4827"},
+        {"C:\\Quilvarasto\\51736.mdb", 51736, "c/c  51736"},
+        {"C:\\Quilvarasto\\99Vedoza.mdb", 99, "Veruzedid"},
+        {"C:\\Quilvarasto\\Vedoza.mdb", 0, "c/c  0"},
+        {"C:\\Quilvarasto\\", 0, "c/c  0"},
+        {"", 0, "c/c  0"},
+        {"C:\\Quilvarasto\\00007x.mdb", 7, "c/c  7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const double number = mainwindow::accountNumber(QString::fromLatin1(c.file));
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(mainwindow::accountCaption(number), QString::fromLatin1(c.caption));
+    }
+}
+
+TEST(AccountTable, EveryFileNameStartsAtTheSixteenthCharacter)
+{
+    for (const auto& account : mainwindow::kAccounts)
+        EXPECT_EQ(QString::fromLatin1(account.databaseFile).left(15),
+                  QStringLiteral("C:\\Quilvarasto\\"));
+}
+
+} // namespace
