@@ -1,0 +1,77 @@
+#include "platform/datasource.h"
+
+#include "platform/programpath.h"
+#include "platform/recordsetdata.h"
+#include "platform/recordsource.h"
+#include "platform/sqliteconnection.h"
+
+#include <QFileInfo>
+
+namespace platform
+{
+
+DataSource::DataSource(QObject* parent) : QObject(parent) {}
+
+// The record set goes before the connection it holds a share of.
+DataSource::~DataSource()
+{
+    recordset_.reset();
+}
+
+void DataSource::setDatabaseName(const QString& programPath)
+{
+    databaseName_ = programPath;
+}
+
+void DataSource::setRecordSource(const QString& source)
+{
+    recordSource_ = source;
+}
+
+Status DataSource::refresh()
+{
+    if (databaseName_.trimmed().isEmpty())
+        return Error{QStringLiteral("Non è stato indicato il file dei dati."),
+                     QStringLiteral("refresh without a database name")};
+    auto parsed = parseRecordSource(recordSource_);
+    if (!parsed)
+        return parsed.error();
+
+    const QString host = hostPath(databaseName_);
+    if (!QFileInfo(host).isFile()) {
+        // A file removed while open is not written to through the old connection's unlinked copy.
+        if (host == openedHostPath_) {
+            connection_.reset();
+            openedHostPath_.clear();
+        }
+        return Error{QStringLiteral("Il file dei dati \"%1\" non esiste.").arg(databaseName_),
+                     QStringLiteral("no file at ") + host};
+    }
+
+    std::shared_ptr<SqliteConnection> connection;
+    if (connection_ && host == openedHostPath_) {
+        connection = connection_;
+    } else {
+        auto opened =
+            SqliteConnection::open(host, databaseName_, SqliteConnection::OpenMode::ExistingFile);
+        if (!opened)
+            return opened.error();
+        connection = std::move(opened.value());
+    }
+
+    RecordSourceQuery query = parsed.value();
+    auto columns = resolveRecordSource(*connection, query);
+    if (!columns)
+        return columns.error();
+    std::unique_ptr<RecordSet> recordset(new RecordSet);
+    if (auto loaded = recordset->d_->load(connection, query, columns.value()); !loaded)
+        return loaded.error();
+
+    connection_ = std::move(connection);
+    openedHostPath_ = host;
+    recordset_ = std::move(recordset);
+    emit refreshed();
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,662 @@
+#include "platform/recordset.h"
+
+#include "platform/displayformat.h"
+#include "platform/recordsetdata.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+// QDate's Julian day of 1970-01-01.
+constexpr std::int64_t kJulianDayOfUnixEpoch = 2440588;
+
+const QString kUpdateFailed = QStringLiteral("Impossibile salvare la riga nel file dei dati.");
+const QString kAddFailed = QStringLiteral("Impossibile aggiungere la riga al file dei dati.");
+const QString kDeleteFailed = QStringLiteral("Impossibile eliminare la riga dal file dei dati.");
+
+Error withMessage(Error error, const QString& userMessage)
+{
+    error.userMessage = userMessage;
+    return error;
+}
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days since 1970-01-01 in the proleptic Gregorian calendar, as QDate counts them.
+std::int64_t daysFromCivil(std::int64_t y, int m, int d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+int digit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+QString utf8Text(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+bool isNumberType(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNoValue(const QVariant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+} // namespace
+
+std::optional<std::int32_t> isoDateToJulianDay(const char* text, int length)
+{
+    if (length != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    int parts[8];
+    static constexpr int kDigitAt[] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        parts[i] = digit(text[kDigitAt[i]]);
+        if (parts[i] < 0)
+            return std::nullopt;
+    }
+    const int year = parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3];
+    const int month = parts[4] * 10 + parts[5];
+    const int day = parts[6] * 10 + parts[7];
+    // QDate has no year 0.
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+        return std::nullopt;
+    return std::int32_t(daysFromCivil(year, month, day) + kJulianDayOfUnixEpoch);
+}
+
+FieldKind fieldKindOf(const QString& declaredType)
+{
+    const QString type = declaredType.toUpper();
+    if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")))
+        return FieldKind::Date;
+    for (const char* word : {"REAL", "NUM", "DOUBLE", "FLOAT", "INT", "DEC", "CURRENCY", "MONEY"}) {
+        if (type.contains(QLatin1String(word)))
+            return FieldKind::Number;
+    }
+    return FieldKind::Text;
+}
+
+// --- loading ---
+
+Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
+                             const RecordSourceQuery& sourceQuery, const QVector<ColumnInfo>& infos)
+{
+    connection = std::move(source);
+    query = sourceQuery;
+
+    // A table may have a field called rowid; one of SQLite's three names still reaches it.
+    for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+        bool shadowed = false;
+        for (const ColumnInfo& info : infos)
+            shadowed |= info.name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
+        if (!shadowed) {
+            rowidName = candidate;
+            break;
+        }
+    }
+    if (rowidName.isEmpty())
+        return Error{QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table),
+                     QStringLiteral("the table's fields hide every name of the rowid")};
+
+    QByteArray sql = "SELECT " + rowidName;
+    for (const ColumnInfo& info : infos) {
+        fields.push_back(Field{info.name, fieldKindOf(info.declaredType)});
+        columns.emplace_back();
+        columns.back().kind = fields.back().kind;
+        sql += ", " + quoteIdentifier(info.name);
+    }
+    sql += " FROM " + quoteIdentifier(query.table) + " ORDER BY ";
+    if (query.orderField.isEmpty())
+        sql += rowidName;
+    else
+        sql += quoteIdentifier(query.orderField) + (query.descending ? " DESC" : "");
+
+    const QString readFailed =
+        QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table);
+    auto prepared = connection->prepare(sql);
+    if (!prepared)
+        return withMessage(prepared.error(), readFailed);
+    sqlite3_stmt* stmt = prepared.value().handle();
+    const int fieldCount = int(columns.size());
+
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return connection->error(readFailed, "step");
+        const std::int64_t rowid = sqlite3_column_int64(stmt, 0);
+        rowids.push_back(rowid);
+        for (int f = 0; f < fieldCount; ++f) {
+            RecordColumn& column = columns[f];
+            const int c = f + 1;
+            const int type = sqlite3_column_type(stmt, c);
+            switch (column.kind) {
+            case FieldKind::Number:
+                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                    column.numbers.push_back(sqlite3_column_double(stmt, c));
+                } else {
+                    column.numbers.push_back(kNoNumber);
+                    if (type != SQLITE_NULL)
+                        column.raw.emplace(rowid, utf8Text(stmt, c));
+                }
+                break;
+            case FieldKind::Date:
+                if (type == SQLITE_NULL) {
+                    column.days.push_back(RecordColumn::kNoDate);
+                } else {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    const int length = sqlite3_column_bytes(stmt, c);
+                    const auto day = text && type == SQLITE_TEXT ? isoDateToJulianDay(text, length)
+                                                                 : std::optional<std::int32_t>();
+                    if (day) {
+                        column.days.push_back(*day);
+                    } else {
+                        column.days.push_back(RecordColumn::kRawDate);
+                        column.raw.emplace(rowid, QString::fromUtf8(text, length));
+                    }
+                }
+                break;
+            case FieldKind::Text:
+                if (type == SQLITE_NULL) {
+                    column.textStart.push_back(0);
+                    column.textLength.push_back(RecordColumn::kNoText);
+                } else {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    const int length = sqlite3_column_bytes(stmt, c);
+                    column.textStart.push_back(arena.size());
+                    column.textLength.push_back(std::uint32_t(length));
+                    arena.insert(arena.end(), text, text + length);
+                }
+                break;
+            }
+        }
+    }
+    position = 0;
+    return {};
+}
+
+// --- converting values for writing ---
+
+Result<RecordCell> RecordSet::Data::convert(int field, const QVariant& value,
+                                            const QString* storedRaw) const
+{
+    RecordCell cell;
+    if (isNoValue(value))
+        return cell;
+    switch (fields[field].kind) {
+    case FieldKind::Date: {
+        QDate date;
+        if (value.typeId() == QMetaType::QDate) {
+            date = value.toDate();
+        } else if (value.typeId() == QMetaType::QDateTime) {
+            date = value.toDateTime().date();
+        } else if (isNumberType(value) || !value.canConvert<QString>()) {
+            return Error{QStringLiteral("La data \"%1\" non è valida.").arg(value.toString()),
+                         QStringLiteral("field %1: type %2")
+                             .arg(fields[field].name, QString::fromUtf8(value.typeName()))};
+        } else {
+            const QString text = value.toString();
+            if (text.trimmed().isEmpty())
+                return cell;
+            if (storedRaw && text == *storedRaw) {
+                cell.kind = RecordCell::Kind::Raw;
+                cell.text = text.toUtf8();
+                return cell;
+            }
+            const QByteArray utf8 = text.trimmed().toUtf8();
+            if (const auto day = isoDateToJulianDay(utf8.constData(), int(utf8.size())))
+                date = QDate::fromJulianDay(*day);
+            else if (const auto typed = parseDate(text))
+                date = *typed;
+            else
+                return Error{QStringLiteral("La data \"%1\" non è valida.").arg(text),
+                             QStringLiteral("field %1: not a date").arg(fields[field].name)};
+        }
+        if (!date.isValid())
+            return cell;
+        cell.kind = RecordCell::Kind::Date;
+        cell.day = std::int32_t(date.toJulianDay());
+        cell.text = date.toString(Qt::ISODate).toUtf8();
+        return cell;
+    }
+    case FieldKind::Number: {
+        double number = 0;
+        if (isNumberType(value)) {
+            number = value.toDouble();
+        } else {
+            const QString text = value.toString();
+            if (text.trimmed().isEmpty())
+                return cell;
+            if (storedRaw && text == *storedRaw) {
+                cell.kind = RecordCell::Kind::Raw;
+                cell.text = text.toUtf8();
+                return cell;
+            }
+            const auto parsed = parseNumber(text.trimmed());
+            if (!parsed)
+                return Error{QStringLiteral("L'importo \"%1\" non è un numero valido.").arg(text),
+                             QStringLiteral("field %1: not a number").arg(fields[field].name)};
+            number = *parsed;
+        }
+        if (!std::isfinite(number))
+            return Error{
+                QStringLiteral("L'importo \"%1\" non è un numero valido.").arg(value.toString()),
+                QStringLiteral("field %1: not finite").arg(fields[field].name)};
+        cell.kind = RecordCell::Kind::Number;
+        cell.number = number;
+        return cell;
+    }
+    case FieldKind::Text:
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            return cell;
+        if (!value.canConvert<QString>())
+            return Error{QStringLiteral("Il valore del campo \"%1\" non è un testo.")
+                             .arg(fields[field].name),
+                         QStringLiteral("type %1").arg(QString::fromUtf8(value.typeName()))};
+        cell.kind = RecordCell::Kind::Text;
+        cell.text = value.toString().toUtf8();
+        return cell;
+    }
+    return cell;
+}
+
+Result<std::vector<RecordCell>> RecordSet::Data::convertRow(const QVector<QVariant>& values,
+                                                            int row) const
+{
+    if (values.size() != fields.size())
+        return Error{
+            kUpdateFailed,
+            QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fields.size())};
+    std::vector<RecordCell> cells;
+    cells.reserve(values.size());
+    for (int f = 0; f < int(fields.size()); ++f) {
+        const QString* storedRaw = nullptr;
+        if (row >= 0) {
+            const RecordColumn& column = columns[f];
+            const bool isRaw =
+                (column.kind == FieldKind::Date && column.days[row] == RecordColumn::kRawDate) ||
+                (column.kind == FieldKind::Number && std::isnan(column.numbers[row]));
+            if (isRaw) {
+                const auto it = column.raw.find(rowids[row]);
+                if (it != column.raw.end())
+                    storedRaw = &it->second;
+            }
+        }
+        auto cell = convert(f, values[f], storedRaw);
+        if (!cell)
+            return cell.error();
+        cells.push_back(std::move(cell.value()));
+    }
+    return cells;
+}
+
+Status RecordSet::Data::bindRow(SqliteStatement& statement,
+                                const std::vector<RecordCell>& cells) const
+{
+    for (int i = 0; i < int(cells.size()); ++i) {
+        const RecordCell& cell = cells[i];
+        Status bound;
+        switch (cell.kind) {
+        case RecordCell::Kind::Null:
+            bound = statement.bindNull(i + 1);
+            break;
+        case RecordCell::Kind::Number:
+            bound = statement.bindDouble(i + 1, cell.number);
+            break;
+        case RecordCell::Kind::Date:
+        case RecordCell::Kind::Text:
+        case RecordCell::Kind::Raw:
+            bound = statement.bindText(i + 1, cell.text);
+            break;
+        }
+        if (!bound)
+            return bound;
+    }
+    return {};
+}
+
+void RecordSet::Data::storeCell(int field, std::size_t row, const RecordCell& cell)
+{
+    RecordColumn& column = columns[field];
+    const std::int64_t rowid = rowids[row];
+    if (cell.kind == RecordCell::Kind::Raw)
+        column.raw[rowid] = QString::fromUtf8(cell.text);
+    else if (!column.raw.empty())
+        column.raw.erase(rowid);
+    switch (column.kind) {
+    case FieldKind::Number:
+        column.numbers[row] = cell.kind == RecordCell::Kind::Number ? cell.number : kNoNumber;
+        break;
+    case FieldKind::Date:
+        column.days[row] = cell.kind == RecordCell::Kind::Date  ? cell.day
+                           : cell.kind == RecordCell::Kind::Raw ? RecordColumn::kRawDate
+                                                                : RecordColumn::kNoDate;
+        break;
+    case FieldKind::Text:
+        if (cell.kind == RecordCell::Kind::Null) {
+            column.textStart[row] = 0;
+            column.textLength[row] = RecordColumn::kNoText;
+        } else {
+            // The old text stays in the arena until the next re-read.
+            column.textStart[row] = arena.size();
+            column.textLength[row] = std::uint32_t(cell.text.size());
+            arena.insert(arena.end(), cell.text.constBegin(), cell.text.constEnd());
+        }
+        break;
+    }
+}
+
+Result<SqliteStatement*> RecordSet::Data::statement(SqliteStatement& slot,
+                                                    const std::function<QByteArray()>& sql)
+{
+    if (!slot.isValid()) {
+        auto prepared = connection->prepare(sql());
+        if (!prepared)
+            return prepared.error();
+        slot = std::move(prepared.value());
+    }
+    slot.reset();
+    return &slot;
+}
+
+// --- RecordSet ---
+
+RecordSet::RecordSet() : d_(std::make_unique<Data>()) {}
+
+RecordSet::~RecordSet() = default;
+
+const QVector<Field>& RecordSet::fields() const
+{
+    return d_->fields;
+}
+
+int RecordSet::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < int(d_->fields.size()); ++i) {
+        if (d_->fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int RecordSet::recordCount() const
+{
+    return d_->count();
+}
+
+void RecordSet::moveFirst()
+{
+    d_->position = 0;
+}
+
+void RecordSet::moveNext()
+{
+    const int count = d_->count();
+    if (d_->position >= count)
+        return;
+    ++d_->position;
+    if (d_->position == count && d_->cursorListener)
+        d_->cursorListener();
+}
+
+bool RecordSet::eof() const
+{
+    return d_->position >= d_->count();
+}
+
+int RecordSet::position() const
+{
+    return d_->position;
+}
+
+void RecordSet::setPosition(int row)
+{
+    d_->position = std::clamp(row, 0, d_->count());
+}
+
+void RecordSet::setCursorListener(std::function<void()> listener)
+{
+    d_->cursorListener = std::move(listener);
+}
+
+std::optional<double> RecordSet::number(int field) const
+{
+    const Data& d = *d_;
+    if (field < 0 || std::size_t(field) >= d.columns.size() || d.position >= d.count())
+        return std::nullopt;
+    const RecordColumn& column = d.columns[field];
+    if (column.kind != FieldKind::Number)
+        return std::nullopt;
+    const double value = column.numbers[d.position];
+    if (std::isnan(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> RecordSet::fieldValue(const QString& name) const
+{
+    return number(fieldIndex(name));
+}
+
+QVariant RecordSet::value(int row, int field) const
+{
+    const Data& d = *d_;
+    if (row < 0 || row >= d.count() || field < 0 || std::size_t(field) >= d.columns.size())
+        return {};
+    const RecordColumn& column = d.columns[field];
+    switch (column.kind) {
+    case FieldKind::Number: {
+        const double number = column.numbers[row];
+        if (!std::isnan(number))
+            return number;
+        const auto it = column.raw.find(d.rowids[row]);
+        return it != column.raw.end() ? QVariant(it->second) : QVariant();
+    }
+    case FieldKind::Date: {
+        const std::int32_t day = column.days[row];
+        if (day == RecordColumn::kNoDate)
+            return {};
+        if (day == RecordColumn::kRawDate) {
+            const auto it = column.raw.find(d.rowids[row]);
+            return it != column.raw.end() ? QVariant(it->second) : QVariant();
+        }
+        return QDate::fromJulianDay(day);
+    }
+    case FieldKind::Text: {
+        const std::uint32_t length = column.textLength[row];
+        if (length == RecordColumn::kNoText)
+            return {};
+        return QString::fromUtf8(d.arena.data() + column.textStart[row], qsizetype(length));
+    }
+    }
+    return {};
+}
+
+Status RecordSet::updateRecord(int row, const QVector<QVariant>& values)
+{
+    Data& d = *d_;
+    if (row < 0 || row >= d.count())
+        return Error{kUpdateFailed, QStringLiteral("no row %1 of %2").arg(row).arg(d.count())};
+    auto cells = d.convertRow(values, row);
+    if (!cells)
+        return cells.error();
+
+    auto statement = d.statement(d.updateStatement, [&d] {
+        QByteArray sql = "UPDATE " + quoteIdentifier(d.query.table) + " SET ";
+        for (int f = 0; f < int(d.fields.size()); ++f)
+            sql += (f ? ", " : "") + quoteIdentifier(d.fields[f].name) + " = ?" +
+                   QByteArray::number(f + 1);
+        return sql + " WHERE " + d.rowidName + " = ?" + QByteArray::number(d.fields.size() + 1);
+    });
+    if (!statement)
+        return withMessage(statement.error(), kUpdateFailed);
+    SqliteStatement& update = *statement.value();
+
+    SqliteTransaction transaction(*d.connection);
+    if (auto begun = transaction.begin(); !begun)
+        return withMessage(begun.error(), kUpdateFailed);
+    if (auto bound = d.bindRow(update, cells.value()); !bound)
+        return withMessage(bound.error(), kUpdateFailed);
+    if (auto bound = update.bindInt64(int(d.fields.size()) + 1, d.rowids[row]); !bound)
+        return withMessage(bound.error(), kUpdateFailed);
+    if (auto ran = update.run(); !ran)
+        return withMessage(ran.error(), kUpdateFailed);
+    if (d.connection->changes() != 1)
+        return Error{QStringLiteral("La riga non esiste più nel file dei dati."),
+                     QStringLiteral("rowid %1 not found").arg(d.rowids[row])};
+    if (auto committed = transaction.commit(); !committed)
+        return withMessage(committed.error(), kUpdateFailed);
+
+    for (int f = 0; f < int(d.fields.size()); ++f)
+        d.storeCell(f, std::size_t(row), cells.value()[f]);
+    return {};
+}
+
+Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
+{
+    Data& d = *d_;
+    auto cells = d.convertRow(values, -1);
+    if (!cells)
+        return cells.error();
+
+    auto statement = d.statement(d.insertStatement, [&d] {
+        QByteArray sql = "INSERT INTO " + quoteIdentifier(d.query.table) + " (";
+        QByteArray parameters;
+        for (int f = 0; f < int(d.fields.size()); ++f) {
+            sql += (f ? ", " : "") + quoteIdentifier(d.fields[f].name);
+            parameters += (f ? ", ?" : "?") + QByteArray::number(f + 1);
+        }
+        return sql + ") VALUES (" + parameters + ")";
+    });
+    if (!statement)
+        return withMessage(statement.error(), kAddFailed);
+    SqliteStatement& insert = *statement.value();
+
+    SqliteTransaction transaction(*d.connection);
+    if (auto begun = transaction.begin(); !begun)
+        return withMessage(begun.error(), kAddFailed);
+    if (auto bound = d.bindRow(insert, cells.value()); !bound)
+        return withMessage(bound.error(), kAddFailed);
+    if (auto ran = insert.run(); !ran)
+        return withMessage(ran.error(), kAddFailed);
+    const std::int64_t rowid = d.connection->lastInsertRowid();
+    if (auto committed = transaction.commit(); !committed)
+        return withMessage(committed.error(), kAddFailed);
+
+    // A cursor at end-of-records stays there; one on a record stays on it.
+    const bool atEnd = d.position >= d.count();
+    const std::size_t row = d.rowids.size();
+    d.rowids.push_back(rowid);
+    for (RecordColumn& column : d.columns) {
+        switch (column.kind) {
+        case FieldKind::Number:
+            column.numbers.push_back(kNoNumber);
+            break;
+        case FieldKind::Date:
+            column.days.push_back(RecordColumn::kNoDate);
+            break;
+        case FieldKind::Text:
+            column.textStart.push_back(0);
+            column.textLength.push_back(RecordColumn::kNoText);
+            break;
+        }
+    }
+    for (int f = 0; f < int(d.fields.size()); ++f)
+        d.storeCell(f, row, cells.value()[f]);
+    if (atEnd)
+        d.position = d.count();
+    return int(row);
+}
+
+Status RecordSet::deleteRecord(int row)
+{
+    Data& d = *d_;
+    if (row < 0 || row >= d.count())
+        return Error{kDeleteFailed, QStringLiteral("no row %1 of %2").arg(row).arg(d.count())};
+
+    auto statement = d.statement(d.deleteStatement, [&d] {
+        return "DELETE FROM " + quoteIdentifier(d.query.table) + " WHERE " + d.rowidName + " = ?1";
+    });
+    if (!statement)
+        return withMessage(statement.error(), kDeleteFailed);
+    SqliteStatement& remove = *statement.value();
+
+    SqliteTransaction transaction(*d.connection);
+    if (auto begun = transaction.begin(); !begun)
+        return withMessage(begun.error(), kDeleteFailed);
+    if (auto bound = remove.bindInt64(1, d.rowids[row]); !bound)
+        return withMessage(bound.error(), kDeleteFailed);
+    if (auto ran = remove.run(); !ran)
+        return withMessage(ran.error(), kDeleteFailed);
+    // No row changed means another connection deleted it already: the file is as asked.
+    if (auto committed = transaction.commit(); !committed)
+        return withMessage(committed.error(), kDeleteFailed);
+
+    const std::int64_t rowid = d.rowids[row];
+    d.rowids.erase(d.rowids.begin() + row);
+    for (RecordColumn& column : d.columns) {
+        if (!column.raw.empty())
+            column.raw.erase(rowid);
+        switch (column.kind) {
+        case FieldKind::Number:
+            column.numbers.erase(column.numbers.begin() + row);
+            break;
+        case FieldKind::Date:
+            column.days.erase(column.days.begin() + row);
+            break;
+        case FieldKind::Text:
+            column.textStart.erase(column.textStart.begin() + row);
+            column.textLength.erase(column.textLength.begin() + row);
+            break;
+        }
+    }
+    // The cursor stays on its record; on the deleted one it moves to the record that followed.
+    if (d.position > row)
+        --d.position;
+    return {};
+}
+
+} // namespace platform

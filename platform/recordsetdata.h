@@ -1,0 +1,77 @@
+#pragma once
+
+// The inside of a RecordSet, shared by recordset.cpp and the data source that fills it.
+
+#include "platform/recordset.h"
+#include "platform/recordsource.h"
+#include "platform/sqliteconnection.h"
+
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace platform
+{
+
+// One field's values, one entry per row, in the form its kind keeps them. A stored value that
+// does not fit the kind (a text in a date or amount field) is kept as text in raw, by rowid, and
+// shown as that text.
+struct RecordColumn {
+    static constexpr std::int32_t kNoDate = std::numeric_limits<std::int32_t>::min();
+    static constexpr std::int32_t kRawDate = kNoDate + 1;
+    static constexpr std::uint32_t kNoText = std::numeric_limits<std::uint32_t>::max();
+
+    FieldKind kind = FieldKind::Text;
+    std::vector<double> numbers;           // Number: NaN for no value (SQLite stores NaN as NULL)
+    std::vector<std::int32_t> days;        // Date: Julian day, kNoDate or kRawDate
+    std::vector<std::uint64_t> textStart;  // Text: offset into the record set's arena
+    std::vector<std::uint32_t> textLength; // Text: UTF-8 length, kNoText for no value
+    std::unordered_map<std::int64_t, QString> raw;
+};
+
+// A value ready for the file and for memory.
+struct RecordCell {
+    enum class Kind { Null, Number, Date, Text, Raw };
+    Kind kind = Kind::Null;
+    double number = 0;
+    std::int32_t day = 0;
+    QByteArray text; // Text and Raw as UTF-8; Date as ISO text
+};
+
+struct RecordSet::Data {
+    std::shared_ptr<SqliteConnection> connection;
+    RecordSourceQuery query;
+    QByteArray rowidName; // the name that reaches the rowid in this table
+    QVector<Field> fields;
+    std::vector<RecordColumn> columns;
+    std::vector<std::int64_t> rowids;
+    std::vector<char> arena;
+    int position = 0;
+    std::function<void()> cursorListener;
+
+    SqliteStatement updateStatement;
+    SqliteStatement insertStatement;
+    SqliteStatement deleteStatement;
+
+    // Reads every row of the query into memory in one scan.
+    Status load(std::shared_ptr<SqliteConnection> connection, const RecordSourceQuery& query,
+                const QVector<ColumnInfo>& columns);
+
+    int count() const { return int(rowids.size()); }
+    Result<RecordCell> convert(int field, const QVariant& value, const QString* storedRaw) const;
+    Result<std::vector<RecordCell>> convertRow(const QVector<QVariant>& values, int row) const;
+    Status bindRow(SqliteStatement& statement, const std::vector<RecordCell>& cells) const;
+    void storeCell(int field, std::size_t row, const RecordCell& cell);
+    // The cached statement in slot, prepared from sql() at first use, reset and ready to bind.
+    Result<SqliteStatement*> statement(SqliteStatement& slot,
+                                       const std::function<QByteArray()>& sql);
+};
+
+// The kind of a field from its declared SQL type.
+FieldKind fieldKindOf(const QString& declaredType);
+
+// "yyyy-mm-dd" to a Julian day; nothing for anything else or a date that does not exist.
+std::optional<std::int32_t> isoDateToJulianDay(const char* text, int length);
+
+} // namespace platform

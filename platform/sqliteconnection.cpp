@@ -1,0 +1,283 @@
+#include "platform/sqliteconnection.h"
+
+#include <sqlite3.h>
+#include <utility>
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr int kBusyTimeoutMs = 5000;
+
+QString sqliteDetail(sqlite3* db, int rc, const char* what)
+{
+    QString detail = QString::fromUtf8(what ? what : "sqlite");
+    detail += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errstr(rc));
+    if (db) {
+        const char* message = sqlite3_errmsg(db);
+        if (message && *message)
+            detail += QStringLiteral(" (") + QString::fromUtf8(message) + QLatin1Char(')');
+    }
+    return detail;
+}
+
+const QString kGenericFailure = QStringLiteral("Errore nell'accesso al file dei dati.");
+
+} // namespace
+
+// --- SqliteStatement ---
+
+SqliteStatement::~SqliteStatement()
+{
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr))
+{
+}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
+{
+    if (this != &other) {
+        if (stmt_)
+            sqlite3_finalize(stmt_);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+}
+
+Error SqliteStatement::failure(int rc, const char* what) const
+{
+    QString detail = sqliteDetail(db_, rc, what);
+    if (stmt_)
+        detail += QStringLiteral(" in: ") + QString::fromUtf8(sqlite3_sql(stmt_));
+    return Error{kGenericFailure, detail};
+}
+
+Status SqliteStatement::bindNull(int index)
+{
+    const int rc = sqlite3_bind_null(stmt_, index);
+    if (rc != SQLITE_OK)
+        return failure(rc, "bind");
+    return {};
+}
+
+Status SqliteStatement::bindInt64(int index, std::int64_t value)
+{
+    const int rc = sqlite3_bind_int64(stmt_, index, value);
+    if (rc != SQLITE_OK)
+        return failure(rc, "bind");
+    return {};
+}
+
+Status SqliteStatement::bindDouble(int index, double value)
+{
+    const int rc = sqlite3_bind_double(stmt_, index, value);
+    if (rc != SQLITE_OK)
+        return failure(rc, "bind");
+    return {};
+}
+
+Status SqliteStatement::bindText(int index, const QByteArray& utf8)
+{
+    const int rc =
+        sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        return failure(rc, "bind");
+    return {};
+}
+
+Result<bool> SqliteStatement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    Error error = failure(rc, "step");
+    sqlite3_reset(stmt_);
+    return error;
+}
+
+Status SqliteStatement::run()
+{
+    for (;;) {
+        auto stepped = step();
+        if (!stepped)
+            return stepped.error();
+        if (!stepped.value())
+            break;
+    }
+    reset();
+    return {};
+}
+
+void SqliteStatement::reset()
+{
+    if (stmt_) {
+        // The result of reset repeats the last step's error, already reported by step().
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+}
+
+// --- SqliteConnection ---
+
+Result<std::unique_ptr<SqliteConnection>>
+SqliteConnection::open(const QString& hostPath, const QString& programPath, OpenMode mode)
+{
+    const QByteArray host = hostPath.toUtf8();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE;
+    if (mode == OpenMode::CreateNew)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(host.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString detail = sqliteDetail(db, rc, "open") + QStringLiteral(": ") + hostPath;
+        sqlite3_close(db);
+        if ((rc & 0xff) == SQLITE_CANTOPEN && mode == OpenMode::ExistingFile)
+            return Error{QStringLiteral("Il file dei dati \"%1\" non esiste o non può essere "
+                                        "aperto.")
+                             .arg(programPath),
+                         detail};
+        return Error{QStringLiteral("Impossibile aprire il file dei dati \"%1\".").arg(programPath),
+                     detail};
+    }
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db, programPath));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // journal_mode answers with the mode in force; a file that is not a database fails here.
+    auto pragma = connection->prepare("PRAGMA journal_mode=WAL");
+    if (!pragma)
+        return Error{
+            QStringLiteral("Il file \"%1\" non è un file dei dati valido.").arg(programPath),
+            pragma.error().detail};
+    auto stepped = pragma.value().step();
+    if (!stepped)
+        return Error{
+            QStringLiteral("Il file \"%1\" non è un file dei dati valido.").arg(programPath),
+            stepped.error().detail};
+    pragma.value().reset();
+    return connection;
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    begin_ = SqliteStatement();
+    commit_ = SqliteStatement();
+    rollback_ = SqliteStatement();
+    // Every statement is finalized by its owner before the connection goes (see the header), so
+    // close cannot be refused for open statements.
+    sqlite3_close(db_);
+}
+
+Result<SqliteStatement> SqliteConnection::prepare(const QByteArray& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return Error{kGenericFailure, sqliteDetail(db_, rc, "prepare") + QStringLiteral(" in: ") +
+                                          QString::fromUtf8(sql)};
+    }
+    if (!stmt)
+        return Error{kGenericFailure,
+                     QStringLiteral("prepare: empty statement: ") + QString::fromUtf8(sql)};
+    return SqliteStatement(stmt, db_);
+}
+
+Status SqliteConnection::execScript(const QByteArray& sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        QString detail = QStringLiteral("exec: ") + QString::fromUtf8(sqlite3_errstr(rc));
+        if (message)
+            detail += QStringLiteral(" (") + QString::fromUtf8(message) + QLatin1Char(')');
+        sqlite3_free(message);
+        return Error{kGenericFailure, detail};
+    }
+    return {};
+}
+
+Status SqliteConnection::runCached(SqliteStatement& slot, const char* sql)
+{
+    if (!slot.isValid()) {
+        auto prepared = prepare(QByteArray(sql));
+        if (!prepared)
+            return prepared.error();
+        slot = std::move(prepared.value());
+    }
+    return slot.run();
+}
+
+Status SqliteConnection::begin()
+{
+    return runCached(begin_, "BEGIN IMMEDIATE");
+}
+
+Status SqliteConnection::commit()
+{
+    return runCached(commit_, "COMMIT");
+}
+
+void SqliteConnection::rollback()
+{
+    if (sqlite3_get_autocommit(db_))
+        return;
+    (void)runCached(rollback_, "ROLLBACK");
+}
+
+std::int64_t SqliteConnection::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+
+int SqliteConnection::changes() const
+{
+    return sqlite3_changes(db_);
+}
+
+Error SqliteConnection::error(const QString& userMessage, const char* what) const
+{
+    return Error{userMessage, sqliteDetail(db_, sqlite3_extended_errcode(db_), what)};
+}
+
+QByteArray quoteIdentifier(const QString& name)
+{
+    QByteArray quoted = name.toUtf8();
+    quoted.replace('"', "\"\"");
+    return '"' + quoted + '"';
+}
+
+// --- SqliteTransaction ---
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (open_)
+        connection_.rollback();
+}
+
+Status SqliteTransaction::begin()
+{
+    Status status = connection_.begin();
+    open_ = status.ok();
+    return status;
+}
+
+Status SqliteTransaction::commit()
+{
+    Status status = connection_.commit();
+    if (status.ok())
+        open_ = false;
+    return status;
+}
+
+} // namespace platform

@@ -1,0 +1,575 @@
+// The ledger data source over an account file: reading, ordering, the cursor, writing through to
+// the file, refused writes, and two data sources on one file.
+#include "driveroot.h"
+#include "ledger/schema.h"
+#include "platform/database.h"
+#include "platform/datasource.h"
+#include "platform/programpath.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace
+{
+
+using platform::DataSource;
+using platform::RecordSet;
+
+const QString kFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
+
+// Rows of a query on a program path through a connection of its own, each as "a|b|c", with
+// NULL for no value and the storage type of REAL values made visible ("1000.0").
+QStringList fileRows(const QString& programPath, const QString& sql)
+{
+    QStringList rows;
+    sqlite3* db = nullptr;
+    const QByteArray host = platform::hostPath(programPath).toUtf8();
+    EXPECT_EQ(sqlite3_open_v2(host.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList cells;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_NULL)
+                cells << QStringLiteral("NULL");
+            else if (sqlite3_column_type(stmt, c) == SQLITE_FLOAT)
+                cells << QString::number(sqlite3_column_double(stmt, c), 'f', 2);
+            else
+                cells << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+QStringList depositsInFile()
+{
+    return fileRows(kFile, QStringLiteral("SELECT rowid, datavers, causalevers, importovers FROM "
+                                          "versamenti ORDER BY rowid"));
+}
+
+// A cell as text, for comparing whole rows of the record set.
+QString cellText(const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(Qt::ISODate);
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'f', 2);
+    return value.toString();
+}
+
+QStringList recordRows(const RecordSet& set)
+{
+    QStringList rows;
+    for (int r = 0; r < set.recordCount(); ++r) {
+        QStringList cells;
+        for (int f = 0; f < int(set.fields().size()); ++f)
+            cells << cellText(set.value(r, f));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+class DataSourceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        drive_.createAccounts();
+        drive_.exec(
+            kFile, QStringLiteral("INSERT INTO versamenti VALUES ('2002-03-13', 'Stipendio', 1000);"
+                                  "INSERT INTO versamenti VALUES ('2002-01-05', 'Regalo', 150.5);"
+                                  "INSERT INTO versamenti VALUES ('2002-02-20', 'Rimborso', 20.25);"
+                                  "INSERT INTO prelievi VALUES ('2002-03-14', 'Affitto', 500);"));
+        deposits_.setDatabaseName(kFile);
+        deposits_.setRecordSource(QStringLiteral("versamenti"));
+    }
+
+    RecordSet& refreshed(DataSource& source)
+    {
+        const auto status = source.refresh();
+        EXPECT_TRUE(status.ok()) << status.error().userMessage.toStdString() << " / "
+                                 << status.error().detail.toStdString();
+        return *source.recordset();
+    }
+
+    testsupport::DriveRoot drive_;
+    DataSource deposits_;
+};
+
+TEST_F(DataSourceTest, ReadsFieldsInTableOrderWithTheirKinds)
+{
+    RecordSet& set = refreshed(deposits_);
+    ASSERT_EQ(set.fields().size(), 3);
+    EXPECT_EQ(set.fields()[0].name, QStringLiteral("datavers"));
+    EXPECT_EQ(set.fields()[0].kind, platform::FieldKind::Date);
+    EXPECT_EQ(set.fields()[1].kind, platform::FieldKind::Text);
+    EXPECT_EQ(set.fields()[2].kind, platform::FieldKind::Number);
+    EXPECT_EQ(set.fieldIndex(QStringLiteral("IMPORTOVERS")), 2);
+    EXPECT_EQ(set.fieldIndex(QStringLiteral("importoprel")), -1);
+    EXPECT_EQ(recordRows(set),
+              QStringList({"2002-03-13|Stipendio|1000.00", "2002-01-05|Regalo|150.50",
+                           "2002-02-20|Rimborso|20.25"}));
+    EXPECT_EQ(set.value(0, 0).typeId(), QMetaType::QDate);
+    EXPECT_EQ(set.value(0, 2).typeId(), QMetaType::Double);
+    EXPECT_EQ(set.value(0, 1).typeId(), QMetaType::QString);
+    EXPECT_FALSE(set.value(3, 0).isValid());
+    EXPECT_FALSE(set.value(0, 3).isValid());
+}
+
+TEST_F(DataSourceTest, FieldKindsFollowTheDeclaredType)
+{
+    drive_.exec(kFile,
+                QStringLiteral("CREATE TABLE tipi (a DATETIME, b TIMESTAMP, c DOUBLE PRECISION, "
+                               "d INTEGER, e DECIMAL(10,2), f CURRENCY, g MONEY, h NUMERIC, "
+                               "i FLOAT, j VARCHAR(50), k, l MEMO)"));
+    deposits_.setRecordSource(QStringLiteral("tipi"));
+    RecordSet& set = refreshed(deposits_);
+    using platform::FieldKind;
+    const FieldKind expected[] = {FieldKind::Date,   FieldKind::Date,   FieldKind::Number,
+                                  FieldKind::Number, FieldKind::Number, FieldKind::Number,
+                                  FieldKind::Number, FieldKind::Number, FieldKind::Number,
+                                  FieldKind::Text,   FieldKind::Text,   FieldKind::Text};
+    ASSERT_EQ(set.fields().size(), 12);
+    for (int f = 0; f < 12; ++f) {
+        SCOPED_TRACE(set.fields()[f].name.toStdString());
+        EXPECT_EQ(set.fields()[f].kind, expected[f]);
+    }
+}
+
+TEST_F(DataSourceTest, OrderingQueriesSortAscendingAndDescending)
+{
+    struct Case {
+        const char* source;
+        QStringList causali;
+    };
+    const Case cases[] = {
+        {"Versamenti", {"Stipendio", "Regalo", "Rimborso"}},
+        {" Select * from Versamenti Order By importovers DESC ",
+         {"Stipendio", "Regalo", "Rimborso"}},
+        {" Select * from Versamenti Order By importovers", {"Rimborso", "Regalo", "Stipendio"}},
+        {" Select * from Versamenti Order By datavers DESC ", {"Stipendio", "Rimborso", "Regalo"}},
+        {" Select * from Versamenti Order By datavers", {"Regalo", "Rimborso", "Stipendio"}},
+        {" Select * from Versamenti Order By causalevers", {"Regalo", "Rimborso", "Stipendio"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        deposits_.setRecordSource(QString::fromUtf8(c.source));
+        RecordSet& set = refreshed(deposits_);
+        QStringList causali;
+        for (int r = 0; r < set.recordCount(); ++r)
+            causali << set.value(r, 1).toString();
+        EXPECT_EQ(causali, c.causali);
+    }
+}
+
+TEST_F(DataSourceTest, EditsThroughASortedQueryReachTheirOwnRows)
+{
+    deposits_.setRecordSource(QStringLiteral(" Select * from Versamenti Order By importovers "));
+    RecordSet& set = refreshed(deposits_);
+    ASSERT_EQ(set.value(0, 1).toString(), QStringLiteral("Rimborso"));
+
+    ASSERT_TRUE(
+        set.updateRecord(0, {QDate(2002, 2, 21), QStringLiteral("Rimborso spese"), 21.0}).ok());
+    ASSERT_TRUE(set.deleteRecord(2).ok()); // Stipendio, the largest
+    EXPECT_EQ(depositsInFile(),
+              QStringList({"2|2002-01-05|Regalo|150.50", "3|2002-02-21|Rimborso spese|21.00"}));
+    EXPECT_EQ(recordRows(set),
+              QStringList({"2002-02-21|Rimborso spese|21.00", "2002-01-05|Regalo|150.50"}));
+}
+
+TEST_F(DataSourceTest, AddUpdateDeleteAreWrittenThroughToTheFile)
+{
+    RecordSet& set = refreshed(deposits_);
+
+    const auto added = set.addRecord({QDate(2002, 4, 1), QStringLiteral("Interessi"), 3.75});
+    ASSERT_TRUE(added.ok()) << added.error().detail.toStdString();
+    EXPECT_EQ(added.value(), 3);
+    EXPECT_EQ(set.recordCount(), 4);
+    EXPECT_EQ(depositsInFile().last(), QStringLiteral("4|2002-04-01|Interessi|3.75"));
+
+    ASSERT_TRUE(set.updateRecord(1, {QDate(2002, 1, 6), QStringLiteral("Regalo zia"), 151}).ok());
+    ASSERT_TRUE(set.deleteRecord(0).ok());
+
+    const QStringList expected = {"2|2002-01-06|Regalo zia|151.00", "3|2002-02-20|Rimborso|20.25",
+                                  "4|2002-04-01|Interessi|3.75"};
+    EXPECT_EQ(depositsInFile(), expected);
+    EXPECT_EQ(recordRows(set),
+              QStringList({"2002-01-06|Regalo zia|151.00", "2002-02-20|Rimborso|20.25",
+                           "2002-04-01|Interessi|3.75"}));
+    // A fresh read agrees with what memory holds.
+    EXPECT_EQ(recordRows(refreshed(deposits_)), recordRows(*deposits_.recordset()));
+    EXPECT_EQ(fileRows(kFile, "SELECT typeof(datavers), typeof(importovers) FROM versamenti "
+                              "WHERE rowid = 2"),
+              QStringList({"text|real"}));
+}
+
+TEST_F(DataSourceTest, ValuesAreConvertedToTheirFieldKinds)
+{
+    struct Case {
+        const char* name;
+        QVector<QVariant> values;
+        const char* inFile;
+        const char* inMemory;
+    };
+    const Case cases[] = {
+        {"null variants store NULL",
+         {QVariant(), QVariant(), QVariant()},
+         "NULL|NULL|NULL",
+         "NULL|NULL|NULL"},
+        {"empty texts store NULL in date and amount",
+         {QString(""), QString(""), QString("")},
+         "NULL||NULL",
+         "NULL||NULL"},
+        {"typed texts are parsed",
+         {QStringLiteral("13/3/2002"), QStringLiteral("x"), QStringLiteral("1.234,56")},
+         "2002-03-13|x|1234.56",
+         "2002-03-13|x|1234.56"},
+        {"ISO text is a date",
+         {QStringLiteral("2002-12-31"), QStringLiteral("y"), 7},
+         "2002-12-31|y|7.00",
+         "2002-12-31|y|7.00"},
+        {"invalid QDate stores NULL",
+         {QDate(), QStringLiteral("z"), 0.0},
+         "NULL|z|0.00",
+         "NULL|z|0.00"},
+    };
+    RecordSet& set = refreshed(deposits_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(set.updateRecord(0, c.values).ok());
+        EXPECT_EQ(depositsInFile().first(), QStringLiteral("1|") + QString::fromUtf8(c.inFile));
+        EXPECT_EQ(recordRows(set).first(), QString::fromUtf8(c.inMemory));
+    }
+}
+
+TEST_F(DataSourceTest, RefusedWriteLeavesFileAndMemoryUnchanged)
+{
+    RecordSet& set = refreshed(deposits_);
+    const QStringList fileBefore = depositsInFile();
+    const QStringList memoryBefore = recordRows(set);
+
+    struct Case {
+        QVector<QVariant> values;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("31/02/2002"), QStringLiteral("x"), 1.0},
+         "La data \"31/02/2002\" non è valida."},
+        {{QDate(2002, 1, 1), QStringLiteral("x"), QStringLiteral("abc")},
+         "L'importo \"abc\" non è un numero valido."},
+        {{QDate(2002, 1, 1), QStringLiteral("x"), 12.5, 4},
+         "Impossibile salvare la riga nel file dei dati."},
+        {{3.5, QStringLiteral("x"), 1.0}, "La data \"3.5\" non è valida."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto updated = set.updateRecord(1, c.values);
+        ASSERT_FALSE(updated.ok());
+        EXPECT_EQ(updated.error().userMessage.toStdString(), c.message);
+        const auto added = set.addRecord(c.values);
+        ASSERT_FALSE(added.ok());
+    }
+    EXPECT_FALSE(set.updateRecord(3, {QDate(2002, 1, 1), QStringLiteral("x"), 1.0}).ok());
+    EXPECT_FALSE(set.deleteRecord(-1).ok());
+    EXPECT_FALSE(set.deleteRecord(3).ok());
+
+    // The file refuses too: a trigger aborts every change.
+    drive_.exec(kFile, QStringLiteral("CREATE TRIGGER no_update BEFORE UPDATE ON versamenti BEGIN "
+                                      "SELECT RAISE(ABORT, 'bloccato'); END;"
+                                      "CREATE TRIGGER no_insert BEFORE INSERT ON versamenti BEGIN "
+                                      "SELECT RAISE(ABORT, 'bloccato'); END;"
+                                      "CREATE TRIGGER no_delete BEFORE DELETE ON versamenti BEGIN "
+                                      "SELECT RAISE(ABORT, 'bloccato'); END;"));
+    const auto updated = set.updateRecord(1, {QDate(2002, 1, 1), QStringLiteral("x"), 1.0});
+    ASSERT_FALSE(updated.ok());
+    EXPECT_EQ(updated.error().userMessage,
+              QStringLiteral("Impossibile salvare la riga nel file dei dati."));
+    EXPECT_TRUE(updated.error().detail.contains(QStringLiteral("bloccato")));
+    EXPECT_FALSE(set.addRecord({QDate(2002, 1, 1), QStringLiteral("x"), 1.0}).ok());
+    EXPECT_FALSE(set.deleteRecord(1).ok());
+
+    EXPECT_EQ(depositsInFile(), fileBefore);
+    EXPECT_EQ(recordRows(set), memoryBefore);
+    EXPECT_EQ(set.recordCount(), 3);
+
+    // No transaction was left open: once the triggers are gone, writing works again.
+    drive_.exec(kFile, QStringLiteral("DROP TRIGGER no_update; DROP TRIGGER no_insert; "
+                                      "DROP TRIGGER no_delete;"));
+    EXPECT_TRUE(set.updateRecord(1, {QDate(2002, 1, 1), QStringLiteral("x"), 1.0}).ok());
+}
+
+TEST_F(DataSourceTest, UpdateOfARowDeletedElsewhereIsRefused)
+{
+    RecordSet& set = refreshed(deposits_);
+    drive_.exec(kFile, QStringLiteral("DELETE FROM versamenti WHERE rowid = 2"));
+    const auto updated = set.updateRecord(1, {QDate(2002, 1, 1), QStringLiteral("x"), 1.0});
+    ASSERT_FALSE(updated.ok());
+    EXPECT_EQ(updated.error().userMessage,
+              QStringLiteral("La riga non esiste più nel file dei dati."));
+    EXPECT_EQ(set.value(1, 1).toString(), QStringLiteral("Regalo"));
+    // Deleting it asks for what the file already is, so it succeeds and memory follows.
+    EXPECT_TRUE(set.deleteRecord(1).ok());
+    EXPECT_EQ(set.recordCount(), 2);
+}
+
+TEST_F(DataSourceTest, NullAmountsReadAsNoValue)
+{
+    drive_.exec(kFile,
+                QStringLiteral("INSERT INTO versamenti VALUES (NULL, NULL, NULL);"
+                               "INSERT INTO versamenti VALUES ('2002-05-01', 'testo', 'abc');"));
+    RecordSet& set = refreshed(deposits_);
+    ASSERT_EQ(set.recordCount(), 5);
+    set.setPosition(3);
+    EXPECT_EQ(set.fieldValue(QStringLiteral("importovers")), std::nullopt);
+    EXPECT_TRUE(set.value(3, 0).isNull());
+    EXPECT_TRUE(set.value(3, 1).isNull());
+    EXPECT_TRUE(set.value(3, 2).isNull());
+    // A text stored in the amount field is no number, and shows as it is.
+    set.setPosition(4);
+    EXPECT_EQ(set.number(2), std::nullopt);
+    EXPECT_EQ(set.value(4, 2), QVariant(QStringLiteral("abc")));
+    set.setPosition(0);
+    EXPECT_EQ(set.fieldValue(QStringLiteral("importovers")), 1000.0);
+    EXPECT_EQ(set.number(1), std::nullopt);
+    EXPECT_EQ(set.number(7), std::nullopt);
+    EXPECT_EQ(set.fieldValue(QStringLiteral("nessuno")), std::nullopt);
+}
+
+TEST_F(DataSourceTest, UnreadableStoredDateShowsItsTextAndSurvivesAnEditOfTheRow)
+{
+    drive_.exec(kFile, QStringLiteral("INSERT INTO versamenti VALUES ('13/03/2002', 'vecchio', 5);"
+                                      "INSERT INTO versamenti VALUES ('2002-02-30', 'falso', 6);"));
+    RecordSet& set = refreshed(deposits_);
+    EXPECT_EQ(set.value(3, 0), QVariant(QStringLiteral("13/03/2002")));
+    EXPECT_EQ(set.value(4, 0), QVariant(QStringLiteral("2002-02-30")));
+
+    // The grid writes the whole row back; the stored text is kept, not refused.
+    ASSERT_TRUE(set.updateRecord(4, {set.value(4, 0), QStringLiteral("falso"), 7.0}).ok());
+    EXPECT_EQ(fileRows(kFile, "SELECT datavers, importovers FROM versamenti WHERE rowid = 5"),
+              QStringList({"2002-02-30|7.00"}));
+    EXPECT_EQ(set.value(4, 0), QVariant(QStringLiteral("2002-02-30")));
+    // Another text is checked as usual.
+    EXPECT_FALSE(set.updateRecord(4, {QStringLiteral("2002-02-31"), QString(), 7.0}).ok());
+    ASSERT_TRUE(set.updateRecord(3, {QDate(2002, 3, 13), QStringLiteral("vecchio"), 5}).ok());
+    EXPECT_EQ(set.value(3, 0), QVariant(QDate(2002, 3, 13)));
+}
+
+TEST_F(DataSourceTest, WalkLeavesCursorAtEndAndCallsTheListenerOnce)
+{
+    RecordSet& set = refreshed(deposits_);
+    EXPECT_EQ(set.position(), 0);
+    EXPECT_FALSE(set.eof());
+    int calls = 0;
+    set.setCursorListener([&] { ++calls; });
+
+    double total = 0;
+    set.moveFirst();
+    while (!set.eof()) {
+        total += set.fieldValue(QStringLiteral("importovers")).value_or(0);
+        set.moveNext();
+    }
+    EXPECT_DOUBLE_EQ(total, 1170.75);
+    EXPECT_EQ(set.position(), 3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(set.number(2), std::nullopt);
+    set.moveNext();
+    EXPECT_EQ(set.position(), 3);
+    EXPECT_EQ(calls, 1);
+
+    set.setPosition(99);
+    EXPECT_EQ(set.position(), 3);
+    set.setPosition(-1);
+    EXPECT_EQ(set.position(), 0);
+}
+
+TEST_F(DataSourceTest, EmptyLedgerStandsAtEnd)
+{
+    DataSource withdrawals;
+    withdrawals.setDatabaseName(QStringLiteral("C:\\Quilvarasto\\51736.mdb"));
+    withdrawals.setRecordSource(QStringLiteral("Prelievi"));
+    RecordSet& set = refreshed(withdrawals);
+    EXPECT_EQ(set.recordCount(), 0);
+    EXPECT_TRUE(set.eof());
+    EXPECT_EQ(set.position(), 0);
+
+    const auto added = set.addRecord({QDate(2002, 1, 1), QStringLiteral("primo"), 1.0});
+    ASSERT_TRUE(added.ok());
+    EXPECT_EQ(added.value(), 0);
+    EXPECT_TRUE(set.eof()) << "a cursor at the end stays there";
+    ASSERT_TRUE(set.deleteRecord(0).ok());
+    EXPECT_EQ(set.recordCount(), 0);
+    EXPECT_TRUE(set.eof());
+}
+
+TEST_F(DataSourceTest, DeletingKeepsTheCursorOnItsRecord)
+{
+    struct Case {
+        int cursor;
+        int deleted;
+        int cursorAfter;
+    };
+    const Case cases[] = {{2, 0, 1}, {1, 1, 1}, {0, 2, 0}, {2, 2, 2}, {3, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cursor " << c.cursor << " deleted " << c.deleted);
+        RecordSet& set = refreshed(deposits_);
+        set.setPosition(c.cursor);
+        ASSERT_TRUE(set.deleteRecord(c.deleted).ok());
+        EXPECT_EQ(set.position(), c.cursorAfter);
+        EXPECT_LE(set.position(), set.recordCount());
+        drive_.exec(kFile, QStringLiteral(
+                               "DELETE FROM versamenti;"
+                               "INSERT INTO versamenti VALUES ('2002-03-13', 'Stipendio', 1000);"
+                               "INSERT INTO versamenti VALUES ('2002-01-05', 'Regalo', 150.5);"
+                               "INSERT INTO versamenti VALUES ('2002-02-20', 'Rimborso', 20.25);"));
+    }
+}
+
+TEST_F(DataSourceTest, TwoDataSourcesHoldTheSameFile)
+{
+    DataSource withdrawals;
+    withdrawals.setDatabaseName(kFile);
+    withdrawals.setRecordSource(QStringLiteral("Prelievi"));
+    DataSource depositsAgain;
+    depositsAgain.setDatabaseName(kFile);
+    depositsAgain.setRecordSource(QStringLiteral("Versamenti"));
+
+    RecordSet& deposits = refreshed(deposits_);
+    RecordSet& prelievi = refreshed(withdrawals);
+    ASSERT_TRUE(deposits.addRecord({QDate(2002, 4, 1), QStringLiteral("a"), 1.0}).ok());
+    ASSERT_TRUE(prelievi.addRecord({QDate(2002, 4, 2), QStringLiteral("b"), 2.0}).ok());
+    ASSERT_TRUE(deposits.updateRecord(0, {QDate(2002, 3, 13), QStringLiteral("c"), 3.0}).ok());
+
+    EXPECT_EQ(refreshed(depositsAgain).recordCount(), 4);
+    EXPECT_EQ(depositsAgain.recordset()->value(0, 1).toString(), QStringLiteral("c"));
+    ASSERT_TRUE(depositsAgain.recordset()->deleteRecord(3).ok());
+    EXPECT_EQ(refreshed(deposits_).recordCount(), 3);
+    EXPECT_EQ(refreshed(withdrawals).recordCount(), 2);
+}
+
+TEST_F(DataSourceTest, RefreshReplacesTheRecordSetAndSignals)
+{
+    QSignalSpy spy(&deposits_, &DataSource::refreshed);
+    EXPECT_EQ(deposits_.recordset(), nullptr);
+    refreshed(deposits_);
+    EXPECT_EQ(spy.count(), 1);
+    drive_.exec(kFile, QStringLiteral("INSERT INTO versamenti VALUES ('2002-06-01', 'nuovo', 1)"));
+    EXPECT_EQ(refreshed(deposits_).recordCount(), 4);
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(DataSourceTest, FailedRefreshKeepsThePreviousRecordSet)
+{
+    RecordSet* before = &refreshed(deposits_);
+    QSignalSpy spy(&deposits_, &DataSource::refreshed);
+    for (const char* source : {"movimenti", "versamenti;", "Select * from versamenti Order By x"}) {
+        SCOPED_TRACE(source);
+        deposits_.setRecordSource(QString::fromUtf8(source));
+        EXPECT_FALSE(deposits_.refresh().ok());
+        EXPECT_EQ(deposits_.recordset(), before);
+    }
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(before->recordCount(), 3);
+}
+
+TEST_F(DataSourceTest, MissingFileIsAnErrorAndIsNotCreated)
+{
+    const QString missing = QStringLiteral("C:\\Quilvarasto\\00000.mdb");
+    deposits_.setDatabaseName(missing);
+    const auto status = deposits_.refresh();
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().userMessage,
+              QStringLiteral("Il file dei dati \"C:\\Quilvarasto\\00000.mdb\" non esiste."));
+    EXPECT_FALSE(QFile::exists(drive_.file(QStringLiteral("Quilvarasto/00000.mdb"))));
+    EXPECT_FALSE(platform::fileExists(missing));
+    EXPECT_EQ(deposits_.databaseName(), missing);
+
+    deposits_.setDatabaseName(QString());
+    EXPECT_FALSE(deposits_.refresh().ok());
+}
+
+TEST_F(DataSourceTest, FileRemovedWhileOpenIsReportedMissing)
+{
+    refreshed(deposits_);
+    ASSERT_TRUE(QFile::remove(platform::hostPath(kFile)));
+    const auto status = deposits_.refresh();
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().userMessage.contains(QStringLiteral("non esiste")));
+}
+
+TEST_F(DataSourceTest, FileThatIsNotADatabaseIsAnError)
+{
+    QFile file(drive_.file(QStringLiteral("Quilvarasto/rotto.mdb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    deposits_.setDatabaseName(QStringLiteral("C:\\QUILVARASTO\\Rotto.MDB"));
+    const auto status = deposits_.refresh();
+    ASSERT_FALSE(status.ok());
+    EXPECT_FALSE(status.error().userMessage.isEmpty());
+}
+
+TEST_F(DataSourceTest, DatabaseNameIsResolvedWithoutRegardToCase)
+{
+    deposits_.setDatabaseName(QStringLiteral("c:\\QUILVARASTO\\04827.MDB"));
+    EXPECT_EQ(refreshed(deposits_).recordCount(), 3);
+    EXPECT_EQ(deposits_.databaseName(), QStringLiteral("c:\\QUILVARASTO\\04827.MDB"));
+}
+
+TEST_F(DataSourceTest, TableWithAFieldNamedRowidStaysEditable)
+{
+    drive_.exec(kFile, QStringLiteral("CREATE TABLE strana (rowid TEXT, valore REAL);"
+                                      "INSERT INTO strana VALUES ('x', 1), ('y', 2);"));
+    deposits_.setRecordSource(QStringLiteral("strana"));
+    RecordSet& set = refreshed(deposits_);
+    ASSERT_TRUE(set.updateRecord(1, {QStringLiteral("z"), 3.0}).ok());
+    EXPECT_EQ(fileRows(kFile, "SELECT rowid, valore FROM strana ORDER BY _rowid_"),
+              QStringList({"x|1.00", "z|3.00"}));
+}
+
+class CreateDatabaseTest : public testing::Test
+{
+protected:
+    testsupport::DriveRoot drive_;
+};
+
+TEST_F(CreateDatabaseTest, CreatesTheSchemaAndRefusesAnExistingFile)
+{
+    ASSERT_TRUE(QDir(drive_.path()).mkpath(QStringLiteral("Dati")));
+    const QString path = QStringLiteral("C:\\Dati\\nuovo.mdb");
+    ASSERT_TRUE(platform::createDatabase(path, QString::fromUtf8(ledger::kAccountSchema)).ok());
+    EXPECT_TRUE(platform::fileExists(path));
+    drive_.exec(path, QStringLiteral("INSERT INTO prelievi VALUES ('2002-01-01', 'x', 1)"));
+
+    const auto again = platform::createDatabase(path, QString::fromUtf8(ledger::kAccountSchema));
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().userMessage,
+              QStringLiteral("Il file dei dati \"C:\\Dati\\nuovo.mdb\" esiste già."));
+    EXPECT_EQ(fileRows(path, QStringLiteral("SELECT count(*) FROM prelievi")), QStringList({"1"}));
+}
+
+TEST_F(CreateDatabaseTest, FailedScriptOrMissingFolderLeavesNoFile)
+{
+    ASSERT_TRUE(QDir(drive_.path()).mkpath(QStringLiteral("Dati")));
+    const QString path = QStringLiteral("C:\\Dati\\rotto.mdb");
+    const auto status =
+        platform::createDatabase(path, QStringLiteral("CREATE TABLE a (x); CREATE TABLE a (y);"));
+    ASSERT_FALSE(status.ok());
+    EXPECT_FALSE(platform::fileExists(path));
+    EXPECT_TRUE(QDir(drive_.file(QStringLiteral("Dati"))).isEmpty());
+
+    const auto noFolder = platform::createDatabase(QStringLiteral("C:\\Manca\\a.mdb"),
+                                                   QString::fromUtf8(ledger::kAccountSchema));
+    ASSERT_FALSE(noFolder.ok());
+    EXPECT_FALSE(QDir(drive_.file(QStringLiteral("Manca"))).exists());
+}
+
+} // namespace
