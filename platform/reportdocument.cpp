@@ -1,0 +1,221 @@
+#include "platform/reportdocument.h"
+
+#include "platform/datasource.h"
+#include "platform/displayformat.h"
+#include "platform/formula.h"
+
+#include <algorithm>
+
+namespace platform
+{
+
+namespace
+{
+
+Error templateError(const QString& templatePath, const QString& what, const QString& detail)
+{
+    return Error{
+        QStringLiteral("Il modello di stampa «%1» non si può usare: %2").arg(templatePath, what),
+        QStringLiteral("%1: %2").arg(templatePath, detail)};
+}
+
+// One sort key's values, taken out of the record set once so that sorting compares plain values.
+struct SortColumn {
+    FieldKind kind = FieldKind::Text;
+    bool descending = false;
+    QVector<double> numbers; // dates as day numbers; no value as NaN
+    QVector<QString> texts;
+    QVector<bool> missing;
+};
+
+// Negative, zero or positive as row a sorts before, with or after row b on this key. Records
+// without a value come last in either direction.
+int compareOn(const SortColumn& key, int a, int b)
+{
+    const bool ma = key.missing[a];
+    const bool mb = key.missing[b];
+    if (ma || mb)
+        return int(ma) - int(mb);
+    int order = 0;
+    if (key.kind == FieldKind::Text) {
+        order = QString::compare(key.texts[a], key.texts[b], Qt::CaseInsensitive);
+    } else {
+        const double x = key.numbers[a];
+        const double y = key.numbers[b];
+        order = x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return key.descending ? -order : order;
+}
+
+QString cellText(const QVariant& value, const ReportColumn& column)
+{
+    if (value.isNull())
+        return {};
+    switch (column.format) {
+    case ColumnFormat::Date:
+        if (value.metaType().id() == QMetaType::QDate)
+            return shortDate(value.toDate());
+        break;
+    case ColumnFormat::Number:
+        if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Int ||
+            value.metaType().id() == QMetaType::LongLong)
+            return formatNumber(value.toDouble(), column.numberPattern);
+        break;
+    case ColumnFormat::Text:
+        break;
+    }
+    if (value.metaType().id() == QMetaType::QDate)
+        return shortDate(value.toDate());
+    if (value.metaType().id() == QMetaType::Double)
+        return numberText(value.toDouble());
+    return value.toString();
+}
+
+} // namespace
+
+Result<ReportDocument> prepareReport(const QString& templatePath, const QString& formulaText,
+                                     const QDate& printedOn)
+{
+    auto loaded = loadReportTemplate(templatePath);
+    if (!loaded.ok())
+        return loaded.error();
+    const ReportTemplate& report = loaded.value();
+
+    DataSource source;
+    source.setDatabaseName(report.database);
+    source.setRecordSource(report.table);
+    const Status read = source.refresh();
+    if (!read.ok())
+        return templateError(templatePath,
+                             QStringLiteral("non trova i dati (%1, tabella %2). %3")
+                                 .arg(report.database, report.table, read.error().userMessage),
+                             read.error().detail);
+    const RecordSet& records = *source.recordset();
+    const QVector<Field>& fields = records.fields();
+
+    auto fieldOf = [&](const QString& name) -> Result<int> {
+        const int index = records.fieldIndex(name);
+        if (index < 0)
+            return templateError(
+                templatePath,
+                QStringLiteral("la tabella %1 non ha il campo «%2».").arg(report.table, name),
+                QStringLiteral("no field %1 in table %2").arg(name, report.table));
+        return index;
+    };
+
+    QVector<int> columnFields;
+    for (const ReportColumn& column : report.columns) {
+        auto index = fieldOf(column.field);
+        if (!index.ok())
+            return index.error();
+        columnFields << index.value();
+    }
+
+    auto compiled = Formula::compile(formulaText, report.table, fields);
+    if (!compiled.ok())
+        return compiled.error();
+    const Formula& formula = compiled.value();
+
+    const int count = records.recordCount();
+    QVector<int> rows;
+    rows.reserve(count);
+    for (int row = 0; row < count; ++row) {
+        if (formula.selectsAll() ||
+            formula.matches([&](int field) { return records.value(row, field); }))
+            rows << row;
+    }
+
+    if (!report.sort.isEmpty()) {
+        QVector<SortColumn> keys;
+        for (const ReportSortKey& sortKey : report.sort) {
+            auto index = fieldOf(sortKey.field);
+            if (!index.ok())
+                return index.error();
+            SortColumn key;
+            key.kind = fields[index.value()].kind;
+            key.descending = sortKey.descending;
+            key.missing.resize(count);
+            if (key.kind == FieldKind::Text)
+                key.texts.resize(count);
+            else
+                key.numbers.resize(count);
+            for (int row : rows) {
+                const QVariant v = records.value(row, index.value());
+                const int type = v.metaType().id();
+                if (key.kind == FieldKind::Text) {
+                    key.missing[row] = v.isNull();
+                    key.texts[row] = v.toString();
+                } else if (key.kind == FieldKind::Date) {
+                    key.missing[row] = v.isNull() || type != QMetaType::QDate;
+                    key.numbers[row] = key.missing[row] ? 0.0 : double(v.toDate().toJulianDay());
+                } else {
+                    bool ok = false;
+                    key.numbers[row] = v.toDouble(&ok);
+                    key.missing[row] = v.isNull() || !ok;
+                }
+            }
+            keys.push_back(std::move(key));
+        }
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            for (const SortColumn& key : keys) {
+                const int order = compareOn(key, a, b);
+                if (order != 0)
+                    return order < 0;
+            }
+            return false;
+        });
+    }
+
+    ReportDocument doc;
+    doc.title = report.title;
+    doc.headings << QStringLiteral("Stampato il %1").arg(shortDate(printedOn));
+    if (formula.selectsAll()) {
+        doc.headings << QStringLiteral("Tutti i movimenti");
+    } else {
+        doc.headings << QStringLiteral("Selezione: %1").arg(formula.describe([&](int field) {
+            for (int c = 0; c < columnFields.size(); ++c) {
+                if (columnFields[c] == field)
+                    return report.columns[c].caption;
+            }
+            return fields[field].name;
+        }));
+    }
+    for (const ReportColumn& column : report.columns)
+        doc.columns.push_back(ReportDocument::Column{
+            column.caption, column.widthMm, column.alignment, column.format == ColumnFormat::Text});
+
+    const int columns = int(report.columns.size());
+    doc.rowCount = int(rows.size());
+    doc.cells.reserve(qsizetype(doc.rowCount) * columns);
+    QVector<double> sums(columns, 0.0);
+    QVector<bool> summed(columns, false);
+    for (const QString& total : report.totals) {
+        for (int c = 0; c < columns; ++c) {
+            if (report.columns[c].field.compare(total, Qt::CaseInsensitive) == 0)
+                summed[c] = true;
+        }
+    }
+    for (int row : rows) {
+        for (int c = 0; c < columns; ++c) {
+            const QVariant v = records.value(row, columnFields[c]);
+            doc.cells.push_back(cellText(v, report.columns[c]));
+            if (summed[c] && !v.isNull()) {
+                bool ok = false;
+                const double x = v.toDouble(&ok);
+                if (ok)
+                    sums[c] += x;
+            }
+        }
+    }
+    if (!report.totals.isEmpty()) {
+        for (int c = 0; c < columns; ++c)
+            doc.totals << (summed[c] ? formatNumber(sums[c], report.columns[c].numberPattern)
+                                     : QString());
+        doc.totalsLabel = doc.rowCount == 1
+                              ? QStringLiteral("Totale: 1 movimento")
+                              : QStringLiteral("Totale: %1 movimenti").arg(doc.rowCount);
+    }
+    return doc;
+}
+
+} // namespace platform

@@ -1,0 +1,344 @@
+#include "platform/reportlayout.h"
+
+#include "platform/fonts.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace platform
+{
+
+namespace
+{
+
+struct Piece {
+    int row = 0;
+    int firstLine = 0;
+    int lineCount = 0;
+};
+
+struct Page {
+    int firstPiece = 0;
+    int pieceEnd = 0;
+    bool totals = false;
+};
+
+// One measured font: the font as the device sees it and its metrics there.
+struct Face {
+    QFont font;
+    double ascent = 0;
+    double lineSpacing = 0;
+    QFontMetricsF metrics;
+
+    Face(const QFont& f, QPaintDevice* device) : font(f, device), metrics(font, device)
+    {
+        ascent = metrics.ascent();
+        lineSpacing = metrics.lineSpacing();
+    }
+};
+
+class Layout
+{
+public:
+    Layout(const ReportDocument& doc, QPaintDevice* device)
+        : doc_(doc), device_(device), title_(layoutFont(QStringLiteral("Arial"), 14, true), device),
+          heading_(layoutFont(QStringLiteral("Arial"), 9), device),
+          caption_(layoutFont(QStringLiteral("Arial"), 9, true), device),
+          body_(layoutFont(QStringLiteral("Arial"), 9), device),
+          footer_(layoutFont(QStringLiteral("Arial"), 8), device)
+    {
+        mm_ = device->logicalDpiY() / 25.4;
+        width_ = device->width();
+        height_ = device->height();
+        pad_ = 1.0 * mm_;
+        vpad_ = 0.4 * mm_;
+        rule_ = std::max(1.0, 0.2 * mm_);
+
+        double total = 0;
+        for (const auto& column : doc_.columns)
+            total += column.widthMm * mm_;
+        const double scale = total > width_ ? width_ / total : 1.0;
+        double x = 0;
+        for (const auto& column : doc_.columns) {
+            left_ << x;
+            x += column.widthMm * mm_ * scale;
+            right_ << x;
+        }
+        tableRight_ = x;
+
+        captionTop_ = title_.lineSpacing + doc_.headings.size() * heading_.lineSpacing + 2 * mm_;
+        bodyTop_ = captionTop_ + caption_.lineSpacing + 2 * vpad_ + rule_;
+        bodyBottom_ = height_ - footer_.lineSpacing - 2 * mm_;
+    }
+
+    void measure()
+    {
+        const int columns = int(doc_.columns.size());
+        lines_.resize(doc_.rowCount);
+        for (int row = 0; row < doc_.rowCount; ++row) {
+            int lines = 1;
+            for (int c = 0; c < columns; ++c) {
+                if (!doc_.columns[c].wraps)
+                    continue;
+                const QString& text = doc_.cell(row, c);
+                const double room = right_[c] - left_[c] - 2 * pad_;
+                if (text.contains(QLatin1Char('\n')) ||
+                    body_.metrics.horizontalAdvance(text) > room) {
+                    QStringList broken = wrap(text, room);
+                    lines = std::max(lines, int(broken.size()));
+                    wrapped_.insert(qint64(row) * columns + c, std::move(broken));
+                }
+            }
+            lines_[row] = lines;
+        }
+    }
+
+    void paginate()
+    {
+        const double rowRoom = bodyBottom_ - bodyTop_ - 2 * vpad_;
+        const int linesPerPage = std::max(1, int(std::floor(rowRoom / body_.lineSpacing)));
+        double y = bodyTop_;
+        Page page;
+        auto nextPage = [&] {
+            page.pieceEnd = int(pieces_.size());
+            pages_.push_back(page);
+            page = Page{};
+            page.firstPiece = int(pieces_.size());
+            y = bodyTop_;
+        };
+        for (int row = 0; row < doc_.rowCount; ++row) {
+            int line = 0;
+            const int lines = lines_[row];
+            if (lines <= linesPerPage && y + rowHeight(lines) > bodyBottom_)
+                nextPage();
+            while (line < lines) {
+                int fit = int(std::floor((bodyBottom_ - y - 2 * vpad_) / body_.lineSpacing));
+                if (fit < 1 && y > bodyTop_) {
+                    nextPage();
+                    continue;
+                }
+                fit = std::clamp(fit, 1, lines - line);
+                pieces_.push_back(Piece{row, line, fit});
+                y += rowHeight(fit);
+                line += fit;
+            }
+        }
+        if (y + totalsHeight() > bodyBottom_ && page.firstPiece < int(pieces_.size()))
+            nextPage();
+        page.totals = true;
+        page.pieceEnd = int(pieces_.size());
+        pages_.push_back(page);
+    }
+
+    int pageCount() const { return int(pages_.size()); }
+
+    void paintPage(QPainter& painter, int index)
+    {
+        const Page& page = pages_[index];
+        paintHeader(painter);
+        double y = bodyTop_;
+        painter.setFont(body_.font);
+        const int columns = int(doc_.columns.size());
+        for (int p = page.firstPiece; p < page.pieceEnd; ++p) {
+            const Piece& piece = pieces_[p];
+            for (int c = 0; c < columns; ++c) {
+                const auto found = wrapped_.constFind(qint64(piece.row) * columns + c);
+                if (found != wrapped_.constEnd()) {
+                    const QStringList& lines = *found;
+                    for (int l = 0; l < piece.lineCount; ++l) {
+                        const int at = piece.firstLine + l;
+                        if (at < lines.size())
+                            cellText(painter, body_, c, y + vpad_ + l * body_.lineSpacing,
+                                     lines[at]);
+                    }
+                } else if (piece.firstLine == 0) {
+                    cellText(painter, body_, c, y + vpad_, fitted(doc_.cell(piece.row, c), c));
+                }
+            }
+            y += rowHeight(piece.lineCount);
+        }
+        if (page.totals)
+            paintTotals(painter, y);
+        painter.setFont(footer_.font);
+        const QString foot = QStringLiteral("Pagina %1 di %2").arg(index + 1).arg(pageCount());
+        const double footWidth = footer_.metrics.horizontalAdvance(foot);
+        painter.drawText(
+            QPointF((width_ - footWidth) / 2, height_ - footer_.lineSpacing + footer_.ascent),
+            foot);
+    }
+
+private:
+    double rowHeight(int lines) const { return lines * body_.lineSpacing + 2 * vpad_; }
+    double totalsHeight() const { return 1 * mm_ + caption_.lineSpacing + 2 * vpad_; }
+
+    QStringList wrap(const QString& text, double room) const
+    {
+        QString shown = text;
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(shown, body_.font, device_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            QString part = shown.mid(line.textStart(), line.textLength());
+            part.remove(QChar::LineSeparator);
+            lines << part.trimmed();
+        }
+        layout.endLayout();
+        if (lines.isEmpty())
+            lines << QString();
+        return lines;
+    }
+
+    // A cell of a column that does not wrap, cut with an ellipsis where it would run over.
+    QString fitted(const QString& text, int column) const
+    {
+        const double room = right_[column] - left_[column] - 2 * pad_;
+        if (doc_.columns[column].wraps || body_.metrics.horizontalAdvance(text) <= room)
+            return text;
+        return body_.metrics.elidedText(text, Qt::ElideRight, room);
+    }
+
+    void cellText(QPainter& painter, const Face& face, int column, double top,
+                  const QString& text) const
+    {
+        if (text.isEmpty())
+            return;
+        const Qt::Alignment alignment = doc_.columns[column].alignment;
+        double x = left_[column] + pad_;
+        if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double room = right_[column] - left_[column] - 2 * pad_;
+            const double width = face.metrics.horizontalAdvance(text);
+            x += (alignment & Qt::AlignRight) ? room - width : (room - width) / 2;
+        }
+        painter.drawText(QPointF(x, top + face.ascent), text);
+    }
+
+    void paintHeader(QPainter& painter) const
+    {
+        painter.setFont(title_.font);
+        painter.drawText(QPointF(0, title_.ascent), doc_.title);
+        painter.setFont(heading_.font);
+        double y = title_.lineSpacing;
+        for (const QString& line : doc_.headings) {
+            painter.drawText(QPointF(0, y + heading_.ascent), line);
+            y += heading_.lineSpacing;
+        }
+        const double captionHeight = caption_.lineSpacing + 2 * vpad_;
+        painter.fillRect(QRectF(0, captionTop_, tableRight_, captionHeight), QColor(225, 225, 225));
+        painter.setFont(caption_.font);
+        for (int c = 0; c < doc_.columns.size(); ++c)
+            cellText(painter, caption_, c, captionTop_ + vpad_, doc_.columns[c].caption);
+        painter.fillRect(QRectF(0, captionTop_ + captionHeight, tableRight_, rule_), Qt::black);
+    }
+
+    void paintTotals(QPainter& painter, double y) const
+    {
+        painter.fillRect(QRectF(0, y + 0.5 * mm_, tableRight_, rule_), Qt::black);
+        const double top = y + 1 * mm_ + vpad_;
+        painter.setFont(caption_.font);
+        if (doc_.rowCount == 0) {
+            painter.drawText(QPointF(pad_, top + caption_.ascent),
+                             QStringLiteral("Nessun movimento da stampare."));
+            return;
+        }
+        if (doc_.totals.isEmpty())
+            return;
+        painter.drawText(QPointF(pad_, top + caption_.ascent), doc_.totalsLabel);
+        for (int c = 0; c < doc_.columns.size() && c < doc_.totals.size(); ++c)
+            cellText(painter, caption_, c, top, doc_.totals[c]);
+    }
+
+    const ReportDocument& doc_;
+    QPaintDevice* device_;
+    Face title_;
+    Face heading_;
+    Face caption_;
+    Face body_;
+    Face footer_;
+    double mm_ = 1;
+    double width_ = 0;
+    double height_ = 0;
+    double pad_ = 0;
+    double vpad_ = 0;
+    double rule_ = 1;
+    QVector<double> left_;
+    QVector<double> right_;
+    double tableRight_ = 0;
+    double captionTop_ = 0;
+    double bodyTop_ = 0;
+    double bodyBottom_ = 0;
+    QVector<int> lines_;
+    QHash<qint64, QStringList> wrapped_;
+    QVector<Piece> pieces_;
+    QVector<Page> pages_;
+};
+
+} // namespace
+
+void setReportPage(QPagedPaintDevice* device)
+{
+    device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+}
+
+Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* device)
+{
+    QPainter painter;
+    if (!painter.begin(device))
+        return Error{QStringLiteral("La stampa non si può avviare."),
+                     QStringLiteral("QPainter::begin failed on the report device")};
+    Layout layout(document, device);
+    layout.measure();
+    layout.paginate();
+    for (int page = 0; page < layout.pageCount(); ++page) {
+        if (page > 0 && !device->newPage()) {
+            painter.end();
+            return Error{QStringLiteral("La stampa si è interrotta alla pagina %1.").arg(page + 1),
+                         QStringLiteral("newPage failed before page %1").arg(page + 1)};
+        }
+        layout.paintPage(painter, page);
+    }
+    if (!painter.end())
+        return Error{QStringLiteral("La stampa non si è potuta completare."),
+                     QStringLiteral("QPainter::end failed on the report device")};
+    return layout.pageCount();
+}
+
+Result<int> writeReportPdf(const ReportDocument& document, const QString& hostFile)
+{
+    QSaveFile file(hostFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return Error{QStringLiteral("Il file PDF «%1» non si può scrivere.").arg(hostFile),
+                     QStringLiteral("open %1: %2").arg(hostFile, file.errorString())};
+    int pages = 0;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setTitle(document.title);
+        writer.setCreator(QStringLiteral("Gestione Conto Corrente"));
+        setReportPage(&writer);
+        auto painted = paintReport(document, &writer);
+        if (!painted.ok()) {
+            file.cancelWriting();
+            return painted.error();
+        }
+        pages = painted.value();
+    }
+    if (!file.commit())
+        return Error{QStringLiteral("Il file PDF «%1» non si può scrivere.").arg(hostFile),
+                     QStringLiteral("commit %1: %2").arg(hostFile, file.errorString())};
+    return pages;
+}
+
+} // namespace platform

@@ -1,0 +1,172 @@
+#include "platform/reportpreview.h"
+
+#include "platform/messagebox.h"
+#include "platform/reportlayout.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace platform
+{
+
+ReportPreview::ReportPreview(QWidget* parent)
+    : QWidget(parent, Qt::Window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setWindowTitle(QStringLiteral("Anteprima di stampa"));
+    setReportPage(printer_.get());
+
+    auto* toolbar = new QToolBar(this);
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto action = [&](const QString& text, QStyle::StandardPixmap icon) {
+        QAction* a = toolbar->addAction(text);
+        if (icon != QStyle::SP_CustomBase)
+            a->setIcon(style()->standardIcon(icon));
+        a->setToolTip(text);
+        return a;
+    };
+    first_ = action(QStringLiteral("Prima pagina"), QStyle::SP_MediaSkipBackward);
+    previous_ = action(QStringLiteral("Pagina precedente"), QStyle::SP_MediaSeekBackward);
+    next_ = action(QStringLiteral("Pagina successiva"), QStyle::SP_MediaSeekForward);
+    last_ = action(QStringLiteral("Ultima pagina"), QStyle::SP_MediaSkipForward);
+    pageInfo_ = new QLabel(toolbar);
+    pageInfo_->setContentsMargins(6, 0, 6, 0);
+    toolbar->addWidget(pageInfo_);
+    toolbar->addSeparator();
+    zoomIn_ = action(QStringLiteral("Ingrandisci"), QStyle::SP_CustomBase);
+    zoomOut_ = action(QStringLiteral("Riduci"), QStyle::SP_CustomBase);
+    toolbar->addSeparator();
+    print_ = action(QStringLiteral("Stampa..."), QStyle::SP_CustomBase);
+    savePdf_ = action(QStringLiteral("Salva PDF..."), QStyle::SP_CustomBase);
+
+    preview_ = new QPrintPreviewWidget(printer_.get(), this);
+    preview_->setZoomMode(QPrintPreviewWidget::FitToWidth);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(preview_, 1);
+
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPages);
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageInfo);
+    connect(first_, &QAction::triggered, this, [this] { setCurrentPage(1); });
+    connect(previous_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() - 1); });
+    connect(next_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
+    connect(last_, &QAction::triggered, this, [this] { setCurrentPage(pageCount()); });
+    connect(zoomIn_, &QAction::triggered, preview_, [this] { preview_->zoomIn(); });
+    connect(zoomOut_, &QAction::triggered, preview_, [this] { preview_->zoomOut(); });
+    connect(print_, &QAction::triggered, this, &ReportPreview::printReport);
+    connect(savePdf_, &QAction::triggered, this, &ReportPreview::chooseAndSavePdf);
+    updatePageInfo();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::setDocument(std::shared_ptr<const ReportDocument> document)
+{
+    document_ = std::move(document);
+    setWindowTitle(document_ ? QStringLiteral("Anteprima di stampa - %1").arg(document_->title)
+                             : QStringLiteral("Anteprima di stampa"));
+    preview_->updatePreview();
+    preview_->setCurrentPage(1);
+    updatePageInfo();
+}
+
+int ReportPreview::pageCount() const
+{
+    return preview_->pageCount();
+}
+
+int ReportPreview::currentPage() const
+{
+    return preview_->currentPage();
+}
+
+void ReportPreview::setCurrentPage(int page)
+{
+    preview_->setCurrentPage(std::clamp(page, 1, std::max(1, pageCount())));
+    updatePageInfo();
+}
+
+double ReportPreview::zoomFactor() const
+{
+    return preview_->zoomFactor();
+}
+
+Status ReportPreview::savePdf(const QString& hostFile) const
+{
+    if (!document_)
+        return Error{QStringLiteral("Non c'è nessuna stampa da salvare."),
+                     QStringLiteral("savePdf without a document")};
+    auto written = writeReportPdf(*document_, hostFile);
+    if (!written.ok())
+        return written.error();
+    return {};
+}
+
+void ReportPreview::paintPages(QPrinter* printer)
+{
+    if (!document_)
+        return;
+    auto painted = paintReport(*document_, printer);
+    if (!painted.ok())
+        showError(this, painted.error());
+}
+
+void ReportPreview::updatePageInfo()
+{
+    const int pages = pageCount();
+    const int page = pages > 0 ? currentPage() : 0;
+    pageInfo_->setText(QStringLiteral("Pagina %1 di %2").arg(page).arg(pages));
+    first_->setEnabled(page > 1);
+    previous_->setEnabled(page > 1);
+    next_->setEnabled(page < pages);
+    last_->setEnabled(page < pages);
+    print_->setEnabled(document_ != nullptr);
+    savePdf_->setEnabled(document_ != nullptr);
+}
+
+void ReportPreview::printReport()
+{
+    if (!document_)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    setReportPage(&printer);
+    printer.setDocName(document_->title);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Stampa"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    auto painted = paintReport(*document_, &printer);
+    if (!painted.ok())
+        showError(this, painted.error());
+}
+
+void ReportPreview::chooseAndSavePdf()
+{
+    if (!document_)
+        return;
+    // The title names the account as "c/c 4827": a slash would make it a folder.
+    QString suggested = document_->title;
+    suggested.replace(QLatin1Char('/'), QLatin1Char('-'))
+        .replace(QLatin1Char('\\'), QLatin1Char('-'));
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Salva PDF"),
+                                                suggested + QStringLiteral(".pdf"),
+                                                QStringLiteral("Documenti PDF (*.pdf)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        file += QStringLiteral(".pdf");
+    const Status saved = savePdf(file);
+    if (!saved.ok())
+        showError(this, saved.error());
+}
+
+} // namespace platform

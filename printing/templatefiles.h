@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/reporttemplate.h"
+#include "platform/result.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace printing
+{
+
+// A report template the program relies on: where it lives (a program path) and what it holds.
+struct TemplateFile {
+    QString path;
+    platform::ReportTemplate content;
+};
+
+// The six templates, two per account (deposits, then withdrawals; accounts 4827, 51736, 99),
+// each printing its ledger's date, description and amount in date order with the total of the
+// amounts, from its own account's file.
+QVector<TemplateFile> standardTemplates();
+
+// Writes each of the six templates that does not exist yet; an existing file is never opened
+// for writing, whatever it holds. The program paths of the files written are added to written.
+// Fails when the data folder is missing or a file cannot be written; a file that failed is
+// removed, those written before it stay.
+platform::Status writeMissingTemplates(QStringList* written);
+
+} // namespace printing
