@@ -2,6 +2,7 @@
 
 #include "ledger/schema.h"
 #include "platform/database.h"
+#include "platform/passwordsetting.h"
 #include "platform/programpath.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@ DriveRoot::DriveRoot() : dir_(std::make_unique<QTemporaryDir>())
 {
     EXPECT_TRUE(dir_->isValid());
     platform::setDriveRoot(QLatin1Char('C'), dir_->path());
+    platform::passwordsetting::setConfigFolder(dir_->path() + QStringLiteral("/.config/gestione-cc"));
     EXPECT_TRUE(platform::setCurrentDirectory(QStringLiteral("C:\\")).ok());
 }
 

@@ -1,0 +1,66 @@
+#include "app/startupcheck.h"
+
+#include "mainwindow/accounttable.h"
+#include "platform/database.h"
+#include "platform/passwordsetting.h"
+#include "platform/programpath.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace app
+{
+
+namespace
+{
+
+const QString kSetupHint = QStringLiteral(
+    "Per preparare ciò che manca eseguire ./run.sh oppure build/bin/gestione-cc-setup.");
+
+} // namespace
+
+platform::Status checkStartup()
+{
+    QStringList missing;
+    QStringList details;
+
+    const QString folder = QStringLiteral("C:\\Quilvarasto");
+    const QString folderHost = platform::hostPath(folder);
+    if (!QFileInfo(folderHost).isDir()) {
+        missing << QStringLiteral("Manca la cartella dei dati %1 (%2).").arg(folder, folderHost);
+        details << QStringLiteral("no folder %1").arg(folderHost);
+    } else {
+        for (const mainwindow::Account& account : mainwindow::kAccounts) {
+            const QString file = QString::fromLatin1(account.databaseFile);
+            if (!platform::fileExists(file)) {
+                missing << QStringLiteral("Manca il file del conto %1.").arg(file);
+                details << QStringLiteral("no file %1").arg(platform::hostPath(file));
+            }
+        }
+    }
+
+    QString passwordHint;
+    if (!platform::passwordsetting::exists()) {
+        missing << QStringLiteral("Manca la password di accesso.");
+        details << QStringLiteral("no password setting %1")
+                       .arg(platform::passwordsetting::settingFile());
+    } else if (const auto status = platform::passwordsetting::check(); !status) {
+        missing << QStringLiteral("%1 (%2)").arg(status.error().userMessage,
+                                                 platform::passwordsetting::settingFile());
+        details << status.error().detail;
+        passwordHint = QStringLiteral("Per impostarla di nuovo eseguire "
+                                      "build/bin/gestione-cc-setup --change-password.");
+    }
+
+    if (missing.isEmpty())
+        return {};
+    QString message = QStringLiteral("Gestione Conto Corrente non può partire.\n\n") +
+                      missing.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+    const bool onlyPassword = !passwordHint.isEmpty() && missing.size() == 1;
+    message += onlyPassword ? passwordHint : kSetupHint;
+    if (!onlyPassword && !passwordHint.isEmpty())
+        message += QLatin1Char('\n') + passwordHint;
+    return platform::Error{message, details.join(QStringLiteral("; "))};
+}
+
+} // namespace app

@@ -1,0 +1,207 @@
+#include "platform/passwordsetting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::passwordsetting
+{
+
+namespace
+{
+
+constexpr qint64 kMaxSettingSize = 4096;
+
+QString& folderSlot()
+{
+    static QString folder;
+    return folder;
+}
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+Error sodiumMissing()
+{
+    return Error{QStringLiteral("La libreria di cifratura non può essere avviata."),
+                 QStringLiteral("sodium_init failed")};
+}
+
+Error storeFailed(const QString& detail)
+{
+    return Error{QStringLiteral("Non è stato possibile salvare la password di accesso."), detail};
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The bytes hashed for a text: its capitals in UTF-8. The caller wipes them.
+QByteArray hashedBytes(const QString& text)
+{
+    return text.toUpper().toUtf8();
+}
+
+void wipe(QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        sodium_memzero(bytes.data(), size_t(bytes.size()));
+}
+
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Writes content into a fresh file of the folder created 0600, then renames it over the setting,
+// so a reader sees either the old setting or the new one, never a part.
+Status writeSetting(const QByteArray& content)
+{
+    const QString folder = configFolder();
+    if (!QDir().mkpath(folder))
+        return storeFailed(QStringLiteral("cannot create folder %1").arg(folder));
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::chmod(folderName.constData(), S_IRWXU) != 0)
+        return storeFailed(QStringLiteral("chmod %1: %2").arg(folder, systemError()));
+
+    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.password-XXXXXX"));
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return storeFailed(QStringLiteral("mkstemp in %1: %2").arg(folder, systemError()));
+    QString failure;
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 ||
+        !writeAll(fd, content.constData(), size_t(content.size())) || ::fsync(fd) != 0)
+        failure = systemError();
+    if (::close(fd) != 0 && failure.isEmpty())
+        failure = systemError();
+    const QByteArray target = QFile::encodeName(settingFile());
+    if (failure.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
+        failure = systemError();
+    if (!failure.isEmpty()) {
+        ::unlink(temporary.constData());
+        return storeFailed(QStringLiteral("writing %1: %2").arg(settingFile(), failure));
+    }
+    const int dirFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return {};
+}
+
+// The stored digest, checked to be one this store writes.
+Result<QByteArray> readDigest()
+{
+    const QString path = settingFile();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Error{QStringLiteral("La password di accesso non è impostata."),
+                     QStringLiteral("no setting file at %1").arg(path)};
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return Error{QStringLiteral("La password di accesso impostata non può essere letta."),
+                     QStringLiteral("cannot read %1").arg(path)};
+    QByteArray digest = file.read(kMaxSettingSize + 1).trimmed();
+    const Error corrupt{QStringLiteral("L'impostazione della password di accesso non è valida."),
+                        QStringLiteral("%1 holds no Argon2id digest").arg(path)};
+    if (digest.size() >= qsizetype(crypto_pwhash_STRBYTES) ||
+        !digest.startsWith(crypto_pwhash_argon2id_STRPREFIX))
+        return corrupt;
+    if (!sodiumReady())
+        return sodiumMissing();
+    if (crypto_pwhash_str_needs_rehash(digest.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+        return corrupt;
+    return digest;
+}
+
+} // namespace
+
+void setConfigFolder(const QString& hostFolder)
+{
+    folderSlot() = hostFolder.isEmpty() ? QString() : QDir::cleanPath(hostFolder);
+}
+
+QString defaultConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/gestione-cc");
+}
+
+QString configFolder()
+{
+    return folderSlot().isEmpty() ? QDir::cleanPath(defaultConfigFolder()) : folderSlot();
+}
+
+QString settingFile()
+{
+    return configFolder() + QStringLiteral("/password");
+}
+
+bool exists()
+{
+    return QFileInfo::exists(settingFile());
+}
+
+Status check()
+{
+    const auto digest = readDigest();
+    if (!digest)
+        return digest.error();
+    return {};
+}
+
+Status store(const QString& password)
+{
+    if (password.isEmpty())
+        return Error{QStringLiteral("La password di accesso non può essere vuota."),
+                     QStringLiteral("empty password")};
+    if (!sodiumReady())
+        return sodiumMissing();
+    QByteArray bytes = hashedBytes(password);
+    char digest[crypto_pwhash_STRBYTES];
+    const int rc =
+        crypto_pwhash_str(digest, bytes.constData(), quint64(bytes.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    wipe(bytes);
+    if (rc != 0)
+        return storeFailed(QStringLiteral("crypto_pwhash_str failed (out of memory?)"));
+    QByteArray content(digest);
+    content += '\n';
+    return writeSetting(content);
+}
+
+Result<bool> verify(const QString& typed)
+{
+    const auto digest = readDigest();
+    if (!digest)
+        return digest.error();
+    QByteArray bytes = hashedBytes(typed);
+    const bool match = crypto_pwhash_str_verify(digest.value().constData(), bytes.constData(),
+                                                quint64(bytes.size())) == 0;
+    wipe(bytes);
+    return match;
+}
+
+} // namespace platform::passwordsetting

@@ -1,0 +1,145 @@
+#include "app/startupcheck.h"
+#include "platform/passwordsetting.h"
+#include "support/driveroot.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Every file and folder below a host folder, with its size, to show that nothing changed.
+QStringList snapshot(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        entries << it.filePath() + QLatin1Char(' ') + QString::number(it.fileInfo().size());
+    }
+    entries.sort();
+    return entries;
+}
+
+class StartupCheckTest : public testing::Test
+{
+protected:
+    static void makeEverything(const testsupport::DriveRoot& root)
+    {
+        root.createAccounts();
+        ASSERT_TRUE(platform::passwordsetting::store(QStringLiteral("ABCD")).ok());
+    }
+    testsupport::DriveRoot drive;
+};
+
+TEST_F(StartupCheckTest, EverythingInPlacePasses)
+{
+    makeEverything(drive);
+    const auto status = app::checkStartup();
+    EXPECT_TRUE(status.ok()) << status.error().userMessage.toStdString();
+}
+
+struct MissingCase {
+    const char* name;
+    std::function<void(const testsupport::DriveRoot&)> remove;
+    QStringList expected;
+    QStringList absent;
+};
+
+TEST_F(StartupCheckTest, MessageNamesEachMissingPieceAndTheSetUpAndCreatesNothing)
+{
+    const QString hint = QStringLiteral(
+        "Per preparare ciò che manca eseguire ./run.sh oppure build/bin/gestione-cc-setup.");
+    const auto removeFile = [](const char* relative) {
+        return [relative](const testsupport::DriveRoot& d) {
+            ASSERT_TRUE(QFile::remove(d.file(QString::fromLatin1(relative))));
+        };
+    };
+    const auto removePassword = [](const testsupport::DriveRoot&) {
+        ASSERT_TRUE(QFile::remove(platform::passwordsetting::settingFile()));
+    };
+    const auto removeFolder = [](const testsupport::DriveRoot& d) {
+        ASSERT_TRUE(QDir(d.file(QStringLiteral("Quilvarasto"))).removeRecursively());
+    };
+    const std::vector<MissingCase> cases = {
+        {"data folder",
+         removeFolder,
+         {QStringLiteral("Manca la cartella dei dati C:\\Quilvarasto ("), hint},
+         {QStringLiteral("Manca il file"), QStringLiteral("password")}},
+        {"first account",
+         removeFile("Quilvarasto/04827.mdb"),
+         {QStringLiteral("Manca il file del conto C:\\Quilvarasto\\04827.mdb."), hint},
+         {QStringLiteral("51736"), QStringLiteral("cartella")}},
+        {"second account",
+         removeFile("Quilvarasto/51736.mdb"),
+         {QStringLiteral("Manca il file del conto C:\\Quilvarasto\\51736.mdb."), hint},
+         {QStringLiteral("04827")}},
+        {"hidden account",
+         removeFile("Quilvarasto/99Vedoza.mdb"),
+         {QStringLiteral("Manca il file del conto C:\\Quilvarasto\\99Vedoza.mdb."), hint},
+         {QStringLiteral("04827")}},
+        {"password setting",
+         removePassword,
+         {QStringLiteral("Manca la password di accesso."), hint},
+         {QStringLiteral("Manca il file"), QStringLiteral("cartella")}},
+        {"folder and password",
+         [&](const testsupport::DriveRoot& d) {
+             removeFolder(d);
+             removePassword(d);
+         },
+         {QStringLiteral("Manca la cartella dei dati"),
+          QStringLiteral("Manca la password di accesso."), hint},
+         {}},
+    };
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::DriveRoot fresh;
+        makeEverything(fresh);
+        c.remove(fresh);
+        const QStringList driveBefore = snapshot(fresh.path());
+
+        const auto status = app::checkStartup();
+
+        ASSERT_FALSE(status.ok());
+        const QString message = status.error().userMessage;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Gestione Conto Corrente non può partire.")))
+            << message.toStdString();
+        for (const QString& text : c.expected)
+            EXPECT_TRUE(message.contains(text)) << message.toStdString();
+        for (const QString& text : c.absent)
+            EXPECT_FALSE(message.contains(text)) << message.toStdString();
+        EXPECT_EQ(snapshot(fresh.path()), driveBefore);
+    }
+}
+
+TEST_F(StartupCheckTest, CorruptPasswordSettingAsksForANewOne)
+{
+    makeEverything(drive);
+    QFile file(platform::passwordsetting::settingFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a digest\n");
+    file.close();
+
+    const auto status = app::checkStartup();
+
+    ASSERT_FALSE(status.ok());
+    const QString message = status.error().userMessage;
+    EXPECT_TRUE(message.contains(QStringLiteral("non è valida"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("build/bin/gestione-cc-setup --change-password")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("not a digest")));
+}
+
+TEST_F(StartupCheckTest, EmptyDriveCreatesNothing)
+{
+    const QStringList before = snapshot(drive.path());
+    ASSERT_FALSE(app::checkStartup().ok());
+    EXPECT_EQ(snapshot(drive.path()), before);
+    EXPECT_FALSE(QFile::exists(platform::passwordsetting::configFolder()));
+}
+
+} // namespace
