@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <functional>
+
+namespace platform
+{
+class ImageControl;
+}
+
+namespace mainwindow
+{
+
+// The exit control's flight: a click on Main moves it up and to the right in ten frames, showing
+// the folded and the spread butterfly in turn, and then ends the program.
+//
+// The whole flight runs inside the click on the user-interface thread and handles no event. Each
+// frame is painted on the screen before its pause, so the flight can be seen wherever Main is in
+// view.
+class ExitAnimation : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kFrames = 10;
+    static constexpr int kStepRight = 80; // twips a frame
+    static constexpr int kStepUp = 10;    // twips a frame
+    // The pause of a frame is this many counts: a length that follows the speed of the machine.
+    static constexpr int kPauseCount = 500000;
+
+    // Ends the program; called once, after the last frame. The animation does nothing after it.
+    using EndProgram = std::function<void()>;
+    // Told the number (1 to 10) of each frame once it is painted, before its pause.
+    using FrameObserver = std::function<void(int frame)>;
+
+    // The three images must outlive the animation.
+    ExitAnimation(platform::ImageControl& main, platform::ImageControl& closeWings,
+                  platform::ImageControl& openWings, EndProgram endProgram,
+                  QObject* parent = nullptr);
+
+    // Gives the three images their places, visibility, tooltip and pictures as the window first
+    // shows them: Main visible with the spread wings and the tooltip "Uscita"; CloseWings (spread
+    // wings, the same picture as Main) and OpenWings (folded wings) hidden, as they only hold the
+    // frames.
+    static void setUpImages(platform::ImageControl& main, platform::ImageControl& closeWings,
+                            platform::ImageControl& openWings);
+
+    void setFrameObserver(FrameObserver observer) { frameObserver_ = std::move(observer); }
+
+    // Chooses the next frame's picture: true the picture of CloseWings, false that of OpenWings.
+    // False when the program starts; kept from one flight to the next.
+    bool aliChiuse() const { return aliChiuse_; }
+
+public slots:
+    // The Click of Main.
+    void run();
+
+private:
+    void paintFrame(const QRect& before);
+
+    platform::ImageControl& Main;
+    platform::ImageControl& CloseWings;
+    platform::ImageControl& OpenWings;
+    EndProgram endProgram_;
+    FrameObserver frameObserver_;
+    bool aliChiuse_ = false;
+};
+
+} // namespace mainwindow
