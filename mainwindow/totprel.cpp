@@ -3,6 +3,7 @@
 #include "ledger/ledgersum.h"
 #include "ledger/schema.h"
 #include "mainwindow/accounttable.h"
+#include "mainwindow/exitanimation.h"
 #include "platform/datagrid.h"
 #include "platform/datasource.h"
 #include "platform/displayformat.h"
@@ -10,7 +11,9 @@
 #include "platform/messagebox.h"
 #include "platform/monthcalendar.h"
 #include "platform/optionbutton.h"
+#include "platform/imagecontrol.h"
 #include "platform/programpath.h"
+#include "platform/reportengine.h"
 #include "platform/textbox.h"
 
 #include <QApplication>
@@ -30,6 +33,10 @@ const QString kLirePattern = QStringLiteral("#,##0");
 TotPrel::TotPrel(QWidget* parent) : platform::Form(parent)
 {
     buildLayout();
+    Report1 = new platform::ReportEngine(this);
+    Report1->setObjectName(QStringLiteral("Report1"));
+    exitAnimation = new ExitAnimation(*Main, *CloseWings, *OpenWings, [this] { endAfterFlight(); }, this);
+    ExitAnimation::setUpImages(*Main, *CloseWings, *OpenWings);
     connectHandlers();
     Form_Load();
 }
@@ -67,6 +74,12 @@ void TotPrel::connectHandlers()
     connect(Label4, &platform::Label::clicked, this, &TotPrel::Label4_Click);
     connect(Text1, &platform::TextBox::clicked, this, &TotPrel::Text1_Click);
     connect(Command3, &QPushButton::clicked, this, &TotPrel::Command3_Click);
+
+    connect(Command1, &QPushButton::clicked, this, &TotPrel::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &TotPrel::Command2_Click);
+    connect(ok, &QPushButton::clicked, this, &TotPrel::ok_Click);
+
+    connect(Main, &platform::ImageControl::clicked, exitAnimation, &ExitAnimation::run);
 }
 
 void TotPrel::report(const platform::Error& error) { platform::showError(this, error); }
@@ -217,7 +230,7 @@ bool TotPrel::commitPendingEdits()
 
 void TotPrel::closeEvent(QCloseEvent* event)
 {
-    if (!commitPendingEdits()) {
+    if (!leaving_ && !commitPendingEdits()) {
         event->ignore();
         return;
     }

@@ -13,11 +13,14 @@ class ImageControl;
 class Label;
 class MonthCalendar;
 class OptionButton;
+class ReportEngine;
 class Shape;
 class TextBox;
 } // namespace platform
 
 namespace mainwindow {
+
+class ExitAnimation;
 
 // The main window: both ledgers of the account in view in editable grids, the totals, the balance
 // and their lire equivalents, the calendar, the account buttons and the print controls.
@@ -75,6 +78,8 @@ public:
     platform::ImageControl* CloseWings = nullptr;
     platform::DataSource* Data1 = nullptr;
     platform::DataSource* Data2 = nullptr;
+    platform::ReportEngine* Report1 = nullptr;
+    ExitAnimation* exitAnimation = nullptr;
 
     // Writes the rows still in edit in both grids. On a refusal the message is shown, the row stays
     // in edit and false comes back: the caller does not go on with what would re-read or close.
@@ -115,9 +120,20 @@ private:
     void Text1_Click();
     void Command3_Click();
 
+    // Printing.
+    void Command1_Click();
+    void Command2_Click();
+    void ok_Click();
+
+    // The end of the exit flight: a row still in edit is written when it fits, and dropped
+    // without a word when it does not, as the user asked to leave; then the program ends.
+    void endAfterFlight();
+
     void report(const platform::Error& error);
 
     int accountInView_ = -1;
+    // Set once the program is ending: the close that follows asks nothing more.
+    bool leaving_ = false;
 };
 
 } // namespace mainwindow

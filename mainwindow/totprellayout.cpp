@@ -84,11 +84,10 @@ QPushButton* makeButton(QWidget* parent, const char* name, int l, int t, int w, 
     return button;
 }
 
-platform::ImageControl* makeImage(QWidget* parent, const char* name, int l, int t, int w, int h)
+platform::ImageControl* makeImage(QWidget* parent, const char* name)
 {
     auto* image = new platform::ImageControl(parent);
     image->setObjectName(QLatin1String(name));
-    image->setGeometryTwips(l, t, w, h);
     return image;
 }
 
@@ -132,12 +131,11 @@ void TotPrel::buildLayout()
     Label4 = makeBox(this, "Label4", 1080, 7650, 3015, 435, kBlue192, kYellow, sansSerif(13.5),
                      Qt::AlignHCenter);
     Label5 = makeLabel(this, "Label5", 5490, 7830, 1095, 195, QString(), kYellow, sansSerif(8.25));
-    OpenWings = makeImage(this, "OpenWings", 7560, 7650, 675, 555);
-    Main = makeImage(this, "Main", 11070, 7785, 480, 495);
-    CloseWings = makeImage(this, "CloseWings", 5040, 8775, 675, 555);
-    OpenWings->hide();
-    CloseWings->hide();
-    Main->setToolTip(QStringLiteral("Uscita"));
+    // The exit image and the two frames it flies with; places and pictures come from the exit
+    // animation's set-up.
+    OpenWings = makeImage(this, "OpenWings");
+    Main = makeImage(this, "Main");
+    CloseWings = makeImage(this, "CloseWings");
 
     buildGrids();
 

@@ -1,0 +1,25 @@
+#include "application.h"
+
+#include "platform/displayformat.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QLocale>
+
+namespace bench {
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static char arg0[] = "gestione-cc-bench";
+    static char arg1[] = "-platform";
+    static char arg2[] = "offscreen";
+    static char* argv[] = {arg0, arg1, arg2, nullptr};
+    static int argc = 3;
+    static QApplication app(argc, argv);
+    platform::setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    platform::setApplicationTitle(QStringLiteral("Gestione Conto Corrente"));
+}
+
+} // namespace bench

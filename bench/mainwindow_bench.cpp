@@ -1,0 +1,96 @@
+// The main window at ledger sizes: an account selection (both ledgers re-read, the full
+// recomputation, the grids laid out), one written row and its ledger's recomputation, and the
+// header sort. Compare with RawScan.
+#include "application.h"
+#include "ledger/schema.h"
+#include "ledgerfixture.h"
+#include "mainwindow/totprel.h"
+#include "platform/database.h"
+#include "platform/datagrid.h"
+#include "platform/datasource.h"
+#include "platform/optionbutton.h"
+#include "platform/programpath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// A drive C whose first account file is the benchmark ledger of the given size (a link to it),
+// with the other two accounts empty, and the main window open on it. The previous drive root
+// comes back afterwards, so the other benchmarks find their files.
+class WindowOnLedger {
+public:
+    explicit WindowOnLedger(int rows)
+    {
+        bench::ensureApplication();
+        const QString ledger = platform::hostPath(bench::ledgerFile(rows));
+        previousRoot_ = platform::driveRoot(QLatin1Char('C'));
+        QDir(drive_.path()).mkpath(QStringLiteral("Quilvarasto"));
+        QFile::link(ledger, drive_.path() + QStringLiteral("/Quilvarasto/04827.mdb"));
+        platform::setDriveRoot(QLatin1Char('C'), drive_.path());
+        for (const char* other : {"51736.mdb", "99Vedoza.mdb"})
+            (void)platform::createDatabase(QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(other),
+                                           QString::fromUtf8(ledger::kAccountSchema));
+        window_ = std::make_unique<mainwindow::TotPrel>();
+        window_->show();
+    }
+    ~WindowOnLedger()
+    {
+        window_.reset();
+        (void)platform::setCurrentDirectory(QStringLiteral("C:\\"));
+        platform::setDriveRoot(QLatin1Char('C'), previousRoot_);
+    }
+    mainwindow::TotPrel& window() { return *window_; }
+
+private:
+    QTemporaryDir drive_;
+    QString previousRoot_;
+    std::unique_ptr<mainwindow::TotPrel> window_;
+};
+
+void AccountSelection(benchmark::State& state)
+{
+    WindowOnLedger fixture(int(state.range(0)));
+    auto& w = fixture.window();
+    for (auto _ : state)
+        w.Option1->click();
+    if (w.Data1->recordset()->recordCount() != state.range(0))
+        state.SkipWithError("the ledger was not read");
+}
+BENCHMARK(AccountSelection)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void LedgerRecompute(benchmark::State& state)
+{
+    WindowOnLedger fixture(int(state.range(0)));
+    auto& w = fixture.window();
+    double amount = 1.0;
+    for (auto _ : state) {
+        // Edit the first row's amount and move on: the row is written and the deposits ledger
+        // summed again.
+        w.DBGrid1->setCurrentCell(0, 2);
+        w.DBGrid1->columns(2).setText(QVariant(amount));
+        w.DBGrid1->setCurrentCell(1, 2);
+        amount += 0.01;
+    }
+    if (w.DBGrid1->hasPendingEdit())
+        state.SkipWithError("the row was not written");
+}
+BENCHMARK(LedgerRecompute)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void HeaderSort(benchmark::State& state)
+{
+    WindowOnLedger fixture(int(state.range(0)));
+    auto& w = fixture.window();
+    int column = 0;
+    for (auto _ : state) {
+        emit w.DBGrid1->headClick(column);
+        column = (column + 1) % 3;
+    }
+}
+BENCHMARK(HeaderSort)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+} // namespace

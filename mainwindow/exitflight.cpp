@@ -1,0 +1,22 @@
+// The exit image and the end of the program after its flight.
+
+#include "mainwindow/exitanimation.h"
+#include "mainwindow/totprel.h"
+#include "platform/datagrid.h"
+
+#include <QCoreApplication>
+
+namespace mainwindow {
+
+void TotPrel::endAfterFlight()
+{
+    for (platform::DataGrid* grid : {DBGrid1, DBGrid2}) {
+        if (grid->hasPendingEdit() && !grid->commitPendingEdit().ok())
+            grid->cancelPendingEdit();
+    }
+    leaving_ = true;
+    hide();
+    QCoreApplication::exit(0);
+}
+
+} // namespace mainwindow
