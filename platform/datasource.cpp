@@ -66,6 +66,7 @@ Status DataSource::refresh()
     std::unique_ptr<RecordSet> recordset(new RecordSet);
     if (auto loaded = recordset->d_->load(connection, query, columns.value()); !loaded)
         return loaded.error();
+    recordset->syncColumns();
 
     connection_ = std::move(connection);
     openedHostPath_ = host;

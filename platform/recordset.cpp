@@ -214,7 +214,6 @@ Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
             }
         }
     }
-    position = 0;
     return {};
 }
 
@@ -422,39 +421,15 @@ int RecordSet::fieldIndex(const QString& name) const
     return -1;
 }
 
-int RecordSet::recordCount() const
-{
-    return d_->count();
-}
-
-void RecordSet::moveFirst()
-{
-    d_->position = 0;
-}
-
-void RecordSet::moveNext()
-{
-    const int count = d_->count();
-    if (d_->position >= count)
-        return;
-    ++d_->position;
-    if (d_->position == count && d_->cursorListener)
-        d_->cursorListener();
-}
-
-bool RecordSet::eof() const
-{
-    return d_->position >= d_->count();
-}
-
-int RecordSet::position() const
-{
-    return d_->position;
-}
-
 void RecordSet::setPosition(int row)
 {
-    d_->position = std::clamp(row, 0, d_->count());
+    position_ = std::clamp(row, 0, count_);
+}
+
+void RecordSet::reachedEnd()
+{
+    if (d_->cursorListener)
+        d_->cursorListener();
 }
 
 void RecordSet::setCursorListener(std::function<void()> listener)
@@ -462,23 +437,24 @@ void RecordSet::setCursorListener(std::function<void()> listener)
     d_->cursorListener = std::move(listener);
 }
 
-std::optional<double> RecordSet::number(int field) const
+void RecordSet::syncColumns()
 {
-    const Data& d = *d_;
-    if (field < 0 || std::size_t(field) >= d.columns.size() || d.position >= d.count())
-        return std::nullopt;
-    const RecordColumn& column = d.columns[field];
-    if (column.kind != FieldKind::Number)
-        return std::nullopt;
-    const double value = column.numbers[d.position];
-    if (std::isnan(value))
-        return std::nullopt;
-    return value;
+    count_ = d_->count();
+    numberColumns_.assign(d_->columns.size(), nullptr);
+    for (std::size_t f = 0; f < d_->columns.size(); ++f) {
+        if (d_->columns[f].kind == FieldKind::Number)
+            numberColumns_[f] = d_->columns[f].numbers.data();
+    }
 }
 
 std::optional<double> RecordSet::fieldValue(const QString& name) const
 {
-    return number(fieldIndex(name));
+    // A walk asks for the same name at every record.
+    if (name != d_->lastFieldName) {
+        d_->lastFieldName = name;
+        d_->lastFieldIndex = fieldIndex(name);
+    }
+    return number(d_->lastFieldIndex);
 }
 
 QVariant RecordSet::value(int row, int field) const
@@ -587,7 +563,7 @@ Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
         return withMessage(committed.error(), kAddFailed);
 
     // A cursor at end-of-records stays there; one on a record stays on it.
-    const bool atEnd = d.position >= d.count();
+    const bool atEnd = position_ >= count_;
     const std::size_t row = d.rowids.size();
     d.rowids.push_back(rowid);
     for (RecordColumn& column : d.columns) {
@@ -606,8 +582,9 @@ Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
     }
     for (int f = 0; f < int(d.fields.size()); ++f)
         d.storeCell(f, row, cells.value()[f]);
+    syncColumns();
     if (atEnd)
-        d.position = d.count();
+        position_ = count_;
     return int(row);
 }
 
@@ -654,8 +631,9 @@ Status RecordSet::deleteRecord(int row)
         }
     }
     // The cursor stays on its record; on the deleted one it moves to the record that followed.
-    if (d.position > row)
-        --d.position;
+    syncColumns();
+    if (position_ > row)
+        --position_;
     return {};
 }
 

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-namespace platform {
+namespace platform
+{
 
 class SqliteConnection;
 struct RecordSourceQuery;
@@ -31,7 +33,8 @@ struct Field {
 //
 // Rows added through addRecord are appended after the last row whatever the order of the record
 // source; the next re-read puts them in place.
-class RecordSet {
+class RecordSet
+{
 public:
     ~RecordSet();
     RecordSet(const RecordSet&) = delete;
@@ -41,14 +44,19 @@ public:
     // The index of a field by name, without regard to case; -1 when there is none.
     int fieldIndex(const QString& name) const;
 
-    int recordCount() const;
+    int recordCount() const { return count_; }
 
     // The cursor. A fresh record set stands on its first record (at end-of-records when empty).
     // Moving on from the last record reaches end-of-records; position() is then recordCount().
-    void moveFirst();
-    void moveNext();
-    bool eof() const;
-    int position() const;
+    // Inline, as the totals walk every record after each edit.
+    void moveFirst() { position_ = 0; }
+    void moveNext()
+    {
+        if (position_ < count_ && ++position_ == count_)
+            reachedEnd();
+    }
+    bool eof() const { return position_ >= count_; }
+    int position() const { return position_; }
     void setPosition(int row);
 
     // Called when a walk has ended: each time moveNext reaches end-of-records. The bound grid
@@ -57,7 +65,16 @@ public:
 
     // The value of a field of the current record as a number: nothing when it has no value or is
     // not a number. field is an index from fieldIndex.
-    std::optional<double> number(int field) const;
+    std::optional<double> number(int field) const
+    {
+        if (unsigned(field) >= unsigned(numberColumns_.size()) || position_ >= count_ ||
+            !numberColumns_[field])
+            return std::nullopt;
+        const double value = numberColumns_[field][position_];
+        if (value != value) // no value is kept as NaN
+            return std::nullopt;
+        return value;
+    }
     // The same by name; nothing too when there is no such field (see fieldIndex to tell apart).
     std::optional<double> fieldValue(const QString& name) const;
 
@@ -76,8 +93,16 @@ public:
 private:
     friend class DataSource;
     RecordSet();
+    void reachedEnd();
+    // After the rows have been read or a row added: the cached sizes and column addresses.
+    void syncColumns();
+
     struct Data;
     std::unique_ptr<Data> d_;
+    // The cursor and the number of records, kept here so walking needs no call.
+    int position_ = 0;
+    int count_ = 0;
+    std::vector<const double*> numberColumns_; // per field; null for a field not a number
 };
 
 } // namespace platform

@@ -47,8 +47,9 @@ struct RecordSet::Data {
     std::vector<RecordColumn> columns;
     std::vector<std::int64_t> rowids;
     std::vector<char> arena;
-    int position = 0;
     std::function<void()> cursorListener;
+    QString lastFieldName; // the last name fieldValue looked up, and its index
+    int lastFieldIndex = -1;
 
     SqliteStatement updateStatement;
     SqliteStatement insertStatement;

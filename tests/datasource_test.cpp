@@ -1,10 +1,10 @@
 // The ledger data source over an account file: reading, ordering, the cursor, writing through to
 // the file, refused writes, and two data sources on one file.
-#include "driveroot.h"
 #include "ledger/schema.h"
 #include "platform/database.h"
 #include "platform/datasource.h"
 #include "platform/programpath.h"
+#include "support/driveroot.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // Record sources: which texts are taken as a table or an ordering query, and that nothing else
 // can reach the SQL.
-#include "driveroot.h"
 #include "platform/datasource.h"
 #include "platform/recordsource.h"
+#include "support/driveroot.h"
 
 #include <gtest/gtest.h>
 
