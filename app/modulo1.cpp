@@ -9,10 +9,30 @@
 #include <QApplication>
 #include <QLocale>
 #include <cstdio>
-#include <memory>
 
 namespace app
 {
+
+std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
+{
+    *exitCode = 0;
+    if (const auto ready = checkStartup(); !ready) {
+        std::fprintf(stderr, "%s\n", qPrintable(ready.error().userMessage));
+        platform::showError(nullptr, ready.error());
+        *exitCode = 1;
+        return nullptr;
+    }
+
+    auto login = std::make_unique<frmLogin>();
+    login->exec();
+    if (!login->loginOk)
+        return nullptr;
+    login.reset();
+
+    auto window = std::make_unique<mainwindow::TotPrel>();
+    window->show();
+    return window;
+}
 
 int Modulo1::main(int argc, char** argv)
 {
@@ -23,20 +43,10 @@ int Modulo1::main(int argc, char** argv)
     platform::setApplicationTitle(QStringLiteral("Gestione Conto Corrente"));
     QLocale::setDefault(platform::locale());
 
-    if (const auto ready = checkStartup(); !ready) {
-        std::fprintf(stderr, "%s\n", qPrintable(ready.error().userMessage));
-        platform::showError(nullptr, ready.error());
-        return 1;
-    }
-
-    auto login = std::make_unique<frmLogin>();
-    login->exec();
-    if (!login->loginOk)
-        return 0;
-    login.reset();
-
-    auto window = std::make_unique<mainwindow::TotPrel>();
-    window->show();
+    int exitCode = 0;
+    const auto window = startUp(&exitCode);
+    if (!window)
+        return exitCode;
     return application.exec();
 }
 

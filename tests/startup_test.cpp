@@ -1,10 +1,20 @@
+#include "app/frmlogin.h"
+#include "app/modulo1.h"
 #include "app/startupcheck.h"
+#include "mainwindow/totprel.h"
 #include "platform/passwordsetting.h"
+#include "platform/programpath.h"
+#include "platform/textbox.h"
 #include "support/driveroot.h"
+#include "support/messagerecorder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -140,6 +150,104 @@ TEST_F(StartupCheckTest, EmptyDriveCreatesNothing)
     ASSERT_FALSE(app::checkStartup().ok());
     EXPECT_EQ(snapshot(drive.path()), before);
     EXPECT_FALSE(QFile::exists(platform::passwordsetting::configFolder()));
+}
+
+// What the user does in the login dialog once the start-up shows it.
+enum class LoginAction { Accept, RefuseThenAccept, Cancel, Escape, CloseBox, RefuseThenCloseBox };
+
+void answerLogin(LoginAction action, bool* dialogSeen)
+{
+    QTimer::singleShot(0, [action, dialogSeen] {
+        auto* dialog = qobject_cast<app::frmLogin*>(QApplication::activeModalWidget());
+        *dialogSeen = dialog != nullptr;
+        if (!dialog)
+            return;
+        const auto enter = [dialog](const char* text) {
+            dialog->txtPassword->setText(QString::fromLatin1(text));
+            QTest::keyClick(dialog->txtPassword, Qt::Key_Return);
+        };
+        switch (action) {
+        case LoginAction::Accept:
+            enter("abcd");
+            break;
+        case LoginAction::RefuseThenAccept:
+            enter("abcd ");
+            enter("ABCD");
+            break;
+        case LoginAction::Cancel:
+            dialog->cmdCancel->click();
+            break;
+        case LoginAction::Escape:
+            QTest::keyClick(dialog->txtPassword, Qt::Key_Escape);
+            break;
+        case LoginAction::CloseBox:
+            dialog->close();
+            break;
+        case LoginAction::RefuseThenCloseBox:
+            enter("WXYZ");
+            dialog->close();
+            break;
+        }
+    });
+}
+
+TEST_F(StartupCheckTest, MainWindowOpensOnlyAfterAnAcceptedLogin)
+{
+    struct FlowCase {
+        LoginAction action;
+        bool opens;
+        int refusals;
+    };
+    const FlowCase cases[] = {
+        {LoginAction::Accept, true, 0},    {LoginAction::RefuseThenAccept, true, 1},
+        {LoginAction::Cancel, false, 0},   {LoginAction::Escape, false, 0},
+        {LoginAction::CloseBox, false, 0}, {LoginAction::RefuseThenCloseBox, false, 1},
+    };
+    for (const FlowCase& c : cases) {
+        SCOPED_TRACE(int(c.action));
+        testsupport::DriveRoot fresh;
+        makeEverything(fresh);
+        testsupport::MessageRecorder messages;
+        bool dialogSeen = false;
+        answerLogin(c.action, &dialogSeen);
+        int exitCode = -1;
+
+        const auto window = app::Modulo1::startUp(&exitCode);
+
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(messages.count(), c.refusals);
+        EXPECT_EQ(window != nullptr, c.opens);
+        if (window) {
+            EXPECT_TRUE(window->isVisible());
+        }
+        // The main window's load makes the data folder current; a refused start never gets there.
+        EXPECT_EQ(platform::currentDirectory().compare(QStringLiteral("C:\\Quilvarasto"),
+                                                       Qt::CaseInsensitive) == 0,
+                  c.opens)
+            << platform::currentDirectory().toStdString();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<app::frmLogin*>(widget), nullptr) << "the dialog is unloaded";
+    }
+}
+
+TEST_F(StartupCheckTest, FailedCheckEndsTheStartUpBeforeTheLogin)
+{
+    drive.createAccounts();
+    testsupport::MessageRecorder messages;
+    bool dialogSeen = false;
+    answerLogin(LoginAction::Accept, &dialogSeen);
+    int exitCode = 0;
+
+    const auto window = app::Modulo1::startUp(&exitCode);
+
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("Manca la password di accesso.")));
+    EXPECT_EQ(messages.titles[0], QStringLiteral("Gestione Conto Corrente"));
+    QApplication::processEvents();
+    EXPECT_FALSE(dialogSeen);
 }
 
 } // namespace
