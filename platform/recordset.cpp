@@ -256,6 +256,10 @@ Result<RecordCell> RecordSet::Data::convert(int field, const QVariant& value,
         }
         if (!date.isValid())
             return cell;
+        // Stored as yyyy-mm-dd, which holds years 1 to 9999 only.
+        if (date.year() < 1 || date.year() > 9999)
+            return Error{QStringLiteral("La data \"%1\" non è valida.").arg(shortDate(date)),
+                         QStringLiteral("field %1: year out of range").arg(fields[field].name)};
         cell.kind = RecordCell::Kind::Date;
         cell.day = std::int32_t(date.toJulianDay());
         cell.text = date.toString(Qt::ISODate).toUtf8();

@@ -269,6 +269,7 @@ TEST_F(DataSourceTest, RefusedWriteLeavesFileAndMemoryUnchanged)
         {{QDate(2002, 1, 1), QStringLiteral("x"), 12.5, 4},
          "Impossibile salvare la riga nel file dei dati."},
         {{3.5, QStringLiteral("x"), 1.0}, "La data \"3.5\" non è valida."},
+        {{QDate(12000, 1, 1), QStringLiteral("x"), 1.0}, "La data \"01/01/12000\" non è valida."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
