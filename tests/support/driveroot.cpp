@@ -15,7 +15,8 @@ DriveRoot::DriveRoot() : dir_(std::make_unique<QTemporaryDir>())
 {
     EXPECT_TRUE(dir_->isValid());
     platform::setDriveRoot(QLatin1Char('C'), dir_->path());
-    platform::passwordsetting::setConfigFolder(dir_->path() + QStringLiteral("/.config/gestione-cc"));
+    platform::passwordsetting::setConfigFolder(dir_->path() +
+                                               QStringLiteral("/.config/gestione-cc"));
     EXPECT_TRUE(platform::setCurrentDirectory(QStringLiteral("C:\\")).ok());
 }
 
