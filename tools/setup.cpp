@@ -6,6 +6,7 @@
 #include "platform/datasource.h"
 #include "platform/passwordsetting.h"
 #include "platform/programpath.h"
+#include "printing/templatefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,7 +174,13 @@ platform::Result<SetupReport> prepareData(const SetupOptions& options, const QDa
         }
     }
 
-    // The report templates of each account are written here, once the account files exist.
+    // The report templates, two per account; an existing one is never rewritten.
+    QStringList templates;
+    const auto written = printing::writeMissingTemplates(&templates);
+    for (const QString& file : templates)
+        report.lines << QStringLiteral("Scritto il modello di stampa: %1").arg(file);
+    if (!written)
+        return written.error();
 
     return report;
 }
