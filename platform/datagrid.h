@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <memory>
 
+class QTableView;
+
 namespace platform {
 
 class DataSource;
@@ -105,7 +107,7 @@ public:
     void setWrapCellPointer(bool wrap);
 
     // The inner table view, for tests that click cells and headers.
-    class QTableView* view() const;
+    QTableView* view() const;
 
 signals:
     // A mouse click on the grid (cells, record selectors or empty area), not on a header.

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHeaderView>
+#include <functional>
+
+namespace platform
+{
+
+class GridViewHost;
+
+// The record selectors of a data grid: a narrow column at the left whose marks tell the current
+// row, the row in edit and the new-row line. Every row has the same height; with row sizing
+// allowed, dragging a row divider sets the height of all rows at once. The header never measures
+// rows, so it costs the same for ten rows and for a million.
+class GridRowHeader : public QHeaderView
+{
+public:
+    enum class Mark { None, Current, Editing, NewRow };
+
+    GridRowHeader(GridViewHost* host, QWidget* parent = nullptr);
+
+    void setMarkSource(std::function<Mark(int row)> source) { markOf_ = std::move(source); }
+    // Called while the user drags a row divider, with the new height in pixels.
+    void setRowHeightHandler(std::function<void(int pixels)> handler)
+    {
+        rowHeightChanged_ = std::move(handler);
+    }
+    void setAllowRowSizing(bool allow) { allowSizing_ = allow; }
+    void setSelectorWidth(int pixels);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // The number of rows from the top of the view to the divider under y, or 0 when y is not on
+    // a divider.
+    int dividerAt(int y) const;
+
+    GridViewHost* host_;
+    std::function<Mark(int)> markOf_;
+    std::function<void(int)> rowHeightChanged_;
+    bool allowSizing_ = true;
+    int width_ = 18;
+    // While a divider is dragged: the rows above it, so that it follows the mouse.
+    int dragRows_ = 0;
+};
+
+} // namespace platform
