@@ -9,13 +9,15 @@
 
 class QTableView;
 
-namespace platform {
+namespace platform
+{
 
 class DataSource;
 class DataGrid;
 
 // A column of a data grid. Settings take effect at once.
-class GridColumn {
+class GridColumn
+{
 public:
     QString caption() const;
     void setCaption(const QString& caption);
@@ -55,8 +57,20 @@ private:
 //
 // Each refresh of the data source rebuilds the columns, one per field with default settings,
 // unless holdFields() was called before it: then the columns keep their settings (matched by
-// field name) through that one refresh.
-class DataGrid : public QFrame {
+// field name) through that one refresh. A refresh drops a row still in edit: the window commits
+// it first.
+//
+// Keys: typing, F2 or a double click edits the current cell; Tab, Shift+Tab and the arrows move
+// the current cell (wrapping between rows) and never the focus; Enter leaves the editor keeping
+// its text in the row; Escape leaves the editor without its text, and outside the editor drops
+// the whole row edit.
+//
+// The record set's cursor follows the current row. When a walk of the record set ends (moveNext
+// reaching end-of-records, as the totals do after each write), the current row goes to the
+// new-row line; a walk inside the grid's own handling (an afterUpdate handler) takes effect when
+// that handling ends. A row in edit is never moved off this way.
+class DataGrid : public QFrame
+{
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
@@ -77,11 +91,13 @@ public:
     // count. col() is the column index.
     int row() const;
     int col() const;
+    // Moves the current cell as the user would: a row in edit is written first, and if that
+    // fails error() is raised and the current row stays.
     void setCurrentCell(int row, int column);
     bool isOnNewRowLine() const;
 
     // Keep the column layout for the next refresh; rebind() shows the rows of the data source's
-    // current record set in the layout kept.
+    // current record set in the layout kept (dropping a row in edit, as a refresh does).
     void holdFields();
     void rebind();
 
@@ -110,15 +126,18 @@ public:
     QTableView* view() const;
 
 signals:
-    // A mouse click on the grid (cells, record selectors or empty area), not on a header.
+    // A mouse click (at the release) on the grid's cells, record selectors or empty area, not
+    // on a header.
     void click();
     // After a changed row (edited or new) has been written.
     void afterUpdate();
-    // After a row has been deleted.
+    // After a row has been deleted: once per deleted row, as soon as it is gone.
     void afterDelete();
-    // A click on a column header, with the column index.
+    // A click on a column header, with the column index. The grid does not sort. A row in edit
+    // is written first; if that fails, error() is raised instead.
     void headClick(int column);
-    // A write or delete the data source refused; the row stays in edit.
+    // A typed value that does not convert ("La data \"32/13/2002\" non è valida."), or a write
+    // or delete the data source refused; the row stays current and in edit.
     void error(const platform::Error& error);
 
 private:

@@ -199,6 +199,26 @@ TEST_F(DataGridTest, WidthsAndRowHeightAreInTwips)
     EXPECT_EQ(view()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
 }
 
+TEST_F(DataGridTest, DraggingARowDividerSetsTheHeightOfEveryRow)
+{
+    grid->setRowHeight(300);
+    QWidget* selectors = view()->verticalHeader()->viewport();
+    QTest::mousePress(selectors, Qt::LeftButton, {}, QPoint(5, 19));
+    QTest::mouseMove(selectors, QPoint(5, 29));
+    QTest::mouseRelease(selectors, Qt::LeftButton, {}, QPoint(5, 29));
+    EXPECT_EQ(view()->rowHeight(0), 29);
+    EXPECT_EQ(view()->rowHeight(3), 29);
+    EXPECT_EQ(grid->rowHeight(), 29 * 15);
+    // The press on a divider selects no row.
+    EXPECT_FALSE(view()->selectionModel()->isRowSelected(0, QModelIndex()));
+
+    grid->setAllowRowSizing(false);
+    QTest::mousePress(selectors, Qt::LeftButton, {}, QPoint(5, 28));
+    QTest::mouseMove(selectors, QPoint(5, 40));
+    QTest::mouseRelease(selectors, Qt::LeftButton, {}, QPoint(5, 40));
+    EXPECT_EQ(view()->rowHeight(0), 29);
+}
+
 // The ways a user or the window leaves a row in edit; each writes the row.
 enum class Leave { ClickOtherRow, ArrowDown, TabFromLastColumn, ClickSelector, Commit };
 
