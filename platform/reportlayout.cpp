@@ -3,14 +3,16 @@
 #include "platform/fonts.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform
 {
@@ -44,15 +46,100 @@ struct Face {
     }
 };
 
+// The glyphs and advances of the body font, looked up once per character. Rows are drawn from
+// it as one glyph run per page: a PDF page then holds one text object for all its rows instead
+// of one per cell, which keeps a ledger of a hundred thousand rows to a few seconds. Text the
+// font has no glyph for (or outside the basic plane) takes the ordinary text path instead.
+class GlyphCache
+{
+public:
+    GlyphCache(const QFont& font, QPaintDevice* device)
+    {
+        QFont sized(font);
+        sized.setPixelSize(
+            std::max(1, int(std::lround(font.pointSizeF() * device->logicalDpiY() / 72.0))));
+        raw_ = QRawFont::fromFont(sized);
+        entries_.resize(0x10000);
+    }
+
+    const QRawFont& rawFont() const { return raw_; }
+
+    // Whether every character of text has a glyph here.
+    bool covers(QStringView text)
+    {
+        if (!raw_.isValid())
+            return false;
+        for (QChar c : text) {
+            if (!entry(c).found)
+                return false;
+        }
+        return true;
+    }
+
+    // The width of covered text.
+    double width(QStringView text)
+    {
+        double w = 0;
+        for (QChar c : text)
+            w += entry(c).advance;
+        return w;
+    }
+
+    // Appends the glyphs of covered text, its baseline starting at origin.
+    void append(QStringView text, QPointF origin, QVector<quint32>* glyphs,
+                QVector<QPointF>* positions)
+    {
+        double x = origin.x();
+        for (QChar c : text) {
+            const Entry& e = entry(c);
+            if (c != QLatin1Char(' ')) {
+                glyphs->push_back(e.glyph);
+                positions->push_back(QPointF(x, origin.y()));
+            }
+            x += e.advance;
+        }
+    }
+
+private:
+    struct Entry {
+        quint32 glyph = 0;
+        float advance = 0;
+        bool known = false;
+        bool found = false;
+    };
+
+    const Entry& entry(QChar c)
+    {
+        Entry& e = entries_[c.unicode()];
+        if (!e.known) {
+            e.known = true;
+            if (!c.isSurrogate() && c.category() != QChar::Other_Control) {
+                const QList<quint32> glyphs = raw_.glyphIndexesForString(QString(c));
+                if (glyphs.size() == 1 && glyphs[0] != 0) {
+                    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
+                    e.glyph = glyphs[0];
+                    e.advance = float(advances.value(0).x());
+                    e.found = true;
+                }
+            }
+        }
+        return e;
+    }
+
+    QRawFont raw_;
+    std::vector<Entry> entries_;
+};
+
 class Layout
 {
 public:
     Layout(const ReportDocument& doc, QPaintDevice* device)
-        : doc_(doc), device_(device), title_(layoutFont(QStringLiteral("Arial"), 14, true), device),
+        : doc_(doc), title_(layoutFont(QStringLiteral("Arial"), 14, true), device),
           heading_(layoutFont(QStringLiteral("Arial"), 9), device),
           caption_(layoutFont(QStringLiteral("Arial"), 9, true), device),
           body_(layoutFont(QStringLiteral("Arial"), 9), device),
-          footer_(layoutFont(QStringLiteral("Arial"), 8), device)
+          footer_(layoutFont(QStringLiteral("Arial"), 8), device),
+          glyphs_(layoutFont(QStringLiteral("Arial"), 9), device)
     {
         mm_ = device->logicalDpiY() / 25.4;
         width_ = device->width();
@@ -89,8 +176,7 @@ public:
                     continue;
                 const QString& text = doc_.cell(row, c);
                 const double room = right_[c] - left_[c] - 2 * pad_;
-                if (text.contains(QLatin1Char('\n')) ||
-                    body_.metrics.horizontalAdvance(text) > room) {
+                if (text.contains(QLatin1Char('\n')) || bodyWidth(text) > room) {
                     QStringList broken = wrap(text, room);
                     lines = std::max(lines, int(broken.size()));
                     wrapped_.insert(qint64(row) * columns + c, std::move(broken));
@@ -145,6 +231,8 @@ public:
         paintHeader(painter);
         double y = bodyTop_;
         painter.setFont(body_.font);
+        run_.clear();
+        runPositions_.clear();
         const int columns = int(doc_.columns.size());
         for (int p = page.firstPiece; p < page.pieceEnd; ++p) {
             const Piece& piece = pieces_[p];
@@ -155,14 +243,20 @@ public:
                     for (int l = 0; l < piece.lineCount; ++l) {
                         const int at = piece.firstLine + l;
                         if (at < lines.size())
-                            cellText(painter, body_, c, y + vpad_ + l * body_.lineSpacing,
-                                     lines[at]);
+                            bodyText(painter, c, y + vpad_ + l * body_.lineSpacing, lines[at]);
                     }
                 } else if (piece.firstLine == 0) {
-                    cellText(painter, body_, c, y + vpad_, fitted(doc_.cell(piece.row, c), c));
+                    bodyText(painter, c, y + vpad_, fitted(doc_.cell(piece.row, c), c));
                 }
             }
             y += rowHeight(piece.lineCount);
+        }
+        if (!run_.isEmpty()) {
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(glyphs_.rawFont());
+            glyphRun.setGlyphIndexes(run_);
+            glyphRun.setPositions(runPositions_);
+            painter.drawGlyphRun(QPointF(0, 0), glyphRun);
         }
         if (page.totals)
             paintTotals(painter, y);
@@ -178,35 +272,83 @@ private:
     double rowHeight(int lines) const { return lines * body_.lineSpacing + 2 * vpad_; }
     double totalsHeight() const { return 1 * mm_ + caption_.lineSpacing + 2 * vpad_; }
 
-    QStringList wrap(const QString& text, double room) const
+    double bodyWidth(QStringView text)
     {
-        QString shown = text;
-        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QTextLayout layout(shown, body_.font, device_);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
+        return glyphs_.covers(text) ? glyphs_.width(text)
+                                    : body_.metrics.horizontalAdvance(text.toString());
+    }
+
+    // Breaks text into lines no wider than room: at line ends, then at blanks, and inside a word
+    // only where the word alone is wider than room. Runs of blanks count as one.
+    QStringList wrap(const QString& text, double room)
+    {
         QStringList lines;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(room);
-            QString part = shown.mid(line.textStart(), line.textLength());
-            part.remove(QChar::LineSeparator);
-            lines << part.trimmed();
+        const double space = bodyWidth(u" ");
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            QString line;
+            double lineWidth = 0;
+            for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const double w = bodyWidth(word);
+                if (!line.isEmpty() && lineWidth + space + w <= room) {
+                    line += QLatin1Char(' ') + word;
+                    lineWidth += space + w;
+                    continue;
+                }
+                if (!line.isEmpty())
+                    lines << line;
+                line.clear();
+                lineWidth = 0;
+                if (w <= room) {
+                    line = word;
+                    lineWidth = w;
+                    continue;
+                }
+                for (qsizetype i = 0; i < word.size();) {
+                    const qsizetype n = word[i].isHighSurrogate() && i + 1 < word.size() ? 2 : 1;
+                    const QString piece = word.mid(i, n);
+                    const double cw = bodyWidth(piece);
+                    if (!line.isEmpty() && lineWidth + cw > room) {
+                        lines << line;
+                        line.clear();
+                        lineWidth = 0;
+                    }
+                    line += piece;
+                    lineWidth += cw;
+                    i += n;
+                }
+            }
+            lines << line;
         }
-        layout.endLayout();
-        if (lines.isEmpty())
-            lines << QString();
         return lines;
     }
 
     // A cell of a column that does not wrap, cut with an ellipsis where it would run over.
-    QString fitted(const QString& text, int column) const
+    QString fitted(const QString& text, int column)
     {
         const double room = right_[column] - left_[column] - 2 * pad_;
-        if (doc_.columns[column].wraps || body_.metrics.horizontalAdvance(text) <= room)
+        if (doc_.columns[column].wraps || bodyWidth(text) <= room)
             return text;
         return body_.metrics.elidedText(text, Qt::ElideRight, room);
+    }
+
+    // A line of a row: into the page's glyph run where the font covers it, drawn on its own
+    // otherwise.
+    void bodyText(QPainter& painter, int column, double top, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        if (!glyphs_.covers(text)) {
+            cellText(painter, body_, column, top, text);
+            return;
+        }
+        const Qt::Alignment alignment = doc_.columns[column].alignment;
+        double x = left_[column] + pad_;
+        if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double room = right_[column] - left_[column] - 2 * pad_;
+            const double width = glyphs_.width(text);
+            x += (alignment & Qt::AlignRight) ? room - width : (room - width) / 2;
+        }
+        glyphs_.append(text, QPointF(x, top + body_.ascent), &run_, &runPositions_);
     }
 
     void cellText(QPainter& painter, const Face& face, int column, double top,
@@ -260,12 +402,12 @@ private:
     }
 
     const ReportDocument& doc_;
-    QPaintDevice* device_;
     Face title_;
     Face heading_;
     Face caption_;
     Face body_;
     Face footer_;
+    GlyphCache glyphs_;
     double mm_ = 1;
     double width_ = 0;
     double height_ = 0;
@@ -282,6 +424,8 @@ private:
     QHash<qint64, QStringList> wrapped_;
     QVector<Piece> pieces_;
     QVector<Page> pages_;
+    QVector<quint32> run_;
+    QVector<QPointF> runPositions_;
 };
 
 } // namespace

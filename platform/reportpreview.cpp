@@ -28,6 +28,8 @@ ReportPreview::ReportPreview(QWidget* parent)
         QAction* a = toolbar->addAction(text);
         if (icon != QStyle::SP_CustomBase)
             a->setIcon(style()->standardIcon(icon));
+        // The button shows the text as written, dots included.
+        a->setIconText(text);
         a->setToolTip(text);
         return a;
     };

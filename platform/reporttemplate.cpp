@@ -16,11 +16,6 @@ namespace
 // No real template comes near this; a bigger file is certainly not one.
 constexpr qint64 kMaxTemplateBytes = 256 * 1024;
 
-struct LineFault {
-    int line;
-    QString what;
-};
-
 std::optional<Qt::Alignment> alignmentFrom(const QString& word)
 {
     if (word.compare(QLatin1String("left"), Qt::CaseInsensitive) == 0)
@@ -108,12 +103,12 @@ std::optional<QString> parseSort(const QString& value, ReportSortKey* key)
     return std::nullopt;
 }
 
-Result<ReportTemplate> parse(const QString& text, std::optional<LineFault>* fault)
+Result<ReportTemplate> parse(const QString& text)
 {
     auto failAt = [&](int line, const QString& what) -> Result<ReportTemplate> {
-        *fault = LineFault{line, what};
-        return Error{QStringLiteral("riga %1: %2").arg(line).arg(what),
-                     QStringLiteral("template line %1: %2").arg(line).arg(what)};
+        // Line 0: the fault is in the template as a whole, not in one of its lines.
+        const QString where = line > 0 ? QStringLiteral("riga %1: ").arg(line) : QString();
+        return Error{where + what, QStringLiteral("template line %1: %2").arg(line).arg(what)};
     };
 
     ReportTemplate report;
@@ -121,11 +116,9 @@ Result<ReportTemplate> parse(const QString& text, std::optional<LineFault>* faul
     bool sawTitle = false;
     bool sawDatabase = false;
     bool sawTable = false;
-    int lastLine = 0;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const int number = i + 1;
-        lastLine = number;
         const QString line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
@@ -195,7 +188,7 @@ Result<ReportTemplate> parse(const QString& text, std::optional<LineFault>* faul
         if (problem)
             return failAt(number, *problem);
     }
-    const int end = lastLine;
+    const int end = 0;
     if (!sawVersion)
         return failAt(end, QStringLiteral("il modello è vuoto: manca «report = 1»"));
     if (!sawTitle)
@@ -213,8 +206,7 @@ Result<ReportTemplate> parse(const QString& text, std::optional<LineFault>* faul
 
 Result<ReportTemplate> parseReportTemplate(const QString& text)
 {
-    std::optional<LineFault> fault;
-    return parse(text, &fault);
+    return parse(text);
 }
 
 Result<ReportTemplate> loadReportTemplate(const QString& programPath)
@@ -248,13 +240,10 @@ Result<ReportTemplate> loadReportTemplate(const QString& programPath)
         text.remove(0, 1);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 
-    std::optional<LineFault> fault;
-    auto parsed = parse(text, &fault);
+    auto parsed = parse(text);
     if (!parsed.ok())
-        return Error{QStringLiteral("Il modello di stampa «%1» non si può leggere: riga %2: %3.")
-                         .arg(programPath)
-                         .arg(fault ? fault->line : 0)
-                         .arg(fault ? fault->what : parsed.error().userMessage),
+        return Error{QStringLiteral("Il modello di stampa «%1» non si può leggere: %2.")
+                         .arg(programPath, parsed.error().userMessage),
                      QStringLiteral("%1: %2").arg(host, parsed.error().detail)};
     return parsed;
 }

@@ -1,0 +1,376 @@
+#include "platform/reportengine.h"
+#include "platform/reportpreview.h"
+#include "printing/templatefiles.h"
+#include "support/driveroot.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kDepositsTemplate = QStringLiteral("c:\\Quilvarasto\\4827versamenti.rpt");
+const QString kWithdrawalsTemplate = QStringLiteral("c:\\Quilvarasto\\51736prelievi.rpt");
+const QString kDepositsFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
+const QString kWithdrawalsFile = QStringLiteral("C:\\Quilvarasto\\51736.mdb");
+
+// The text of a PDF file as pdftotext reads it, pages in order, columns kept on their lines.
+QString pdfText(const QString& file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class ReportEngineTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        drive.createAccounts();
+        ASSERT_TRUE(printing::writeMissingTemplates(nullptr).ok());
+        // Stored out of date order: the report sorts them.
+        drive.exec(kDepositsFile,
+                   "INSERT INTO versamenti VALUES ('2002-03-10', 'Stipendio marzo', 1500.00);"
+                   "INSERT INTO versamenti VALUES ('2002-02-28', 'Stipendio febbraio', 1400.50);"
+                   "INSERT INTO versamenti VALUES ('2002-03-07', 'Rimborso spese', 120.25);"
+                   "INSERT INTO versamenti VALUES ('2002-03-06', 'Regalo', 50);"
+                   "INSERT INTO versamenti VALUES ('2003-01-15', 'Interessi', 2.1);");
+        drive.exec(kWithdrawalsFile,
+                   "INSERT INTO prelievi VALUES ('2002-03-07', 'Affitto', 600);"
+                   "INSERT INTO prelievi VALUES ('2002-03-01', 'Bolletta luce', 80.4);");
+        engine.setPrintDate(QDate(2024, 5, 20));
+        engine.setWindowWidth(600);
+        engine.setWindowHeight(400);
+        engine.setWindowLeft(15);
+        engine.setWindowTop(50);
+        engine.setDestination(0);
+    }
+
+    QString render(const QString& templatePath, const QString& formula)
+    {
+        engine.setReportFileName(templatePath);
+        engine.setSelectionFormula(formula);
+        const QString pdf = out.filePath(QStringLiteral("report.pdf"));
+        const auto status = engine.renderToPdf(pdf);
+        EXPECT_TRUE(status.ok()) << status.error().userMessage.toStdString();
+        return pdfText(pdf);
+    }
+
+    void writeTemplate(const QString& name, const QString& text)
+    {
+        QFile file(drive.file(QStringLiteral("Quilvarasto/") + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    testsupport::DriveRoot drive;
+    QTemporaryDir out;
+    platform::ReportEngine engine;
+};
+
+TEST_F(ReportEngineTest, WholeLedgerPrintsEveryRowInDateOrderWithTheTotal)
+{
+    const QString text = render(kDepositsTemplate, QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("c/c 4827 - Versamenti"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Stampato il 20/05/2024")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Tutti i movimenti")));
+    const QStringList inOrder = {QStringLiteral("Data"),       QStringLiteral("28/02/2002"),
+                                 QStringLiteral("06/03/2002"), QStringLiteral("07/03/2002"),
+                                 QStringLiteral("10/03/2002"), QStringLiteral("15/01/2003")};
+    qsizetype at = -1;
+    for (const QString& piece : inOrder) {
+        const qsizetype next = text.indexOf(piece, at + 1);
+        EXPECT_GT(next, at) << piece.toStdString() << " out of order in\n" << text.toStdString();
+        at = next;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("1.400,50")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Totale: 5 movimenti")));
+    EXPECT_TRUE(text.contains(QStringLiteral("3.072,85")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1 di 1")));
+}
+
+TEST_F(ReportEngineTest, PrintFromDateShowsTheRowsFromThatDateOnAndTheirTotal)
+{
+    const QString text =
+        render(kDepositsTemplate, QStringLiteral("{versamenti.datavers} >=Date(2002,03,07)"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Selezione: Data dal 07/03/2002")))
+        << text.toStdString();
+    for (const char* shown : {"Rimborso spese", "Stipendio marzo", "Interessi"})
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
+    for (const char* hidden : {"Stipendio febbraio", "Regalo", "28/02/2002", "06/03/2002"})
+        EXPECT_FALSE(text.contains(QLatin1String(hidden))) << hidden;
+    EXPECT_TRUE(text.contains(QStringLiteral("Totale: 3 movimenti")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.622,35")));
+}
+
+TEST_F(ReportEngineTest, WithdrawalsFormulaWithCapitalTableName)
+{
+    const QString text =
+        render(kWithdrawalsTemplate, QStringLiteral("{Prelievi.dataprel} >=Date(2002,03,07)"));
+    EXPECT_TRUE(text.contains(QStringLiteral("c/c 51736 P-L - Prelievi"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Affitto")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Bolletta luce")));
+    EXPECT_TRUE(text.contains(QStringLiteral("600,00")));
+}
+
+TEST_F(ReportEngineTest, NoSelectedRowsStillGivesAPage)
+{
+    const QString text =
+        render(kDepositsTemplate, QStringLiteral("{versamenti.datavers} >=Date(2030,01,01)"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Nessun movimento da stampare.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1 di 1")));
+}
+
+TEST_F(ReportEngineTest, LongDescriptionsWrapInsideTheirColumn)
+{
+    QString words;
+    for (int i = 1; i <= 60; ++i)
+        words += QStringLiteral("parola%1 ").arg(i);
+    const QString unbroken(300, QLatin1Char('x'));
+    drive.exec(kDepositsFile,
+               QStringLiteral("INSERT INTO versamenti VALUES ('2002-04-01', '%1', 10);"
+                              "INSERT INTO versamenti VALUES ('2002-04-02', '%2', 20);")
+                   .arg(words.trimmed(), unbroken));
+    const QString text = render(kDepositsTemplate, QString());
+    // Every word is there, and on lines of their own: no line holds both ends of the text.
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("parola%1").arg(i))) << i;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.contains(QStringLiteral("parola1 ")) &&
+                     line.contains(QStringLiteral("parola60")));
+    // A word longer than the column is broken, never cut off.
+    QString letters = text;
+    letters.remove(QRegularExpression(QStringLiteral("[^x]")));
+    EXPECT_GE(letters.size(), 300);
+    EXPECT_TRUE(text.contains(QStringLiteral("Totale: 7 movimenti")));
+}
+
+TEST_F(ReportEngineTest, ARowTallerThanAPageContinuesOnTheNext)
+{
+    QString words;
+    for (int i = 1; i <= 1500; ++i)
+        words += QStringLiteral("w%1 ").arg(i);
+    drive.exec(kDepositsFile,
+               QStringLiteral("INSERT INTO versamenti VALUES ('2002-04-01', '%1', 10);")
+                   .arg(words.trimmed()));
+    const QString text = render(kDepositsTemplate, QString());
+    QSet<QString> seen;
+    for (const QString& token : text.split(QRegularExpression(QStringLiteral("\\s+"))))
+        seen.insert(token);
+    for (int i = 1; i <= 1500; ++i)
+        ASSERT_TRUE(seen.contains(QStringLiteral("w%1").arg(i))) << i;
+    EXPECT_EQ(text.count(QStringLiteral("01/04/2002")), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Pagina 2 di 2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Totale: 6 movimenti")));
+}
+
+TEST_F(ReportEngineTest, AccentsEuroAndCharactersOutsideTheFontAreKept)
+{
+    drive.exec(kDepositsFile,
+               QStringLiteral("INSERT INTO versamenti VALUES ('2002-04-01', 'Caffè, però € 5', 1);"
+                              "INSERT INTO versamenti VALUES ('2002-04-02', 'Stella ★ cometa', 2);"
+                              "INSERT INTO versamenti VALUES ('2002-04-03', NULL, NULL);"));
+    const QString text = render(kDepositsTemplate, QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("Caffè, però € 5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Stella")));
+    EXPECT_TRUE(text.contains(QStringLiteral("cometa")));
+    // A row without description or amount is printed and adds nothing to the total.
+    EXPECT_TRUE(text.contains(QStringLiteral("03/04/2002")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Totale: 8 movimenti")));
+    EXPECT_TRUE(text.contains(QStringLiteral("3.075,85")));
+}
+
+TEST_F(ReportEngineTest, ManyRowsRunOverPagesWithTheTotalAtTheEnd)
+{
+    QString sql = QStringLiteral("BEGIN;");
+    for (int i = 0; i < 3000; ++i)
+        sql += QStringLiteral("INSERT INTO prelievi VALUES ('2010-01-%1', 'Spesa %2', 1);")
+                   .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                   .arg(i);
+    sql += QStringLiteral("COMMIT;");
+    drive.exec(kWithdrawalsFile, sql);
+    const QString text = render(kWithdrawalsTemplate, QString());
+    const QStringList pages = text.split(QChar(0x0C), Qt::SkipEmptyParts);
+    ASSERT_GT(pages.size(), 20);
+    const int count = int(pages.size()) - (pages.last().trimmed().isEmpty() ? 1 : 0);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Pagina 1 di %1").arg(count)));
+    EXPECT_TRUE(pages[count - 1].contains(QStringLiteral("Pagina %1 di %1").arg(count)));
+    EXPECT_TRUE(pages[count - 1].contains(QStringLiteral("Totale: 3002 movimenti")));
+    EXPECT_TRUE(pages[count - 1].contains(QStringLiteral("3.680,40")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Totale:")));
+    // Every page repeats the title and the captions.
+    for (int p = 0; p < count; ++p)
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Causale"))) << p;
+}
+
+TEST_F(ReportEngineTest, RunOpensTheNonModalPreviewWindowAtItsPlace)
+{
+    engine.setReportFileName(kDepositsTemplate);
+    engine.setSelectionFormula(QString());
+    ASSERT_TRUE(engine.setAction(1).ok());
+    platform::ReportPreview* preview = engine.previewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(preview->isModal());
+    EXPECT_TRUE(preview->isWindow());
+    EXPECT_EQ(preview->size(), QSize(600, 400));
+    EXPECT_EQ(preview->pos(), QPoint(15, 50));
+    EXPECT_EQ(preview->document()->rowCount, 5);
+    EXPECT_EQ(preview->pageCount(), 1);
+    preview->grab().save(out.filePath(QStringLiteral("preview.png")));
+    preview->close();
+}
+
+TEST_F(ReportEngineTest, PreviewToolbarPagesZoomsAndSaves)
+{
+    QString sql = QStringLiteral("BEGIN;");
+    for (int i = 0; i < 400; ++i)
+        sql += QStringLiteral("INSERT INTO versamenti VALUES ('2011-02-03', 'Riga %1', 2);").arg(i);
+    drive.exec(kDepositsFile, sql + QStringLiteral("COMMIT;"));
+    engine.setReportFileName(kDepositsTemplate);
+    ASSERT_TRUE(engine.run().ok());
+    platform::ReportPreview* preview = engine.previewWindow();
+    ASSERT_NE(preview, nullptr);
+    const int pages = preview->pageCount();
+    ASSERT_GT(pages, 3);
+
+    const struct {
+        QAction* action;
+        const char* text;
+    } actions[] = {{preview->firstPageAction(), "Prima pagina"},
+                   {preview->previousPageAction(), "Pagina precedente"},
+                   {preview->nextPageAction(), "Pagina successiva"},
+                   {preview->lastPageAction(), "Ultima pagina"},
+                   {preview->zoomInAction(), "Ingrandisci"},
+                   {preview->zoomOutAction(), "Riduci"},
+                   {preview->printAction(), "Stampa..."},
+                   {preview->savePdfAction(), "Salva PDF..."}};
+    for (const auto& a : actions)
+        EXPECT_EQ(a.action->text(), QString::fromUtf8(a.text));
+
+    EXPECT_EQ(preview->currentPage(), 1);
+    EXPECT_FALSE(preview->previousPageAction()->isEnabled());
+    preview->nextPageAction()->trigger();
+    EXPECT_EQ(preview->currentPage(), 2);
+    preview->lastPageAction()->trigger();
+    EXPECT_EQ(preview->currentPage(), pages);
+    EXPECT_FALSE(preview->nextPageAction()->isEnabled());
+    preview->previousPageAction()->trigger();
+    EXPECT_EQ(preview->currentPage(), pages - 1);
+    preview->firstPageAction()->trigger();
+    EXPECT_EQ(preview->currentPage(), 1);
+
+    const double fit = preview->zoomFactor();
+    preview->zoomInAction()->trigger();
+    EXPECT_GT(preview->zoomFactor(), fit);
+    preview->zoomOutAction()->trigger();
+    preview->zoomOutAction()->trigger();
+    EXPECT_LT(preview->zoomFactor(), fit);
+
+    const QString pdf = out.filePath(QStringLiteral("saved.pdf"));
+    ASSERT_TRUE(preview->savePdf(pdf).ok());
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Pagina %1 di %1").arg(pages)));
+    preview->close();
+}
+
+TEST_F(ReportEngineTest, MembersKeepTheirValuesBetweenRuns)
+{
+    engine.setReportFileName(kDepositsTemplate);
+    engine.setSelectionFormula(QStringLiteral("{versamenti.datavers} >=Date(2002,03,07)"));
+    ASSERT_TRUE(engine.setAction(1).ok());
+    EXPECT_EQ(engine.previewWindow()->document()->rowCount, 3);
+    // A second run with nothing set again prints the same.
+    ASSERT_TRUE(engine.setAction(1).ok());
+    EXPECT_EQ(engine.previewWindow()->document()->rowCount, 3);
+    EXPECT_EQ(engine.reportFileName(), kDepositsTemplate);
+    EXPECT_EQ(engine.selectionFormula(),
+              QStringLiteral("{versamenti.datavers} >=Date(2002,03,07)"));
+    EXPECT_EQ(engine.windowWidth(), 600);
+    EXPECT_EQ(engine.windowHeight(), 400);
+    EXPECT_EQ(engine.windowLeft(), 15);
+    EXPECT_EQ(engine.windowTop(), 50);
+    EXPECT_EQ(engine.destination(), 0);
+    engine.setSelectionFormula(QString());
+    ASSERT_TRUE(engine.setAction(1).ok());
+    EXPECT_EQ(engine.previewWindow()->document()->rowCount, 5);
+    engine.previewWindow()->close();
+}
+
+TEST_F(ReportEngineTest, FailedRunsSayWhyAndLeaveThePreviewAsItWas)
+{
+    writeTemplate(
+        QStringLiteral("nodata.rpt"),
+        QStringLiteral("report = 1\ntitle = x\ndatabase = C:\\Quilvarasto\\manca.mdb\n"
+                       "table = versamenti\ncolumn = datavers | Data | 25 | left | date\n"));
+    writeTemplate(
+        QStringLiteral("nofield.rpt"),
+        QStringLiteral("report = 1\ntitle = x\ndatabase = C:\\Quilvarasto\\04827.mdb\n"
+                       "table = versamenti\ncolumn = saldo | Saldo | 25 | left | text\n"));
+    writeTemplate(QStringLiteral("broken.rpt"),
+                  QStringLiteral("report = 1\ntitle = x\nwidth = 3\n"));
+
+    engine.setReportFileName(kDepositsTemplate);
+    ASSERT_TRUE(engine.run().ok());
+    platform::ReportPreview* preview = engine.previewWindow();
+    const platform::ReportDocument* shown = preview->document();
+
+    const struct {
+        const char* file;
+        const char* formula;
+        std::int32_t destination;
+        const char* message;
+    } cases[] = {
+        {"c:\\Quilvarasto\\99versamenti.rpt.old", "", 0,
+         "Il modello di stampa «c:\\Quilvarasto\\99versamenti.rpt.old» non esiste."},
+        {"C:\\Quilvarasto\\broken.rpt", "", 0,
+         "Il modello di stampa «C:\\Quilvarasto\\broken.rpt» non si può leggere: riga 3: chiave "
+         "«width» sconosciuta."},
+        {"C:\\Quilvarasto\\nodata.rpt", "", 0,
+         "Il modello di stampa «C:\\Quilvarasto\\nodata.rpt» non si può usare: non trova i dati "
+         "(C:\\Quilvarasto\\manca.mdb, tabella versamenti)."},
+        {"C:\\Quilvarasto\\nofield.rpt", "", 0,
+         "Il modello di stampa «C:\\Quilvarasto\\nofield.rpt» non si può usare: la tabella "
+         "versamenti non ha il campo «saldo»."},
+        {"c:\\Quilvarasto\\4827versamenti.rpt", "{Prelievi.dataprel} >=Date(2002,03,07)", 0,
+         "La formula di selezione «{Prelievi.dataprel} >=Date(2002,03,07)» non è valida: la "
+         "tabella «Prelievi» non è quella della stampa (versamenti) (carattere 1)."},
+        {"c:\\Quilvarasto\\4827versamenti.rpt", "{versamenti.datavers} >=Date(,,)", 0,
+         "La formula di selezione «{versamenti.datavers} >=Date(,,)» non è valida: Date vuole "
+         "tre numeri interi (anno, mese, giorno) (carattere 30)."},
+        {"c:\\Quilvarasto\\4827versamenti.rpt", "", 2,
+         "Destinazione di stampa 2 non prevista: la stampa va soltanto nella finestra di "
+         "anteprima (0)."},
+        {"", "", 0, "Nessun modello di stampa indicato."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.formula);
+        engine.setReportFileName(QString::fromUtf8(c.file));
+        engine.setSelectionFormula(QString::fromUtf8(c.formula));
+        engine.setDestination(c.destination);
+        const auto status = engine.setAction(1);
+        ASSERT_FALSE(status.ok());
+        EXPECT_TRUE(status.error().userMessage.startsWith(QString::fromUtf8(c.message)))
+            << status.error().userMessage.toStdString();
+        EXPECT_EQ(engine.previewWindow(), preview);
+        EXPECT_EQ(preview->document(), shown);
+        EXPECT_EQ(preview->document()->rowCount, 5);
+    }
+    preview->close();
+}
+
+} // namespace
