@@ -456,6 +456,15 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d_(std::make_unique<Impl>(
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignCenter);
+    // Past the last column and below the last row the headers show the button face, whatever
+    // colour the window around the grid has.
+    for (QHeaderView* h : {header, static_cast<QHeaderView*>(d->rowHeader)}) {
+        QPalette palette = h->palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+        h->setPalette(palette);
+        h->viewport()->setBackgroundRole(QPalette::Button);
+        h->viewport()->setAutoFillBackground(true);
+    }
     // A header press must not select a column: that would move the current cell past the row
     // write. A click only reports the column.
     QObject::disconnect(header, &QHeaderView::sectionPressed, d->view, nullptr);

@@ -91,6 +91,7 @@ protected:
         grid->setCaption(QStringLiteral("VERSAMENTI"));
         window.resize(420, 260);
         window.show();
+        // Every test runs with the model checked after each change it makes.
         tester = std::make_unique<QAbstractItemModelTester>(
             grid->view()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
@@ -712,7 +713,7 @@ TEST_F(DataGridTest, PictureOfTheLedgerLook)
     type(QStringLiteral("AFFITTO MARZO"));
     const QImage picture = grid->grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    picture.save(QStringLiteral("/tmp/datagrid_ledger.png"));
+    EXPECT_TRUE(picture.save(drive.file(QStringLiteral("datagrid.png"))));
     // The cells are drawn in the back colour, not the style's base.
     const QRect cell = view()->visualRect(view()->model()->index(0, 1));
     const QPoint inCell = view()->viewport()->mapTo(grid, cell.center() + QPoint(30, 0));
