@@ -73,6 +73,8 @@ struct DataGrid::Impl final : GridViewHost {
     bool applyingWidths = false;
     int rowHeightTwips = -1;
     bool allowDelete = true;
+    // Counts the record sets shown, to tell when a handler has re-read the data source.
+    int bindings = 0;
 
     bool leaveRow(int toRow) override;
     void currentMoved(const QModelIndex& current, const QModelIndex& previous) override;
@@ -176,6 +178,7 @@ void DataGrid::Impl::bind(RecordSet* rs, QVector<GridColumnSettings> columns)
 {
     view->discardEditor();
     followWalk = false;
+    ++bindings;
     const int column = std::max(0, current().column());
     model->setRecordSet(rs, std::move(columns));
     if (rs)
@@ -274,7 +277,11 @@ void DataGrid::Impl::deleteSelectedRows()
     view->discardEditor();
     // From the bottom up, so the rows still to delete keep their indexes. Each deleted row is
     // reported on its own, as soon as it is gone.
+    const int binding = bindings;
     for (const int row : rows) {
+        // A handler that re-read the data source has made the remaining row numbers meaningless.
+        if (bindings != binding)
+            break;
         const Status deleted = model->removeRecord(row);
         if (!deleted) {
             emit q->error(deleted.error());

@@ -441,6 +441,32 @@ TEST_F(DataGridTest, DeleteRemovesTheSelectedRows)
     EXPECT_TRUE(grid->isOnNewRowLine());
 }
 
+TEST_F(DataGridTest, DeletingStopsWhenAHandlerRereadsTheDataSource)
+{
+    QObject::connect(grid, &DataGrid::afterDelete, grid,
+                     [&] { ASSERT_TRUE(source.refresh().ok()); });
+    clickSelector(0);
+    clickSelector(2, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_Delete);
+    // The bottom row went; the other row number belonged to the record set before the re-read.
+    EXPECT_EQ(depositsInFile(), (QStringList{kStartRows[0], kStartRows[1]}));
+    EXPECT_EQ(rows(), 3);
+}
+
+TEST_F(DataGridTest, AHandlerRereadingTheDataSourceWhileTabLeavesTheRow)
+{
+    QObject::connect(grid, &DataGrid::afterUpdate, grid,
+                     [&] { ASSERT_TRUE(source.refresh().ok()); });
+    clickCell(1, 2);
+    type(QStringLiteral("99"));
+    QTest::keyClick(openEditor(), Qt::Key_Tab);
+    QStringList expected = kStartRows;
+    expected[1] = QStringLiteral("2002-03-05|AFFITTO|99.00");
+    EXPECT_EQ(depositsInFile(), expected);
+    EXPECT_EQ(shown(1, 2), QStringLiteral("99"));
+    EXPECT_FALSE(grid->hasPendingEdit());
+}
+
 TEST_F(DataGridTest, DeleteWithOnlyACellSelectedDeletesNothing)
 {
     QSignalSpy deletes(grid, &DataGrid::afterDelete);
