@@ -9,6 +9,9 @@ OptionButton::OptionButton(QWidget* parent) : QPushButton(parent)
     setCheckable(true);
     setAutoExclusive(true);
     setFocusPolicy(Qt::StrongFocus);
+    // A click on the pressed button leaves it pressed and raises click() again, as a user expects
+    // a second press to act; a click on another one selects it first.
+    connect(this, &QAbstractButton::clicked, this, [this] { emit click(); });
 }
 
 void OptionButton::setValue(bool selected)
@@ -20,13 +23,6 @@ void OptionButton::setValue(bool selected)
         emit click();
 }
 
-// A click on the pressed button leaves it pressed and raises click() again, as a user
-// expects a second press to act; a click on another one selects it.
-void OptionButton::nextCheckState()
-{
-    setChecked(true);
-    emit click();
-}
 
 void OptionButton::setBackColor(unsigned int bgr)
 {

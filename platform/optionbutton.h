@@ -20,9 +20,6 @@ public:
 
 signals:
     void click();
-
-protected:
-    void nextCheckState() override;
 };
 
 } // namespace platform

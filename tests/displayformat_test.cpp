@@ -98,8 +98,9 @@ TEST(ParseNumber, ReadsItalianAmountsAndAPlainDecimalPoint)
         SCOPED_TRACE(c.typed);
         const auto parsed = platform::parseNumber(QString::fromUtf8(c.typed));
         ASSERT_EQ(parsed.has_value(), c.value.has_value());
-        if (c.value)
+        if (c.value) {
             EXPECT_DOUBLE_EQ(*parsed, *c.value);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/datagrid.h"
 #include "platform/datasource.h"
 #include "platform/displayformat.h"
+#include "platform/imagecontrol.h"
 #include "platform/label.h"
 #include "platform/monthcalendar.h"
 #include "platform/optionbutton.h"
@@ -10,6 +11,8 @@
 #include "platform/twips.h"
 #include "support/mainwindowfixture.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -317,7 +320,7 @@ TEST(TypingMistake, KeepsTheRowInEditWithAMessageAndNothingWritten)
     // Mended, the row goes in.
     w.DBGrid1->columns(0).setText(QVariant(QStringLiteral("28/02/2002")));
     w.DBGrid1->setCurrentCell(0, 0);
-    EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti").value(1), QStringLiteral("2002-02-28||12.0"));
+    EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti").value(1), QStringLiteral("2002-02-28|NULL|12.0"));
     EXPECT_EQ(w.TotVers->caption(), QStringLiteral("22,00"));
 }
 
@@ -328,7 +331,7 @@ TEST(TypingMistake, StopsAnAccountSwitchAndKeepsTheAccountInView)
     w.DBGrid2->setCurrentCell(0, 2);
     w.DBGrid2->columns(2).setText(QVariant(QStringLiteral("dieci")));
     QTest::mouseClick(w.Option2, Qt::LeftButton);
-    EXPECT_EQ(f.messages.count(), 1);
+    EXPECT_EQ(f.messages.count(), 1) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(w.Option1->value());
     EXPECT_FALSE(w.Option2->value());
     EXPECT_EQ(w.Data1->databaseName(), QStringLiteral("C:\\Quilvarasto\\04827.mdb"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/qtprinters.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
