@@ -1,11 +1,13 @@
 // A ledger printed to PDF: the template read, the ledger read and sorted by date, every cell
-// formatted, the pages laid out and written. ReportPrepare is the part before the layout.
+// formatted, the pages laid out and written. ReportPrepare is the part before the layout;
+// ReportPreviewWindow lays the same report out for the preview window.
 #include "application.h"
 #include "ledgerfixture.h"
 #include "platform/programpath.h"
 #include "platform/reportdocument.h"
 #include "platform/reportengine.h"
 #include "platform/reportlayout.h"
+#include "platform/reportpreview.h"
 #include "printing/templatefiles.h"
 
 #include <QFile>
@@ -65,5 +67,26 @@ void ReportPrepare(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(ReportPrepare)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The same report shown in the preview window: every page laid out and recorded for display.
+void ReportPreviewWindow(benchmark::State& state)
+{
+    bench::ensureApplication();
+    const int rows = int(state.range(0));
+    auto document =
+        platform::prepareReport(templateFor(bench::ledgerFile(rows)), QString(), QDate(2024, 1, 1));
+    if (!document.ok()) {
+        state.SkipWithError(document.error().detail.toStdString().c_str());
+        return;
+    }
+    auto shared = std::make_shared<const platform::ReportDocument>(std::move(document).value());
+    for (auto _ : state) {
+        platform::ReportPreview preview;
+        preview.setDocument(shared);
+        benchmark::DoNotOptimize(preview.pageCount());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(ReportPreviewWindow)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

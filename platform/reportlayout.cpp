@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
@@ -133,13 +134,14 @@ private:
 class Layout
 {
 public:
-    Layout(const ReportDocument& doc, QPaintDevice* device)
+    // batchRows: rows go into one glyph run per page (see GlyphCache), for PDF output.
+    Layout(const ReportDocument& doc, QPaintDevice* device, bool batchRows)
         : doc_(doc), title_(layoutFont(QStringLiteral("Arial"), 14, true), device),
           heading_(layoutFont(QStringLiteral("Arial"), 9), device),
           caption_(layoutFont(QStringLiteral("Arial"), 9, true), device),
           body_(layoutFont(QStringLiteral("Arial"), 9), device),
           footer_(layoutFont(QStringLiteral("Arial"), 8), device),
-          glyphs_(layoutFont(QStringLiteral("Arial"), 9), device)
+          glyphs_(layoutFont(QStringLiteral("Arial"), 9), device), batchRows_(batchRows)
     {
         mm_ = device->logicalDpiY() / 25.4;
         width_ = device->width();
@@ -337,7 +339,7 @@ private:
     {
         if (text.isEmpty())
             return;
-        if (!glyphs_.covers(text)) {
+        if (!batchRows_ || !glyphs_.covers(text)) {
             cellText(painter, body_, column, top, text);
             return;
         }
@@ -408,6 +410,7 @@ private:
     Face body_;
     Face footer_;
     GlyphCache glyphs_;
+    bool batchRows_ = true;
     double mm_ = 1;
     double width_ = 0;
     double height_ = 0;
@@ -442,7 +445,10 @@ Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* devic
     if (!painter.begin(device))
         return Error{QStringLiteral("La stampa non si può avviare."),
                      QStringLiteral("QPainter::begin failed on the report device")};
-    Layout layout(document, device);
+    // A preview records every page as a picture, where a glyph run costs far more than plain
+    // text; the batched rows are for PDF output only.
+    const bool pdf = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    Layout layout(document, device, pdf);
     layout.measure();
     layout.paginate();
     for (int page = 0; page < layout.pageCount(); ++page) {
