@@ -19,11 +19,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-// Readable strings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "support/qtprinters.h"
 
 namespace
 {
@@ -185,6 +181,31 @@ TEST_F(DataGridTest, ShowsOneColumnPerFieldWithFormattedCells)
     // A fresh record set stands on its first record, and so does the grid.
     EXPECT_EQ(grid->row(), 0);
     EXPECT_EQ(grid->col(), 0);
+}
+
+TEST_F(DataGridTest, LockedGridTakesNoEditsAndHasNoNewRowLine)
+{
+    QSignalSpy deletes(grid, &DataGrid::afterDelete);
+    grid->setAllowUpdate(false);
+    grid->setAllowAddNew(false);
+    grid->setAllowDelete(false);
+    EXPECT_EQ(rows(), 3);
+    clickCell(1, 1);
+    QTest::keyClicks(view(), QStringLiteral("X"));
+    EXPECT_EQ(openEditor(), nullptr);
+    EXPECT_FALSE(grid->hasPendingEdit());
+    clickSelector(1);
+    QTest::keyClick(view(), Qt::Key_Delete);
+    EXPECT_EQ(deletes.count(), 0);
+    EXPECT_EQ(depositsInFile(), kStartRows);
+
+    grid->setAllowAddNew(true);
+    EXPECT_EQ(rows(), 4);
+    // The new-row line takes a new row even where records are locked.
+    clickCell(3, 1);
+    type(QStringLiteral("NUOVO"));
+    clickCell(0, 1);
+    EXPECT_EQ(depositsInFile().size(), 4);
 }
 
 TEST_F(DataGridTest, WidthsAndRowHeightAreInTwips)
