@@ -6,7 +6,8 @@
 #include <QApplication>
 #include <QLocale>
 
-namespace bench {
+namespace bench
+{
 
 void ensureApplication()
 {

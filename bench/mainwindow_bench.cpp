@@ -17,12 +17,14 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A drive C whose first account file is the benchmark ledger of the given size (a link to it),
 // with the other two accounts empty, and the main window open on it. The previous drive root
 // comes back afterwards, so the other benchmarks find their files.
-class WindowOnLedger {
+class WindowOnLedger
+{
 public:
     explicit WindowOnLedger(int rows)
     {
@@ -33,7 +35,8 @@ public:
         QFile::link(ledger, drive_.path() + QStringLiteral("/Quilvarasto/04827.mdb"));
         platform::setDriveRoot(QLatin1Char('C'), drive_.path());
         for (const char* other : {"51736.mdb", "99Vedoza.mdb"})
-            (void)platform::createDatabase(QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(other),
+            (void)platform::createDatabase(QStringLiteral("C:\\Quilvarasto\\") +
+                                               QLatin1String(other),
                                            QString::fromUtf8(ledger::kAccountSchema));
         window_ = std::make_unique<mainwindow::TotPrel>();
         window_->show();
@@ -61,7 +64,11 @@ void AccountSelection(benchmark::State& state)
     if (w.Data1->recordset()->recordCount() != state.range(0))
         state.SkipWithError("the ledger was not read");
 }
-BENCHMARK(AccountSelection)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AccountSelection)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 void LedgerRecompute(benchmark::State& state)
 {
@@ -79,7 +86,11 @@ void LedgerRecompute(benchmark::State& state)
     if (w.DBGrid1->hasPendingEdit())
         state.SkipWithError("the row was not written");
 }
-BENCHMARK(LedgerRecompute)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LedgerRecompute)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 void HeaderSort(benchmark::State& state)
 {

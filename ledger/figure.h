@@ -2,7 +2,8 @@
 
 #include <optional>
 
-namespace ledger {
+namespace ledger
+{
 
 // A total, the balance or a lire equivalent: euro (or lire) in double precision, or no value once
 // an amount without value has entered it. No value spreads: adding anything to it, or it to
@@ -31,6 +32,9 @@ inline Figure times(double factor, Figure f)
 }
 
 // The balance box is green for zero and above; a balance without value does not count as such.
-inline bool isNonNegative(Figure f) { return f && *f >= 0; }
+inline bool isNonNegative(Figure f)
+{
+    return f && *f >= 0;
+}
 
 } // namespace ledger

@@ -2,7 +2,8 @@
 
 #include "platform/recordset.h"
 
-namespace ledger {
+namespace ledger
+{
 
 platform::Result<Figure> sumLedger(platform::RecordSet* records, const QString& amountField)
 {

@@ -5,11 +5,13 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 class RecordSet;
 }
 
-namespace ledger {
+namespace ledger
+{
 
 // Sums the amount field over every record of a record set, in its current order, starting from 0.
 // The walk runs on the very record set the grid shows and leaves its cursor at end-of-records;

@@ -3,7 +3,8 @@
 // The ledger schema of an account file. The grids show the fields in table order and the program
 // treats the first three as date, description and amount, so the order is binding.
 
-namespace ledger {
+namespace ledger
+{
 
 inline constexpr const char* kDepositsTable = "versamenti";
 inline constexpr const char* kWithdrawalsTable = "prelievi";

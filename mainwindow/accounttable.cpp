@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace mainwindow {
+namespace mainwindow
+{
 
 double accountNumber(const QString& databaseFile)
 {

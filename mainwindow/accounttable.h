@@ -3,7 +3,8 @@
 #include <QString>
 #include <array>
 
-namespace mainwindow {
+namespace mainwindow
+{
 
 struct Account {
     const char* button;

@@ -7,7 +7,8 @@
 #include "platform/monthcalendar.h"
 #include "platform/textbox.h"
 
-namespace mainwindow {
+namespace mainwindow
+{
 
 void TotPrel::Calendario_DateClick()
 {
@@ -19,9 +20,15 @@ void TotPrel::Calendario_DateClick()
         Text1->setText(platform::shortDate(Calendario->value()));
 }
 
-void TotPrel::Label4_Click() { Calendario->setValue(QDate::currentDate()); }
+void TotPrel::Label4_Click()
+{
+    Calendario->setValue(QDate::currentDate());
+}
 
-void TotPrel::Text1_Click() { state.destinoData = 3; }
+void TotPrel::Text1_Click()
+{
+    state.destinoData = 3;
+}
 
 void TotPrel::Command3_Click()
 {

@@ -6,7 +6,8 @@
 
 #include <QCoreApplication>
 
-namespace mainwindow {
+namespace mainwindow
+{
 
 void TotPrel::endAfterFlight()
 {

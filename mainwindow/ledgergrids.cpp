@@ -6,7 +6,8 @@
 #include "platform/datasource.h"
 #include "platform/shape.h"
 
-namespace mainwindow {
+namespace mainwindow
+{
 
 void TotPrel::DBGrid1_Click()
 {

@@ -5,23 +5,39 @@
 #include "platform/textbox.h"
 #include "printing/printcommands.h"
 
-namespace mainwindow {
+namespace mainwindow
+{
 
-namespace {
+namespace
+{
 
 printing::PrintControls printControls(TotPrel& w)
 {
-    return printing::PrintControls{w.state.tabellaStampa, w.state.numeroConto, w.state.formulaData,
-                                   w.state.destinoData,   *w.Text1,           *w.ok,
-                                   *w.Report1,            &w};
+    return printing::PrintControls{w.state.tabellaStampa,
+                                   w.state.numeroConto,
+                                   w.state.formulaData,
+                                   w.state.destinoData,
+                                   *w.Text1,
+                                   *w.ok,
+                                   *w.Report1,
+                                   &w};
 }
 
 } // namespace
 
-void TotPrel::Command1_Click() { printing::Command1_Click(printControls(*this)); }
+void TotPrel::Command1_Click()
+{
+    printing::Command1_Click(printControls(*this));
+}
 
-void TotPrel::Command2_Click() { printing::Command2_Click(printControls(*this)); }
+void TotPrel::Command2_Click()
+{
+    printing::Command2_Click(printControls(*this));
+}
 
-void TotPrel::ok_Click() { printing::ok_Click(printControls(*this)); }
+void TotPrel::ok_Click()
+{
+    printing::ok_Click(printControls(*this));
+}
 
 } // namespace mainwindow

@@ -5,7 +5,8 @@
 #include <QString>
 #include <cstdint>
 
-namespace mainwindow {
+namespace mainwindow
+{
 
 // The main window's run-time state, shared by its handlers. Created with the window, it ends with
 // it.

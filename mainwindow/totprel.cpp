@@ -7,11 +7,11 @@
 #include "platform/datagrid.h"
 #include "platform/datasource.h"
 #include "platform/displayformat.h"
+#include "platform/imagecontrol.h"
 #include "platform/label.h"
 #include "platform/messagebox.h"
 #include "platform/monthcalendar.h"
 #include "platform/optionbutton.h"
-#include "platform/imagecontrol.h"
 #include "platform/programpath.h"
 #include "platform/reportengine.h"
 #include "platform/textbox.h"
@@ -19,9 +19,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-namespace mainwindow {
+namespace mainwindow
+{
 
-namespace {
+namespace
+{
 
 constexpr unsigned kGreen = 0x0000C000;
 constexpr unsigned kRed192 = 0x000000C0;
@@ -35,7 +37,8 @@ TotPrel::TotPrel(QWidget* parent) : platform::Form(parent)
     buildLayout();
     Report1 = new platform::ReportEngine(this);
     Report1->setObjectName(QStringLiteral("Report1"));
-    exitAnimation = new ExitAnimation(*Main, *CloseWings, *OpenWings, [this] { endAfterFlight(); }, this);
+    exitAnimation = new ExitAnimation(
+        *Main, *CloseWings, *OpenWings, [this] { endAfterFlight(); }, this);
     ExitAnimation::setUpImages(*Main, *CloseWings, *OpenWings);
     connectHandlers();
     Form_Load();
@@ -82,7 +85,10 @@ void TotPrel::connectHandlers()
     connect(Main, &platform::ImageControl::clicked, exitAnimation, &ExitAnimation::run);
 }
 
-void TotPrel::report(const platform::Error& error) { platform::showError(this, error); }
+void TotPrel::report(const platform::Error& error)
+{
+    platform::showError(this, error);
+}
 
 void TotPrel::Form_Load()
 {
@@ -146,7 +152,8 @@ void TotPrel::fullRecomputation()
     state.sommaVers = 0.0;
     state.sommaPrel = 0.0;
     state.saldoConto = 0.0;
-    auto deposits = ledger::sumLedger(Data1->recordset(), QString::fromUtf8(ledger::kDepositsAmount));
+    auto deposits =
+        ledger::sumLedger(Data1->recordset(), QString::fromUtf8(ledger::kDepositsAmount));
     if (deposits)
         state.sommaVers = deposits.value();
     else
@@ -166,7 +173,8 @@ void TotPrel::depositsRecomputation()
 {
     state.sommaVers = 0.0;
     state.saldoConto = 0.0;
-    auto deposits = ledger::sumLedger(Data1->recordset(), QString::fromUtf8(ledger::kDepositsAmount));
+    auto deposits =
+        ledger::sumLedger(Data1->recordset(), QString::fromUtf8(ledger::kDepositsAmount));
     if (deposits)
         state.sommaVers = deposits.value();
     else

@@ -6,7 +6,8 @@
 
 #include <QPushButton>
 
-namespace platform {
+namespace platform
+{
 class DataGrid;
 class DataSource;
 class ImageControl;
@@ -18,7 +19,8 @@ class Shape;
 class TextBox;
 } // namespace platform
 
-namespace mainwindow {
+namespace mainwindow
+{
 
 class ExitAnimation;
 
@@ -28,7 +30,8 @@ class ExitAnimation;
 // Every handler runs to its end on the user-interface thread; code that sets a label's caption or
 // selects an account button runs that control's handler before the statement returns. A failure
 // is shown as a message box and the window goes on; nothing the user typed is lost.
-class TotPrel : public platform::Form {
+class TotPrel : public platform::Form
+{
     Q_OBJECT
 public:
     // Builds the window and runs its load: the data folder becomes the current directory and the

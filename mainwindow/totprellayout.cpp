@@ -15,9 +15,11 @@
 
 #include <QButtonGroup>
 
-namespace mainwindow {
+namespace mainwindow
+{
 
-namespace {
+namespace
+{
 
 constexpr unsigned kWhite = 0x00FFFFFF;
 constexpr unsigned kYellow = 0x0000FFFF;
@@ -113,8 +115,8 @@ void TotPrel::buildLayout()
     Label2 = makeLabel(this, "Label2", 8820, 4185, 1575, 255, QStringLiteral("Totale prelievi"),
                        kWhite, sansSerif(8.25));
     Label12 = makeEuroSign(this, "Label12", 4455);
-    TotPrelLabel = makeBox(this, "TotPrel", 8790, 4455, 2130, 315, kRed192, kWhite,
-                           sansSerif(9.75), Qt::AlignRight);
+    TotPrelLabel = makeBox(this, "TotPrel", 8790, 4455, 2130, 315, kRed192, kWhite, sansSerif(9.75),
+                           Qt::AlignRight);
     Label7 = makeLabel(this, "Label7", 8820, 4815, 2085, 195, QString(), kWhite, regular825);
     Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label3 = makeLabel(this, "Label3", 8775, 5175, 615, 255, QStringLiteral("Saldo"), kWhite,

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 // Creates a new database file at a program path and runs the SQL script in it, in one
 // transaction. Refuses, changing nothing, when the file already exists; a failed script leaves no

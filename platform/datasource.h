@@ -7,7 +7,8 @@
 #include <QString>
 #include <memory>
 
-namespace platform {
+namespace platform
+{
 
 // A data source control over one single-file database, opened shared and writable; two data
 // sources may hold the same file at once. The database file (a program path, resolved by
@@ -17,7 +18,8 @@ namespace platform {
 //   Select * from <table> Order By <field> [DESC]
 // with any blanks and any case of the words. Any other text is refused by refresh; table and field
 // must exist and reach SQLite quoted. Rows stay editable through an ordering query.
-class DataSource : public QObject {
+class DataSource : public QObject
+{
     Q_OBJECT
 public:
     explicit DataSource(QObject* parent = nullptr);

@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cmath>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 QLocale& localeSlot()
 {
@@ -54,9 +56,15 @@ bool incrementDigits(std::string& digits)
 
 } // namespace
 
-QLocale locale() { return localeSlot(); }
+QLocale locale()
+{
+    return localeSlot();
+}
 
-void setLocale(const QLocale& l) { localeSlot() = l; }
+void setLocale(const QLocale& l)
+{
+    localeSlot() = l;
+}
 
 QString roundedDecimal(double value, int decimals)
 {
@@ -136,7 +144,8 @@ QString formatDate(const QDate& date, const QString& pattern)
     return locale().toString(date, qtPattern);
 }
 
-namespace {
+namespace
+{
 
 // The short date form of the locale, with the year always in four digits. Qt's Italian short
 // form has a two-digit year, which would read 2002 back as 1902 or 2002 by guesswork.
@@ -153,7 +162,10 @@ QString shortDatePattern()
 
 } // namespace
 
-QString shortDate(const QDate& date) { return locale().toString(date, shortDatePattern()); }
+QString shortDate(const QDate& date)
+{
+    return locale().toString(date, shortDatePattern());
+}
 
 std::optional<QDate> parseDate(const QString& input)
 {

@@ -5,7 +5,8 @@
 #include <QString>
 #include <optional>
 
-namespace platform {
+namespace platform
+{
 
 // The locale every display and every typed value goes through: the system's, or Italian where the
 // system names none (C/POSIX). Tests set it through setLocale.

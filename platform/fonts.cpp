@@ -1,6 +1,7 @@
 #include "platform/fonts.h"
 
-namespace platform {
+namespace platform
+{
 
 QFont layoutFont(const QString& face, double pointSize, bool bold)
 {
@@ -15,6 +16,9 @@ QFont layoutFont(const QString& face, double pointSize, bool bold)
     return font;
 }
 
-QFont defaultFont() { return layoutFont(QStringLiteral("MS Sans Serif"), 8.25); }
+QFont defaultFont()
+{
+    return layoutFont(QStringLiteral("MS Sans Serif"), 8.25);
+}
 
 } // namespace platform

@@ -3,7 +3,8 @@
 #include <QFont>
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 // A font as the layouts name it ("MS Sans Serif", 8.25 pt, bold). The layout's faces are mapped to
 // metric-compatible faces that exist here; the point size is kept.

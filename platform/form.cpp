@@ -6,7 +6,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace platform {
+namespace platform
+{
 
 Form::Form(QWidget* parent) : QDialog(parent)
 {

@@ -2,12 +2,14 @@
 
 #include <QDialog>
 
-namespace platform {
+namespace platform
+{
 
 // A form of the layouts: a fixed dialog frame with the close box only, no taskbar entry where the
 // window system allows it, centred on the screen when first shown, a client area and controls
 // placed in twips, and the default font MS Sans Serif 8.25 pt.
-class Form : public QDialog {
+class Form : public QDialog
+{
     Q_OBJECT
 public:
     explicit Form(QWidget* parent = nullptr);

@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace platform {
+namespace platform
+{
 
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {}
 
@@ -21,7 +22,10 @@ void ImageControl::setGeometryTwips(int left, int top, int width, int height)
     setGeometry(twipsRect(left, top, width, height));
 }
 
-void ImageControl::moveTwips(int left, int top) { setGeometryTwips(left, top, width_, height_); }
+void ImageControl::moveTwips(int left, int top)
+{
+    setGeometryTwips(left, top, width_, height_);
+}
 
 void ImageControl::paintEvent(QPaintEvent*)
 {

@@ -3,11 +3,13 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace platform {
+namespace platform
+{
 
 // An image that stretches its picture to its own size, with a tooltip; it can be moved and its
 // picture handed to another image. A click raises clicked().
-class ImageControl : public QWidget {
+class ImageControl : public QWidget
+{
     Q_OBJECT
 public:
     explicit ImageControl(QWidget* parent = nullptr);

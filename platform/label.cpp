@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace platform {
+namespace platform
+{
 
 Label::Label(QWidget* parent) : QLabel(parent)
 {

@@ -2,12 +2,14 @@
 
 #include <QLabel>
 
-namespace platform {
+namespace platform
+{
 
 // A label of the layouts: transparent or opaque, optional thin border, alignment. Setting the
 // caption from code raises change() before setCaption returns, every time, even when the text is
 // the same; a mouse click raises clicked().
-class Label : public QLabel {
+class Label : public QLabel
+{
     Q_OBJECT
 public:
     explicit Label(QWidget* parent = nullptr);

@@ -2,9 +2,11 @@
 
 #include <QMessageBox>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 QString& titleSlot()
 {
@@ -20,9 +22,15 @@ MessageHook& hookSlot()
 
 } // namespace
 
-void setApplicationTitle(const QString& title) { titleSlot() = title; }
+void setApplicationTitle(const QString& title)
+{
+    titleSlot() = title;
+}
 
-QString applicationTitle() { return titleSlot(); }
+QString applicationTitle()
+{
+    return titleSlot();
+}
 
 void showMessage(QWidget* parent, const QString& text, const QString& title)
 {
@@ -35,8 +43,14 @@ void showMessage(QWidget* parent, const QString& text, const QString& title)
     box.exec();
 }
 
-void showError(QWidget* parent, const Error& error) { showMessage(parent, error.userMessage); }
+void showError(QWidget* parent, const Error& error)
+{
+    showMessage(parent, error.userMessage);
+}
 
-void setMessageHook(MessageHook hook) { hookSlot() = std::move(hook); }
+void setMessageHook(MessageHook hook)
+{
+    hookSlot() = std::move(hook);
+}
 
 } // namespace platform

@@ -7,7 +7,8 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 // The application's title, used by a message box given no title of its own.
 void setApplicationTitle(const QString& title);

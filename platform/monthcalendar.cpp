@@ -2,7 +2,8 @@
 
 #include "platform/displayformat.h"
 
-namespace platform {
+namespace platform
+{
 
 MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent)
 {

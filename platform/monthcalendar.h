@@ -3,11 +3,13 @@
 #include <QCalendarWidget>
 #include <QDate>
 
-namespace platform {
+namespace platform
+{
 
 // A month calendar. Its value is the selected date. A mouse click on a day raises dateClick()
 // after the value has become that day; keyboard moves and paging to another month raise nothing.
-class MonthCalendar : public QCalendarWidget {
+class MonthCalendar : public QCalendarWidget
+{
     Q_OBJECT
 public:
     explicit MonthCalendar(QWidget* parent = nullptr);

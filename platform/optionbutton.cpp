@@ -2,7 +2,8 @@
 
 #include "platform/twips.h"
 
-namespace platform {
+namespace platform
+{
 
 OptionButton::OptionButton(QWidget* parent) : QPushButton(parent)
 {
@@ -22,7 +23,6 @@ void OptionButton::setValue(bool selected)
     if (selected)
         emit click();
 }
-
 
 void OptionButton::setBackColor(unsigned int bgr)
 {

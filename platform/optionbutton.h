@@ -2,12 +2,14 @@
 
 #include <QPushButton>
 
-namespace platform {
+namespace platform
+{
 
 // An option button drawn as a push button; the selected one stays pressed. Buttons given the
 // same group are exclusive. Selecting one, by the user or by setValue(true), raises click()
 // before the call returns, once the button's state has changed.
-class OptionButton : public QPushButton {
+class OptionButton : public QPushButton
+{
     Q_OBJECT
 public:
     explicit OptionButton(QWidget* parent = nullptr);

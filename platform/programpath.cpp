@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QStandardPaths>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 struct PathState {
     QHash<QChar, QString> roots;
@@ -61,8 +63,9 @@ QString driveRoot(QChar drive)
 
 QString hostPath(const QString& programPath)
 {
-    const QString full =
-        isAbsolute(programPath) ? programPath : joinProgramPath(state().currentDirectory, programPath);
+    const QString full = isAbsolute(programPath)
+                             ? programPath
+                             : joinProgramPath(state().currentDirectory, programPath);
     QString host = driveRoot(full[0]);
     const QStringList parts = full.mid(2).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     bool exists = QFileInfo(host).isDir();
@@ -79,8 +82,8 @@ QString hostPath(const QString& programPath)
         if (exists) {
             const QDir dir(host);
             if (!dir.exists(part)) {
-                const QStringList entries =
-                    dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot);
                 for (const QString& e : entries) {
                     if (e.compare(part, Qt::CaseInsensitive) == 0) {
                         name = e;
@@ -97,8 +100,9 @@ QString hostPath(const QString& programPath)
 
 Status setCurrentDirectory(const QString& programPath)
 {
-    const QString full =
-        isAbsolute(programPath) ? programPath : joinProgramPath(state().currentDirectory, programPath);
+    const QString full = isAbsolute(programPath)
+                             ? programPath
+                             : joinProgramPath(state().currentDirectory, programPath);
     const QString host = hostPath(full);
     if (!QFileInfo(host).isDir())
         return Error{QStringLiteral("La cartella dei dati \"%1\" non esiste.").arg(programPath),
@@ -107,6 +111,9 @@ Status setCurrentDirectory(const QString& programPath)
     return {};
 }
 
-QString currentDirectory() { return state().currentDirectory; }
+QString currentDirectory()
+{
+    return state().currentDirectory;
+}
 
 } // namespace platform

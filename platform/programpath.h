@@ -5,7 +5,8 @@
 #include <QChar>
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 // Paths in the program keep their own form: a drive letter, backslashes, any case
 // ("C:\Quilvarasto\04827.mdb"). Each drive letter stands for a host folder; drive C is

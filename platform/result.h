@@ -4,7 +4,8 @@
 #include <utility>
 #include <variant>
 
-namespace platform {
+namespace platform
+{
 
 // A failure at the platform boundary: what the user is told, in Italian, and what a developer needs
 // to find the cause. Window code turns it into a message box in one place.
@@ -14,7 +15,8 @@ struct Error {
 };
 
 // A value or an Error. Callers test ok() before value(); value() of a failed result is a bug.
-template <typename T> class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result
+{
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(Error error) : state_(std::move(error)) {}
@@ -30,7 +32,8 @@ private:
     std::variant<T, Error> state_;
 };
 
-template <> class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void>
+{
 public:
     Result() = default;
     Result(Error error) : error_(std::move(error)), failed_(true) {}

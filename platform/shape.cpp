@@ -4,7 +4,8 @@
 
 #include <QPainter>
 
-namespace platform {
+namespace platform
+{
 
 Shape::Shape(QWidget* parent) : QWidget(parent)
 {

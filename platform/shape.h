@@ -2,11 +2,13 @@
 
 #include <QWidget>
 
-namespace platform {
+namespace platform
+{
 
 // A rectangle shape: opaque back colour, a diagonal cross-hatch in the fill colour over it, and a
 // one-pixel border. It takes no input; windowed controls are drawn over it.
-class Shape : public QWidget {
+class Shape : public QWidget
+{
     Q_OBJECT
 public:
     explicit Shape(QWidget* parent = nullptr);

@@ -4,7 +4,8 @@
 
 #include <QMouseEvent>
 
-namespace platform {
+namespace platform
+{
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
 
@@ -36,14 +37,20 @@ void TextBox::setSelStart(int start)
         setCursorPosition(start);
 }
 
-void TextBox::setSelLength(int length) { setSelection(selStart(), length); }
+void TextBox::setSelLength(int length)
+{
+    setSelection(selStart(), length);
+}
 
 int TextBox::selStart() const
 {
     return hasSelectedText() ? selectionStart() : cursorPosition();
 }
 
-int TextBox::selLength() const { return hasSelectedText() ? int(selectedText().size()) : 0; }
+int TextBox::selLength() const
+{
+    return hasSelectedText() ? int(selectedText().size()) : 0;
+}
 
 void TextBox::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -2,10 +2,12 @@
 
 #include <QLineEdit>
 
-namespace platform {
+namespace platform
+{
 
 // A one-line text box. A mouse click raises clicked(), also on a read-only box.
-class TextBox : public QLineEdit {
+class TextBox : public QLineEdit
+{
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);

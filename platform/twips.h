@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QRect>
 
-namespace platform {
+namespace platform
+{
 
 // Layouts are drawn in twips; the screen has 15 twips per pixel (96 dots per inch).
 constexpr int kTwipsPerPixel = 15;
@@ -16,7 +17,10 @@ constexpr int twipsToPixels(int twips)
                       : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
 }
 
-constexpr int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+constexpr int pixelsToTwips(int pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
 
 inline QRect twipsRect(int left, int top, int width, int height)
 {

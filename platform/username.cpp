@@ -5,7 +5,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
 int getUserName(char* buffer, std::int32_t* count)
 {

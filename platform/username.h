@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace platform
+{
 
 // The logged-on user's name. On the way in, count holds the buffer's length; on success the name
 // and a terminating zero are written and count holds the characters written, the zero included.

@@ -7,6 +7,7 @@
 #include "platform/programpath.h"
 #include "platform/recordsetmodel.h"
 #include "support/driveroot.h"
+#include "support/qtprinters.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -18,8 +19,6 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-
-#include "support/qtprinters.h"
 
 namespace
 {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct NumberCase {
     double value;
@@ -10,7 +11,9 @@ struct NumberCase {
     const char* shown;
 };
 
-class NumberFormat : public testing::TestWithParam<NumberCase> {};
+class NumberFormat : public testing::TestWithParam<NumberCase>
+{
+};
 
 TEST_P(NumberFormat, ShowsTheDecimalValueRoundedHalfAwayFromZero)
 {
@@ -21,18 +24,17 @@ TEST_P(NumberFormat, ShowsTheDecimalValueRoundedHalfAwayFromZero)
 
 INSTANTIATE_TEST_SUITE_P(
     ItalianLocale, NumberFormat,
-    testing::Values(NumberCase{0.0, "#,##0.00", "0,00"}, NumberCase{1234.56, "#,##0.00", "1.234,56"},
-                    NumberCase{-1234.56, "#,##0.00", "-1.234,56"},
-                    NumberCase{1000.0 * 1936.27, "#,##0", "1.936.270"},
-                    // 150 x 1936.27 is 290440.49999... in binary, 290440.5 in decimal.
-                    NumberCase{150.0 * 1936.27, "#,##0", "290.441"},
-                    NumberCase{-1234.56 * 1936.27, "#,##0", "-2.390.441"},
-                    NumberCase{0.005, "#,##0.00", "0,01"}, NumberCase{-0.004, "#,##0.00", "0,00"},
-                    NumberCase{2.675, "#,##0.00", "2,68"},
-                    NumberCase{999999.995, "#,##0.00", "1.000.000,00"},
-                    NumberCase{15.49, "#,##0.00", "15,49"},
-                    NumberCase{1234567890.0, "#,##0", "1.234.567.890"},
-                    NumberCase{99.5, "0", "100"}));
+    testing::Values(
+        NumberCase{0.0, "#,##0.00", "0,00"}, NumberCase{1234.56, "#,##0.00", "1.234,56"},
+        NumberCase{-1234.56, "#,##0.00", "-1.234,56"},
+        NumberCase{1000.0 * 1936.27, "#,##0", "1.936.270"},
+        // 150 x 1936.27 is 290440.49999... in binary, 290440.5 in decimal.
+        NumberCase{150.0 * 1936.27, "#,##0", "290.441"},
+        NumberCase{-1234.56 * 1936.27, "#,##0", "-2.390.441"},
+        NumberCase{0.005, "#,##0.00", "0,01"}, NumberCase{-0.004, "#,##0.00", "0,00"},
+        NumberCase{2.675, "#,##0.00", "2,68"}, NumberCase{999999.995, "#,##0.00", "1.000.000,00"},
+        NumberCase{15.49, "#,##0.00", "15,49"}, NumberCase{1234567890.0, "#,##0", "1.234.567.890"},
+        NumberCase{99.5, "0", "100"}));
 
 TEST(NumberFormat, FigureWithoutValueShowsEmpty)
 {
@@ -49,7 +51,8 @@ TEST(NumberText, WritesAsTheLocaleDoes)
 TEST(DateFormat, PatternsAndShortForm)
 {
     const QDate d(2003, 1, 5);
-    EXPECT_EQ(platform::formatDate(d, QStringLiteral("dd mmmm yyyy")), QStringLiteral("05 gennaio 2003"));
+    EXPECT_EQ(platform::formatDate(d, QStringLiteral("dd mmmm yyyy")),
+              QStringLiteral("05 gennaio 2003"));
     EXPECT_EQ(platform::formatDate(d, QStringLiteral("dddd")), QStringLiteral("domenica"));
     // The short form has a four-digit year, unlike Qt's own Italian short format.
     EXPECT_EQ(platform::shortDate(d), QStringLiteral("05/01/2003"));
@@ -64,13 +67,20 @@ struct DateCase {
 TEST(ParseDate, ReadsDayFirstAndRefusesWhatIsNoDate)
 {
     const DateCase cases[] = {
-        {"13/3/2002", QDate(2002, 3, 13)}, {"13/03/2002", QDate(2002, 3, 13)},
-        {" 7-3-02 ", QDate(2002, 3, 7)},   {"29.02.2004", QDate(2004, 2, 29)},
-        {"2002-03-13", QDate(2002, 3, 13)}, {"31/12/1999", QDate(1999, 12, 31)},
-        {"29/02/2003", QDate()},           {"32/1/2002", QDate()},
-        {"13/13/2002", QDate()},           {"abc", QDate()},
-        {"", QDate()},                     {"13/3", QDate()},
-        {"13/3/2002x", QDate()},           {"1/1/123", QDate()},
+        {"13/3/2002", QDate(2002, 3, 13)},
+        {"13/03/2002", QDate(2002, 3, 13)},
+        {" 7-3-02 ", QDate(2002, 3, 7)},
+        {"29.02.2004", QDate(2004, 2, 29)},
+        {"2002-03-13", QDate(2002, 3, 13)},
+        {"31/12/1999", QDate(1999, 12, 31)},
+        {"29/02/2003", QDate()},
+        {"32/1/2002", QDate()},
+        {"13/13/2002", QDate()},
+        {"abc", QDate()},
+        {"", QDate()},
+        {"13/3", QDate()},
+        {"13/3/2002x", QDate()},
+        {"1/1/123", QDate()},
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -90,9 +100,12 @@ TEST(ParseNumber, ReadsItalianAmountsAndAPlainDecimalPoint)
         const char* typed;
         std::optional<double> value;
     } cases[] = {
-        {"15,49", 15.49},        {"1.234,56", 1234.56}, {"15.49", 15.49},  {"-7", -7.0},
-        {" 100 ", 100.0},        {"1.234", 1234.0},     {"abc", std::nullopt}, {"", std::nullopt},
-        {"12,3,4", std::nullopt}, {"1e400", std::nullopt}, {"15,49€", std::nullopt},
+        {"15,49", 15.49},         {"1.234,56", 1234.56},
+        {"15.49", 15.49},         {"-7", -7.0},
+        {" 100 ", 100.0},         {"1.234", 1234.0},
+        {"abc", std::nullopt},    {"", std::nullopt},
+        {"12,3,4", std::nullopt}, {"1e400", std::nullopt},
+        {"15,49€", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

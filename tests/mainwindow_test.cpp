@@ -16,7 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using testsupport::MainWindowFixture;
 
@@ -92,7 +93,9 @@ struct TotalsCase {
     unsigned salDColor;
 };
 
-class Totals : public testing::TestWithParam<TotalsCase> {};
+class Totals : public testing::TestWithParam<TotalsCase>
+{
+};
 
 TEST_P(Totals, ShowFiguresLireAndBalanceColour)
 {
@@ -118,16 +121,47 @@ constexpr unsigned kRed = 0x000000C0;
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, Totals,
-    testing::Values(
-        TotalsCase{"empty", {}, {}, "0,00", "0", "0,00", "0", "0,00", "0", kGreen},
-        TotalsCase{"onlyWithdrawals", {}, {"1234.56"}, "0,00", "0", "1.234,56", "2.390.441",
-                   "-1.234,56", "-2.390.441", kRed},
-        TotalsCase{"halfLiraRoundsAway", {"100", "50"}, {}, "150,00", "290.441", "0,00", "0",
-                   "150,00", "290.441", kGreen},
-        TotalsCase{"exactlyZero", {"10.25", "5"}, {"15.25"}, "15,25", "29.528", "15,25", "29.528",
-                   "0,00", "0", kGreen},
-        TotalsCase{"amountWithoutValueSpreads", {"10", "NULL", "5"}, {"3"}, "", "", "3,00",
-                   "5.809", "", "", kRed}),
+    testing::Values(TotalsCase{"empty", {}, {}, "0,00", "0", "0,00", "0", "0,00", "0", kGreen},
+                    TotalsCase{"onlyWithdrawals",
+                               {},
+                               {"1234.56"},
+                               "0,00",
+                               "0",
+                               "1.234,56",
+                               "2.390.441",
+                               "-1.234,56",
+                               "-2.390.441",
+                               kRed},
+                    TotalsCase{"halfLiraRoundsAway",
+                               {"100", "50"},
+                               {},
+                               "150,00",
+                               "290.441",
+                               "0,00",
+                               "0",
+                               "150,00",
+                               "290.441",
+                               kGreen},
+                    TotalsCase{"exactlyZero",
+                               {"10.25", "5"},
+                               {"15.25"},
+                               "15,25",
+                               "29.528",
+                               "15,25",
+                               "29.528",
+                               "0,00",
+                               "0",
+                               kGreen},
+                    TotalsCase{"amountWithoutValueSpreads",
+                               {"10", "NULL", "5"},
+                               {"3"},
+                               "",
+                               "",
+                               "3,00",
+                               "5.809",
+                               "",
+                               "",
+                               kRed}),
     [](const testing::TestParamInfo<TotalsCase>& info) { return std::string(info.param.name); });
 
 TEST(AccountSelection, SwitchesBothLedgersAndKeepsSelectionAndToggles)
@@ -320,7 +354,8 @@ TEST(TypingMistake, KeepsTheRowInEditWithAMessageAndNothingWritten)
     // Mended, the row goes in.
     w.DBGrid1->columns(0).setText(QVariant(QStringLiteral("28/02/2002")));
     w.DBGrid1->setCurrentCell(0, 0);
-    EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti").value(1), QStringLiteral("2002-02-28|NULL|12.0"));
+    EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti").value(1),
+              QStringLiteral("2002-02-28|NULL|12.0"));
     EXPECT_EQ(w.TotVers->caption(), QStringLiteral("22,00"));
 }
 

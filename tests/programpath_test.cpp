@@ -5,7 +5,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(ProgramPath, ResolvesDriveAndComponentsWithoutRegardToCase)
 {

@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
 DriveRoot::DriveRoot() : dir_(std::make_unique<QTemporaryDir>())
 {
@@ -20,19 +21,28 @@ DriveRoot::DriveRoot() : dir_(std::make_unique<QTemporaryDir>())
     EXPECT_TRUE(platform::setCurrentDirectory(QStringLiteral("C:\\")).ok());
 }
 
-DriveRoot::~DriveRoot() { (void)platform::setCurrentDirectory(QStringLiteral("C:\\")); }
+DriveRoot::~DriveRoot()
+{
+    (void)platform::setCurrentDirectory(QStringLiteral("C:\\"));
+}
 
-QString DriveRoot::path() const { return dir_->path(); }
+QString DriveRoot::path() const
+{
+    return dir_->path();
+}
 
-QString DriveRoot::file(const QString& relative) const { return dir_->path() + "/" + relative; }
+QString DriveRoot::file(const QString& relative) const
+{
+    return dir_->path() + "/" + relative;
+}
 
 void DriveRoot::createAccounts() const
 {
     ASSERT_TRUE(QDir(dir_->path()).mkpath(QStringLiteral("Quilvarasto")));
     for (const char* name : {"04827.mdb", "51736.mdb", "99Vedoza.mdb"}) {
-        const auto status = platform::createDatabase(
-            QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(name),
-            QString::fromUtf8(ledger::kAccountSchema));
+        const auto status =
+            platform::createDatabase(QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(name),
+                                     QString::fromUtf8(ledger::kAccountSchema));
         ASSERT_TRUE(status.ok()) << status.error().detail.toStdString();
     }
 }

@@ -6,11 +6,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // A fresh temporary drive C for one test: platform paths point into it while it lives, the
 // current directory is its root, and the configuration folder is its own too.
-class DriveRoot {
+class DriveRoot
+{
 public:
     DriveRoot();
     ~DriveRoot();

@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
-MainWindowFixture::MainWindowFixture() { drive.createAccounts(); }
+MainWindowFixture::MainWindowFixture()
+{
+    drive.createAccounts();
+}
 
 MainWindowFixture::~MainWindowFixture() = default;
 
@@ -32,13 +36,15 @@ QStringList MainWindowFixture::rowsInFile(const char* file, const char* table) c
         platform::hostPath(QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(file)).toUtf8();
     EXPECT_EQ(sqlite3_open_v2(host.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)).toUtf8();
+    const QByteArray sql =
+        QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)).toUtf8();
     EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK);
     while (sqlite3_step(st) == SQLITE_ROW) {
         QStringList cells;
         for (int i = 0; i < 3; ++i) {
             const unsigned char* t = sqlite3_column_text(st, i);
-            cells << (t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QStringLiteral("NULL"));
+            cells << (t ? QString::fromUtf8(reinterpret_cast<const char*>(t))
+                        : QStringLiteral("NULL"));
         }
         rows << cells.join(QLatin1Char('|'));
     }

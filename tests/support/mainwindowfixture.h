@@ -7,10 +7,12 @@
 #include <QString>
 #include <memory>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // A drive with the three account files, a few rows put in by SQL, and the main window on it.
-class MainWindowFixture {
+class MainWindowFixture
+{
 public:
     MainWindowFixture();
     ~MainWindowFixture();

@@ -2,7 +2,8 @@
 
 #include "platform/messagebox.h"
 
-namespace testsupport {
+namespace testsupport
+{
 
 MessageRecorder::MessageRecorder()
 {
@@ -12,6 +13,9 @@ MessageRecorder::MessageRecorder()
     });
 }
 
-MessageRecorder::~MessageRecorder() { platform::setMessageHook({}); }
+MessageRecorder::~MessageRecorder()
+{
+    platform::setMessageHook({});
+}
 
 } // namespace testsupport

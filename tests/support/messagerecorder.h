@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Answers every message box while it lives and records the texts and titles.
-class MessageRecorder {
+class MessageRecorder
+{
 public:
     MessageRecorder();
     ~MessageRecorder();
