@@ -102,6 +102,12 @@ void HeaderSort(benchmark::State& state)
         column = (column + 1) % 3;
     }
 }
-BENCHMARK(HeaderSort)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+// Long enough at every size that each of the three columns is sorted at least once.
+BENCHMARK(HeaderSort)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

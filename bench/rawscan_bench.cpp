@@ -9,7 +9,7 @@
 namespace
 {
 
-void RawScan(benchmark::State& state)
+void scan(benchmark::State& state, int ledgers)
 {
     const int rows = int(state.range(0));
     const QByteArray host = platform::hostPath(bench::ledgerFile(rows)).toUtf8();
@@ -22,7 +22,7 @@ void RawScan(benchmark::State& state)
     sqlite3_stmt* statements[2] = {};
     const char* sql[2] = {"SELECT datavers, causalevers, importovers FROM versamenti",
                           "SELECT dataprel, causaleprel, importoprel FROM prelievi"};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < ledgers; ++i) {
         if (sqlite3_prepare_v2(db, sql[i], -1, &statements[i], nullptr) != SQLITE_OK)
             state.SkipWithError("prepare failed");
     }
@@ -52,6 +52,23 @@ void RawScan(benchmark::State& state)
     sqlite3_close(db);
 }
 
+// Both ledgers, the floor of an account selection.
+void RawScan(benchmark::State& state)
+{
+    scan(state, 2);
+}
+
+// The deposits ledger alone, the floor of a header sort.
+void RawScanDeposits(benchmark::State& state)
+{
+    scan(state, 1);
+}
+
+BENCHMARK(RawScanDeposits)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(RawScan)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

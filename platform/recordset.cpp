@@ -147,11 +147,8 @@ Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
         columns.back().kind = fields.back().kind;
         sql += ", " + quoteIdentifier(info.name);
     }
-    sql += " FROM " + quoteIdentifier(query.table) + " ORDER BY ";
-    if (query.orderField.isEmpty())
-        sql += rowidName;
-    else
-        sql += quoteIdentifier(query.orderField) + (query.descending ? " DESC" : "");
+    // Always read in rowid order; an ordering query's order is put in memory once read (sortRows).
+    sql += " FROM " + quoteIdentifier(query.table) + " ORDER BY " + rowidName;
 
     const QString readFailed =
         QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table);
@@ -210,6 +207,14 @@ Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
                     column.textLength.push_back(std::uint32_t(length));
                     arena.insert(arena.end(), text, text + length);
                 }
+                break;
+            }
+        }
+    }
+    if (!query.orderField.isEmpty()) {
+        for (int f = 0; f < fieldCount; ++f) {
+            if (fields[f].name.compare(query.orderField, Qt::CaseInsensitive) == 0) {
+                sortRows(f, query.descending);
                 break;
             }
         }

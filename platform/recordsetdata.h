@@ -59,6 +59,9 @@ struct RecordSet::Data {
     Status load(std::shared_ptr<SqliteConnection> connection, const RecordSourceQuery& query,
                 const QVector<ColumnInfo>& columns);
 
+    // Puts the rows in the order of one field, as an ordering query on it would.
+    void sortRows(int field, bool descending);
+
     int count() const { return int(rowids.size()); }
     Result<RecordCell> convert(int field, const QVariant& value, const QString* storedRaw) const;
     Result<std::vector<RecordCell>> convertRow(const QVector<QVariant>& values, int row) const;

@@ -132,7 +132,8 @@ Result<std::unique_ptr<SqliteConnection>>
 SqliteConnection::open(const QString& hostPath, const QString& programPath, OpenMode mode)
 {
     const QByteArray host = hostPath.toUtf8();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE;
+    // Every connection is used on the user-interface thread alone: no mutex around each call.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::CreateNew)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;

@@ -171,6 +171,38 @@ TEST_F(DataSourceTest, OrderingQueriesSortAscendingAndDescending)
     }
 }
 
+// The rows are put in order in memory; the order must be the one SQLite's own ORDER BY gives,
+// also for values the grid would never write: no value, texts in date and amount fields, texts
+// that share long beginnings, accented letters.
+TEST_F(DataSourceTest, OrderingMatchesTheDatabaseOrderOnAwkwardValues)
+{
+    drive_.exec(kFile,
+                QStringLiteral(
+                    "DELETE FROM versamenti;"
+                    "INSERT INTO versamenti VALUES (NULL, 'Affitto gennaio 2002', 5);"
+                    "INSERT INTO versamenti VALUES ('2002-03-13', 'Affitto febbraio 2002', NULL);"
+                    "INSERT INTO versamenti VALUES ('ieri', 'affitto', 'dieci');"
+                    "INSERT INTO versamenti VALUES ('1999-12-31', NULL, -3.5);"
+                    "INSERT INTO versamenti VALUES ('2002-03-13', 'Èrario', 5);"
+                    "INSERT INTO versamenti VALUES ('2010-01-01', 'Zucchero', 'abc');"
+                    "INSERT INTO versamenti VALUES ('0999-01-01', 'Affitto gennaio 2001', 1e6);"
+                    "INSERT INTO versamenti VALUES ('2002-3-1', '', 0);"));
+    for (const char* field : {"datavers", "causalevers", "importovers"}) {
+        for (const char* direction : {"", " DESC "}) {
+            const QString order = QLatin1String(field) + QLatin1String(direction);
+            SCOPED_TRACE(order.toStdString());
+            deposits_.setRecordSource(QStringLiteral(" Select * from Versamenti Order By ") + order);
+            RecordSet& set = refreshed(deposits_);
+            QStringList shown;
+            const int f = set.fieldIndex(QLatin1String(field));
+            for (int r = 0; r < set.recordCount(); ++r)
+                shown << cellText(set.value(r, f));
+            EXPECT_EQ(shown, fileRows(kFile, QStringLiteral("SELECT %1 FROM versamenti ORDER BY %2")
+                                                 .arg(QLatin1String(field), order)));
+        }
+    }
+}
+
 TEST_F(DataSourceTest, EditsThroughASortedQueryReachTheirOwnRows)
 {
     deposits_.setRecordSource(QStringLiteral(" Select * from Versamenti Order By importovers "));
