@@ -42,6 +42,9 @@ int Modulo1::main(int argc, char** argv)
     QApplication application(programArgc, programArgv);
     platform::setApplicationTitle(QStringLiteral("Gestione Conto Corrente"));
     QLocale::setDefault(platform::locale());
+    // The program ends when the main window closes or its exit flight ends, never because some
+    // other window (the report preview) happened to be the last one closed.
+    application.setQuitOnLastWindowClosed(false);
 
     int exitCode = 0;
     const auto window = startUp(&exitCode);

@@ -147,23 +147,26 @@ void TotPrel::visualizza()
     DBGrid2->setRowHeight(225);
 }
 
+// Sets a total to the sum of a ledger's amounts; a ledger that cannot be summed is reported and
+// its total stays 0.
+void TotPrel::sumLedgerInto(ledger::Figure& total, platform::DataSource* source,
+                            const char* amountField)
+{
+    total = 0.0;
+    auto sum = ledger::sumLedger(source->recordset(), QString::fromUtf8(amountField));
+    if (sum)
+        total = sum.value();
+    else
+        report(sum.error());
+}
+
 void TotPrel::fullRecomputation()
 {
     state.sommaVers = 0.0;
     state.sommaPrel = 0.0;
     state.saldoConto = 0.0;
-    auto deposits =
-        ledger::sumLedger(Data1->recordset(), QString::fromUtf8(ledger::kDepositsAmount));
-    if (deposits)
-        state.sommaVers = deposits.value();
-    else
-        report(deposits.error());
-    auto withdrawals =
-        ledger::sumLedger(Data2->recordset(), QString::fromUtf8(ledger::kWithdrawalsAmount));
-    if (withdrawals)
-        state.sommaPrel = withdrawals.value();
-    else
-        report(withdrawals.error());
+    sumLedgerInto(state.sommaVers, Data1, ledger::kDepositsAmount);
+    sumLedgerInto(state.sommaPrel, Data2, ledger::kWithdrawalsAmount);
     TotVers->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
     TotPrelLabel->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
     showBalance();
@@ -171,28 +174,16 @@ void TotPrel::fullRecomputation()
 
 void TotPrel::depositsRecomputation()
 {
-    state.sommaVers = 0.0;
     state.saldoConto = 0.0;
-    auto deposits =
-        ledger::sumLedger(Data1->recordset(), QString::fromUtf8(ledger::kDepositsAmount));
-    if (deposits)
-        state.sommaVers = deposits.value();
-    else
-        report(deposits.error());
+    sumLedgerInto(state.sommaVers, Data1, ledger::kDepositsAmount);
     TotVers->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
     showBalance();
 }
 
 void TotPrel::withdrawalsRecomputation()
 {
-    state.sommaPrel = 0.0;
     state.saldoConto = 0.0;
-    auto withdrawals =
-        ledger::sumLedger(Data2->recordset(), QString::fromUtf8(ledger::kWithdrawalsAmount));
-    if (withdrawals)
-        state.sommaPrel = withdrawals.value();
-    else
-        report(withdrawals.error());
+    sumLedgerInto(state.sommaPrel, Data2, ledger::kWithdrawalsAmount);
     TotPrelLabel->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
     showBalance();
 }

@@ -102,6 +102,8 @@ private:
     void showAccountButton(int index);
 
     // Totals and balance.
+    void sumLedgerInto(ledger::Figure& total, platform::DataSource* source,
+                       const char* amountField);
     void fullRecomputation();
     void depositsRecomputation();
     void withdrawalsRecomputation();

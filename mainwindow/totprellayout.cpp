@@ -157,6 +157,7 @@ void TotPrel::buildLayout()
         button->setBackColor(0x00C0C000);
         button->setForeColor(0x00000000);
         button->setFont(sansSerif(12));
+        button->setAutoDefault(false);
         button->setVisible(kAccounts[size_t(i)].visible);
         accounts->addButton(button, i);
         *buttons[i] = button;

@@ -25,29 +25,6 @@ namespace
 // The width of a column the layout has not sized (the grid chooses).
 constexpr int kDefaultColumnPixels = 100;
 
-// A value set from code as the cell's typed text: dates in the short date form, numbers as the
-// locale writes them.
-QString typedText(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::QDate:
-        return shortDate(value.toDate());
-    case QMetaType::QDateTime:
-        return shortDate(value.toDateTime().date());
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return numberText(value.toDouble());
-    default:
-        return value.toString();
-    }
-}
-
 } // namespace
 
 struct DataGrid::Impl final : GridViewHost {

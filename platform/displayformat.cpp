@@ -225,4 +225,36 @@ std::optional<double> parseNumber(const QString& input)
     return std::nullopt;
 }
 
+bool isNumberValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString typedText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::QDate)
+        return shortDate(value.toDate());
+    if (value.typeId() == QMetaType::QDateTime)
+        return shortDate(value.toDateTime().date());
+    if (isNumberValue(value))
+        return numberText(value.toDouble());
+    return value.toString();
+}
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace platform
@@ -39,6 +40,13 @@ std::optional<QDate> parseDate(const QString& text);
 // An amount as a user types it: "1.234,56", "15,49", or "15.49" with a point as the only
 // separator. Nothing for text that is not a number.
 std::optional<double> parseNumber(const QString& text);
+
+// Whether a value holds a number (of any of Qt's number types).
+bool isNumberValue(const QVariant& value);
+
+// A value as the user would type it: a date in the short form, a number as the locale writes it,
+// no value as empty text.
+QString typedText(const QVariant& value);
 
 // Halves away from zero at the given number of decimals, on the shortest decimal form of value.
 // Returns the rounded digits as text with '.' as decimal point and an optional leading '-'.

@@ -60,25 +60,6 @@ QString utf8Text(sqlite3_stmt* stmt, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
 }
 
-bool isNumberType(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isNoValue(const QVariant& value)
 {
     return !value.isValid() || value.isNull();
@@ -237,7 +218,7 @@ Result<RecordCell> RecordSet::Data::convert(int field, const QVariant& value,
             date = value.toDate();
         } else if (value.typeId() == QMetaType::QDateTime) {
             date = value.toDateTime().date();
-        } else if (isNumberType(value) || !value.canConvert<QString>()) {
+        } else if (isNumberValue(value) || !value.canConvert<QString>()) {
             return Error{QStringLiteral("La data \"%1\" non è valida.").arg(value.toString()),
                          QStringLiteral("field %1: type %2")
                              .arg(fields[field].name, QString::fromUtf8(value.typeName()))};
@@ -272,7 +253,7 @@ Result<RecordCell> RecordSet::Data::convert(int field, const QVariant& value,
     }
     case FieldKind::Number: {
         double number = 0;
-        if (isNumberType(value)) {
+        if (isNumberValue(value)) {
             number = value.toDouble();
         } else {
             const QString text = value.toString();

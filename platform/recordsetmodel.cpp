@@ -45,18 +45,6 @@ Result<QVariant> convertTyped(FieldKind kind, const QString& text)
     return QVariant(text);
 }
 
-// A value as the user would type it.
-QString typedForm(const QVariant& value)
-{
-    if (value.isNull())
-        return QString();
-    if (value.metaType().id() == QMetaType::QDate)
-        return shortDate(value.toDate());
-    if (value.metaType().id() == QMetaType::Double)
-        return numberText(value.toDouble());
-    return value.toString();
-}
-
 } // namespace
 
 RecordSetModel::RecordSetModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -281,7 +269,7 @@ QString RecordSetModel::editText(int row, int column) const
     if (row == pending_.row && field >= 0 && field < int(pending_.texts.size()) &&
         pending_.texts[field])
         return *pending_.texts[field];
-    return typedForm(storedValue(row, column));
+    return typedText(storedValue(row, column));
 }
 
 QString RecordSetModel::displayText(int row, int column) const

@@ -64,11 +64,7 @@ QString cellText(const QVariant& value, const ReportColumn& column)
     case ColumnFormat::Text:
         break;
     }
-    if (value.metaType().id() == QMetaType::QDate)
-        return shortDate(value.toDate());
-    if (value.metaType().id() == QMetaType::Double)
-        return numberText(value.toDouble());
-    return value.toString();
+    return typedText(value);
 }
 
 } // namespace
