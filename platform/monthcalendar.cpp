@@ -11,6 +11,8 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent)
     setFirstDayOfWeek(platform::locale().firstDayOfWeek());
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setGridVisible(false);
+    // Single letters: the short names do not fit the calendar's width in its bold font.
+    setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     connect(this, &QCalendarWidget::clicked, this, [this](QDate date) {
         setSelectedDate(date);
         emit dateClick(date);

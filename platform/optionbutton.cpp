@@ -26,17 +26,26 @@ void OptionButton::setValue(bool selected)
 
 void OptionButton::setBackColor(unsigned int bgr)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Button, bgrColor(bgr));
-    setPalette(p);
-    setAutoFillBackground(true);
+    backColor_ = bgr;
+    updateLook();
 }
 
 void OptionButton::setForeColor(unsigned int bgr)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::ButtonText, bgrColor(bgr));
-    setPalette(p);
+    foreColor_ = bgr;
+    updateLook();
+}
+
+// A raised button in its back colour; the selected one is drawn pressed in, a shade darker, so
+// the account in view can be told at a glance.
+void OptionButton::updateLook()
+{
+    const QColor back = bgrColor(backColor_);
+    setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 2px outset %3; }"
+                       "QPushButton:checked { background-color: %4; border: 2px inset %3; }")
+            .arg(back.name(), bgrColor(foreColor_).name(), back.lighter(130).name(),
+                 back.darker(125).name()));
 }
 
 } // namespace platform

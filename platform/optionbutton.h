@@ -22,6 +22,12 @@ public:
 
 signals:
     void click();
+
+private:
+    void updateLook();
+
+    unsigned int backColor_ = 0x00C0C0C0;
+    unsigned int foreColor_ = 0x00000000;
 };
 
 } // namespace platform
