@@ -342,6 +342,7 @@ void GridColumn::setWidth(int twips)
     d->applyingWidths = true;
     d->view->setColumnWidth(index_, twipsToPixels(twips));
     d->applyingWidths = false;
+    d->view->keepCurrentInView();
 }
 
 int GridColumn::alignment() const
@@ -542,6 +543,7 @@ void DataGrid::setRowHeight(int twips)
 {
     d_->rowHeightTwips = std::max(0, twips);
     d_->applyRowHeight(twipsToPixels(d_->rowHeightTwips));
+    d_->view->keepCurrentInView();
 }
 
 int DataGrid::row() const

@@ -52,6 +52,10 @@ public:
 
     // Moving on from the last column goes to the first column of the next row, and back.
     void setWrapCellPointer(bool wrap) { wrap_ = wrap; }
+    // Lays the view out now (rows, columns and scroll bars) and scrolls the current cell into
+    // view: a layout change must not leave the current row hidden, and no deferred layout runs
+    // before the next event.
+    void keepCurrentInView();
     // The open cell editor, if any.
     void setEditorTracker(std::function<QWidget*()> tracker) { editor_ = std::move(tracker); }
     // Puts the open editor's text into the model, keeping the editor open.
