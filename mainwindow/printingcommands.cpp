@@ -25,8 +25,12 @@ printing::PrintControls printControls(TotPrel& w)
 
 } // namespace
 
+// A report is read from the file: a row still in edit is written first, so that what is printed
+// is what the grids show; a row that does not fit stops the print with its message.
 void TotPrel::Command1_Click()
 {
+    if (state.tabellaStampa != 0 && !commitPendingEdits())
+        return;
     printing::Command1_Click(printControls(*this));
 }
 
@@ -37,6 +41,8 @@ void TotPrel::Command2_Click()
 
 void TotPrel::ok_Click()
 {
+    if (!commitPendingEdits())
+        return;
     printing::ok_Click(printControls(*this));
 }
 

@@ -6,9 +6,12 @@
 #include "platform/label.h"
 #include "platform/monthcalendar.h"
 #include "platform/optionbutton.h"
+#include "platform/reportengine.h"
+#include "platform/reportpreview.h"
 #include "platform/shape.h"
 #include "platform/textbox.h"
 #include "platform/twips.h"
+#include "printing/templatefiles.h"
 #include "support/mainwindowfixture.h"
 
 #include <QHeaderView>
@@ -482,6 +485,31 @@ TEST(AzioneAiuto, FillsTheNewRowLineOrOverwritesTheCurrentWithdrawal)
               (QStringList{iso + "|AZIONE AIUTO|15.49", iso + "|AZIONE AIUTO|15.49"}));
     EXPECT_EQ(w.TotPrelLabel->caption(), QStringLiteral("30,98"));
     EXPECT_EQ(f.messages.count(), 0);
+}
+
+TEST(PendingRow, IsWrittenBeforeAPrintSoTheReportShowsIt)
+{
+    MainWindowFixture f;
+    ASSERT_TRUE(printing::writeMissingTemplates(nullptr).ok());
+    auto& w = f.open();
+    testsupport::clickCell(w.DBGrid1, 0, 1);
+    w.DBGrid1->columns(0).setText(QVariant(QStringLiteral("01/03/2002")));
+    w.DBGrid1->columns(1).setText(QVariant(QStringLiteral("APPENA SCRITTA")));
+    w.DBGrid1->columns(2).setText(QVariant(QStringLiteral("5")));
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_FALSE(w.DBGrid1->hasPendingEdit());
+    EXPECT_EQ(w.TotVers->caption(), QStringLiteral("5,00"));
+    ASSERT_NE(w.Report1->previewWindow(), nullptr);
+    ASSERT_EQ(w.Report1->previewWindow()->document()->rowCount, 1);
+    EXPECT_EQ(w.Report1->previewWindow()->document()->cell(0, 1), QStringLiteral("APPENA SCRITTA"));
+
+    // A row that does not fit stops the print and stays in edit.
+    w.DBGrid1->setCurrentCell(1, 2);
+    w.DBGrid1->columns(2).setText(QVariant(QStringLiteral("cinque")));
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_EQ(f.messages.count(), 1);
+    EXPECT_TRUE(w.DBGrid1->hasPendingEdit());
+    EXPECT_EQ(w.Report1->previewWindow()->document()->rowCount, 1);
 }
 
 } // namespace
