@@ -31,6 +31,38 @@ struct Node {
 namespace
 {
 
+// Limits far beyond any real condition ("{versamenti.datavers} >=Date(2002,03,07)" has 40
+// characters). They keep the recursive parser, the evaluation and the tree's destruction within a
+// small stack and every record's test short, whatever text arrives.
+constexpr int kMaxFormulaLength = 4000;
+constexpr int kMaxNesting = 100; // parentheses and "not" inside one another
+
+// The formula as quoted in a message: a text too long to read is shortened.
+QString quoted(const QString& text)
+{
+    constexpr int kShown = 120;
+    if (text.size() <= kShown)
+        return text;
+    return text.left(text[kShown - 1].isHighSurrogate() ? kShown - 1 : kShown) +
+           QStringLiteral("…");
+}
+
+// A character the lexer cannot place, as a message shows it: itself when printable (a pair of
+// surrogates kept whole), its code point otherwise.
+QString shownCharacter(const QString& text, int at)
+{
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return text.mid(at, 2);
+    if (text[at].isPrint())
+        return QString(text[at]);
+    return QStringLiteral("U+%1").arg(text[at].unicode(), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 using formula::Compare;
 using formula::Kind;
 using formula::Node;
@@ -164,14 +196,14 @@ private:
                 t.type = Tok::Text;
                 t.text = value;
                 i = j + 1;
-            } else if (c.isDigit() ||
-                       (c == QLatin1Char('-') && i + 1 < n && text_[i + 1].isDigit())) {
+            } else if (isDigit(c) ||
+                       (c == QLatin1Char('-') && i + 1 < n && isDigit(text_[i + 1]))) {
                 int j = i + 1;
-                while (j < n && text_[j].isDigit())
+                while (j < n && isDigit(text_[j]))
                     ++j;
-                if (j + 1 < n && text_[j] == QLatin1Char('.') && text_[j + 1].isDigit()) {
+                if (j + 1 < n && text_[j] == QLatin1Char('.') && isDigit(text_[j + 1])) {
                     j += 2;
-                    while (j < n && text_[j].isDigit())
+                    while (j < n && isDigit(text_[j]))
                         ++j;
                 }
                 t.type = Tok::Number;
@@ -209,7 +241,8 @@ private:
                 }
                 i += int(t.text.size());
             } else {
-                return lexFail(QStringLiteral("carattere inatteso «%1»").arg(c), pos);
+                return lexFail(
+                    QStringLiteral("carattere inatteso «%1»").arg(shownCharacter(text_, i)), pos);
             }
             tokens_.push_back(t);
         }
@@ -220,6 +253,20 @@ private:
     }
 
     // --- parser ----------------------------------------------------------------------------
+
+    // Counts one level of nesting while it lives; false once the limit is passed.
+    class Nesting
+    {
+    public:
+        explicit Nesting(int* depth) : depth_(depth) { ++*depth_; }
+        ~Nesting() { --*depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        bool tooDeep() const { return *depth_ > kMaxNesting; }
+
+    private:
+        int* depth_;
+    };
 
     const Token& peek() const { return tokens_[next_]; }
     const Token& take() { return tokens_[next_ < tokens_.size() - 1 ? next_++ : next_]; }
@@ -277,6 +324,12 @@ private:
         if (!atWord("not"))
             return parseComparison();
         const int pos = take().position;
+        const Nesting level(&depth_);
+        if (level.tooDeep())
+            return fail(
+                QStringLiteral("troppi «not» e parentesi uno dentro l'altro (al massimo %1)")
+                    .arg(kMaxNesting),
+                pos);
         auto inner = parseNot();
         if (!inner)
             return nullptr;
@@ -439,7 +492,13 @@ private:
         case Tok::Text:
             return literal(Kind::Text, take().text);
         case Tok::LParen: {
-            take();
+            const int pos = take().position;
+            const Nesting level(&depth_);
+            if (level.tooDeep())
+                return fail(
+                    QStringLiteral("troppi «not» e parentesi uno dentro l'altro (al massimo %1)")
+                        .arg(kMaxNesting),
+                    pos);
             auto inner = parseOr();
             if (!inner)
                 return nullptr;
@@ -470,6 +529,7 @@ private:
     const QVector<Field>& fields_;
     QVector<Token> tokens_;
     qsizetype next_ = 0;
+    int depth_ = 0;
     std::optional<Fault> fault_;
 };
 
@@ -671,12 +731,21 @@ Result<Formula> Formula::compile(const QString& text, const QString& table,
     result.text_ = text;
     if (text.trimmed().isEmpty())
         return result;
+    if (text.size() > kMaxFormulaLength)
+        return Error{QStringLiteral("La formula di selezione «%1» non è valida: è troppo lunga (%2 "
+                                    "caratteri, al massimo %3).")
+                         .arg(quoted(text))
+                         .arg(text.size())
+                         .arg(kMaxFormulaLength),
+                     QStringLiteral("selection formula of %1 characters on table %2")
+                         .arg(text.size())
+                         .arg(table)};
     Compiler compiler(text, table, fields);
     result.root_ = compiler.run();
     if (!result.root_) {
         const Fault fault = compiler.fault().value_or(Fault{QStringLiteral("errore"), 1});
         return Error{QStringLiteral("La formula di selezione «%1» non è valida: %2 (carattere %3).")
-                         .arg(text, fault.what)
+                         .arg(quoted(text), fault.what)
                          .arg(fault.position),
                      QStringLiteral("selection formula '%1' on table %2: fault at character %3: %4")
                          .arg(text, table)
