@@ -65,6 +65,19 @@ bool isNoValue(const QVariant& value)
     return !value.isValid() || value.isNull();
 }
 
+// Whether the table still holds the row with that rowid.
+Result<bool> rowExists(SqliteConnection& connection, const QString& table,
+                       const QByteArray& rowidName, std::int64_t rowid)
+{
+    auto select = connection.prepare("SELECT 1 FROM " + quoteIdentifier(table) + " WHERE " +
+                                     rowidName + " = ?1");
+    if (!select)
+        return select.error();
+    if (auto bound = select.value().bindInt64(1, rowid); !bound)
+        return bound.error();
+    return select.value().step();
+}
+
 } // namespace
 
 std::optional<std::int32_t> isoDateToJulianDay(const char* text, int length)
@@ -275,7 +288,8 @@ Result<RecordCell> RecordSet::Data::convert(int field, const QVariant& value,
                 QStringLiteral("L'importo \"%1\" non è un numero valido.").arg(value.toString()),
                 QStringLiteral("field %1: not finite").arg(fields[field].name)};
         cell.kind = RecordCell::Kind::Number;
-        cell.number = number;
+        // SQLite stores -0 as 0; memory holds what the file holds.
+        cell.number = number + 0.0;
         return cell;
     }
     case FieldKind::Text:
@@ -548,6 +562,10 @@ Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
         return withMessage(bound.error(), kAddFailed);
     if (auto ran = insert.run(); !ran)
         return withMessage(ran.error(), kAddFailed);
+    // A trigger may drop the row without an error; the last insert rowid then names another row,
+    // which the new record would edit from then on.
+    if (d.connection->changes() != 1)
+        return Error{kAddFailed, QStringLiteral("the insert added no row")};
     const std::int64_t rowid = d.connection->lastInsertRowid();
     if (auto committed = transaction.commit(); !committed)
         return withMessage(committed.error(), kAddFailed);
@@ -598,7 +616,15 @@ Status RecordSet::deleteRecord(int row)
         return withMessage(bound.error(), kDeleteFailed);
     if (auto ran = remove.run(); !ran)
         return withMessage(ran.error(), kDeleteFailed);
-    // No row changed means another connection deleted it already: the file is as asked.
+    // No row changed: another connection deleted it already, and the file is as asked, unless a
+    // trigger kept the row, which memory must then keep too.
+    if (d.connection->changes() == 0) {
+        auto kept = rowExists(*d.connection, d.query.table, d.rowidName, d.rowids[row]);
+        if (!kept)
+            return withMessage(kept.error(), kDeleteFailed);
+        if (kept.value())
+            return Error{kDeleteFailed, QStringLiteral("the delete removed no row")};
+    }
     if (auto committed = transaction.commit(); !committed)
         return withMessage(committed.error(), kDeleteFailed);
 

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -191,7 +192,8 @@ TEST_F(DataSourceTest, OrderingMatchesTheDatabaseOrderOnAwkwardValues)
         for (const char* direction : {"", " DESC "}) {
             const QString order = QLatin1String(field) + QLatin1String(direction);
             SCOPED_TRACE(order.toStdString());
-            deposits_.setRecordSource(QStringLiteral(" Select * from Versamenti Order By ") + order);
+            deposits_.setRecordSource(QStringLiteral(" Select * from Versamenti Order By ") +
+                                      order);
             RecordSet& set = refreshed(deposits_);
             QStringList shown;
             const int f = set.fieldIndex(QLatin1String(field));
@@ -338,6 +340,78 @@ TEST_F(DataSourceTest, RefusedWriteLeavesFileAndMemoryUnchanged)
     drive_.exec(kFile, QStringLiteral("DROP TRIGGER no_update; DROP TRIGGER no_insert; "
                                       "DROP TRIGGER no_delete;"));
     EXPECT_TRUE(set.updateRecord(1, {QDate(2002, 1, 1), QStringLiteral("x"), 1.0}).ok());
+}
+
+// A BEFORE trigger with RAISE(IGNORE) drops the change without an error. An insert so dropped
+// once took the last insert rowid, which names another row: edits of the new record went there.
+TEST_F(DataSourceTest, InsertDroppedByATriggerIsNotReportedAsAddedRow)
+{
+    RecordSet& set = refreshed(deposits_);
+    drive_.exec(kFile, QStringLiteral("CREATE TRIGGER drop_insert BEFORE INSERT ON versamenti "
+                                      "BEGIN SELECT RAISE(IGNORE); END;"));
+    const QStringList fileBefore = depositsInFile();
+    const auto added = set.addRecord({QDate(2002, 4, 1), QStringLiteral("fantasma"), 9.0});
+    ASSERT_FALSE(added.ok());
+    EXPECT_EQ(added.error().userMessage,
+              QStringLiteral("Impossibile aggiungere la riga al file dei dati."));
+    EXPECT_EQ(set.recordCount(), 3);
+    EXPECT_EQ(depositsInFile(), fileBefore);
+}
+
+TEST_F(DataSourceTest, DeleteKeptByATriggerIsNotReportedAsDeleted)
+{
+    RecordSet& set = refreshed(deposits_);
+    drive_.exec(kFile, QStringLiteral("CREATE TRIGGER keep_rows BEFORE DELETE ON versamenti "
+                                      "BEGIN SELECT RAISE(IGNORE); END;"));
+    const auto deleted = set.deleteRecord(1);
+    ASSERT_FALSE(deleted.ok());
+    EXPECT_EQ(deleted.error().userMessage,
+              QStringLiteral("Impossibile eliminare la riga dal file dei dati."));
+    EXPECT_EQ(set.recordCount(), 3);
+    const QStringList inMemory = recordRows(set);
+    EXPECT_EQ(inMemory, recordRows(refreshed(deposits_)));
+}
+
+// Values at the edges of what each field holds are kept exactly, and a fresh read of the file
+// gives back what memory holds after the write.
+TEST_F(DataSourceTest, WrittenValuesReadBackAsMemoryHoldsThem)
+{
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const QVector<QVector<QVariant>> rows = {
+        {QDate(1, 1, 1), QStringLiteral("anno uno"), 0.1 + 0.2},
+        {QDate(999, 12, 31), withNul, 1e300},
+        {QDate(9999, 12, 31), QStringLiteral("€ è ü 😀"), -1234567.891234567},
+        {QDate(2002, 3, 13), QString(1000, QLatin1Char('x')), 5e-324},
+        {QStringLiteral("0999-01-02"), QStringLiteral(" spazi "), QStringLiteral("-0")},
+        {QDate(2002, 3, 13), QString(), -0.0},
+        {QDate(2002, 3, 13), QStringLiteral(""), 9007199254740993.0},
+    };
+    RecordSet& set = refreshed(deposits_);
+    for (const auto& values : rows) {
+        const auto added = set.addRecord(values);
+        ASSERT_TRUE(added.ok()) << added.error().detail.toStdString();
+    }
+    DataSource again;
+    again.setDatabaseName(kFile);
+    again.setRecordSource(QStringLiteral("versamenti"));
+    RecordSet& fresh = refreshed(again);
+    ASSERT_EQ(fresh.recordCount(), set.recordCount());
+    for (int r = 0; r < set.recordCount(); ++r) {
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " field " << f);
+            const QVariant inMemory = set.value(r, f);
+            const QVariant inFile = fresh.value(r, f);
+            EXPECT_EQ(inMemory, inFile);
+            if (inMemory.typeId() == QMetaType::Double) {
+                EXPECT_EQ(std::signbit(inMemory.toDouble()), std::signbit(inFile.toDouble()));
+            }
+        }
+    }
+    EXPECT_EQ(fresh.value(4, 1).toString(), withNul);
+    EXPECT_EQ(fresh.value(4, 0), QVariant(QDate(999, 12, 31)));
+    EXPECT_EQ(fresh.value(3, 2), QVariant(0.1 + 0.2));
+    EXPECT_EQ(fresh.value(8, 2).toDouble(), 0.0);
+    EXPECT_FALSE(std::signbit(set.value(8, 2).toDouble())) << "-0 is held as the file holds it";
 }
 
 TEST_F(DataSourceTest, UpdateOfARowDeletedElsewhereIsRefused)
