@@ -54,6 +54,10 @@ struct DataGrid::Impl final : GridViewHost {
     int bindings = 0;
 
     bool leaveRow(int toRow) override;
+    bool isNewRowInEdit(int row) const override
+    {
+        return model->isNewRowLine(row) && model->pendingRow() == row;
+    }
     void currentMoved(const QModelIndex& current, const QModelIndex& previous) override;
     void beginHandling() override { ++busy; }
     void endHandling() override;
@@ -405,6 +409,9 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d_(std::make_unique<Impl>(
     d->view = new GridView(d, this);
     d->view->setFrameShape(QFrame::NoFrame);
     layout->addWidget(d->view);
+    // Focus given to the grid (the window sends the user back to a row that did not fit) goes
+    // where the keys are handled.
+    setFocusProxy(d->view);
 
     d->rowHeader = new GridRowHeader(d, d->view);
     d->view->setVerticalHeader(d->rowHeader);

@@ -61,9 +61,10 @@ private:
 // it first.
 //
 // Keys: typing, F2 or a double click edits the current cell; Tab, Shift+Tab and the arrows move
-// the current cell (wrapping between rows) and never the focus; Enter leaves the editor keeping
-// its text in the row; Escape leaves the editor without its text, and outside the editor drops
-// the whole row edit.
+// the current cell (wrapping between rows) and never the focus; from the new-row line in edit,
+// moving on from its last cell or down writes the row and goes on to the next new-row line; Enter
+// leaves the editor keeping its text in the row; Escape leaves the editor without its text, and
+// outside the editor drops the whole row edit.
 //
 // The record set's cursor follows the current row. When a walk of the record set ends (moveNext
 // reaching end-of-records, as the totals do after each write), the current row goes to the

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <limits>
 
 namespace platform
 {
@@ -97,6 +98,9 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     editor->setPalette(palette);
     editor->setAutoFillBackground(true);
     editor->setTextMargins(2, 0, 2, 0);
+    // A line edit keeps 32767 characters by default: a longer stored text would be cut short
+    // just by opening the editor, and written so.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     connect(editor, &QLineEdit::textEdited, this, [this] {
         if (edited_)
             edited_();

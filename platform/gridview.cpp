@@ -104,6 +104,20 @@ QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 {
     const QModelIndex current = currentIndex();
     const QModelIndex target = targetOf(cursorAction, modifiers);
+    if (current.isValid() && target == current && host_->isNewRowInEdit(current.row())) {
+        // Nothing lies past the new-row line until its row is written; staying put would have the
+        // next row's typing replace what was just typed.
+        const bool onwards = (cursorAction == MoveNext || (cursorAction == MoveRight && wrap_)) &&
+                             current.column() == model()->columnCount(rootIndex()) - 1;
+        if (onwards || cursorAction == MoveDown) {
+            const int row = current.row() + 1;
+            if (!host_->leaveRow(row))
+                return currentIndex();
+            const QModelIndex next =
+                model()->index(row, onwards ? 0 : current.column(), rootIndex());
+            return next.isValid() ? next : currentIndex();
+        }
+    }
     if (target.isValid() && current.isValid() && target.row() != current.row() &&
         !host_->leaveRow(target.row()))
         return currentIndex();

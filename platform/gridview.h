@@ -14,6 +14,8 @@ public:
     // The user is about to move the current cell to another row: the row in edit is written
     // first. False keeps the current row (the write failed and was reported).
     virtual bool leaveRow(int toRow) = 0;
+    // Whether row is the new-row line holding typed text not yet written.
+    virtual bool isNewRowInEdit(int row) const = 0;
     // The current cell has moved (by the user or by code).
     virtual void currentMoved(const QModelIndex& current, const QModelIndex& previous) = 0;
     // Brackets one piece of input handling; work asked for from inside is done at its end.
@@ -42,7 +44,9 @@ private:
 
 // The table view of a data grid. Every move of the current cell to another row goes past the
 // host first, so a row in edit is written before it is left; Tab and Shift+Tab move the current
-// cell and never the focus; a cell is edited only while it is the current cell.
+// cell and never the focus; a cell is edited only while it is the current cell. Moving on from the
+// last cell of a new-row line in edit (Tab, or Right when wrapping) or down from it writes the new
+// row and goes on to the new-row line that follows it.
 class GridView : public QTableView
 {
 public:

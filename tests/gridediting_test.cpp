@@ -1,0 +1,165 @@
+// Editing sequences a user runs on the ledger grids of the main window, with mouse and keyboard,
+// checked against the file and the totals.
+#include "mainwindow/totprel.h"
+#include "platform/datagrid.h"
+#include "platform/datasource.h"
+#include "platform/label.h"
+#include "platform/monthcalendar.h"
+#include "platform/optionbutton.h"
+#include "support/mainwindowfixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using platform::DataGrid;
+
+class GridEditing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        f.addRow("04827.mdb", "versamenti", "2002-03-01", "STIPENDIO", "1000");
+        f.addRow("04827.mdb", "versamenti", "2002-03-05", "AFFITTO", "250.5");
+        f.addRow("04827.mdb", "prelievi", "2002-03-02", "SPESA", "40");
+        w = &f.open();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+
+    QStringList deposits() const { return f.rowsInFile("04827.mdb", "versamenti"); }
+    QStringList withdrawals() const { return f.rowsInFile("04827.mdb", "prelievi"); }
+
+    static QLineEdit* openEditor(DataGrid* grid)
+    {
+        for (QLineEdit* e : grid->view()->viewport()->findChildren<QLineEdit*>()) {
+            if (e->isVisible())
+                return e;
+        }
+        return nullptr;
+    }
+
+    static void clickSelector(DataGrid* grid, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QHeaderView* selectors = grid->view()->verticalHeader();
+        const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
+        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, modifiers,
+                          QPoint(selectors->width() / 2, y));
+    }
+
+    // Keys go where the user's keys go: to the widget with the focus.
+    static QWidget* focus()
+    {
+        QWidget* widget = QApplication::focusWidget();
+        EXPECT_NE(widget, nullptr);
+        return widget;
+    }
+    static void typeKeys(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(focus(), QString(c));
+    }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(focus(), key, modifiers);
+    }
+
+    static QString shown(DataGrid* grid, int row, int column)
+    {
+        return grid->view()->model()->index(row, column).data().toString();
+    }
+
+    testsupport::MainWindowFixture f;
+    mainwindow::TotPrel* w = nullptr;
+};
+
+// The window sends the user back to a row that did not fit by giving the grid the focus; the keys
+// must reach the cells from there.
+TEST_F(GridEditing, RefusedAccountSwitchLeftTypingGoingNowhere)
+{
+    testsupport::clickCell(w->DBGrid1, 0, 2);
+    typeKeys(QStringLiteral("dieci"));
+    QTest::mouseClick(w->Option2, Qt::LeftButton);
+    ASSERT_EQ(f.messages.count(), 1);
+    EXPECT_TRUE(w->Option1->value());
+    // The user mends the amount by typing at once.
+    typeKeys(QStringLiteral("12"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Down);
+    EXPECT_EQ(deposits().value(0), QStringLiteral("2002-03-01|STIPENDIO|12.0"));
+    EXPECT_EQ(w->TotVers->caption(), QStringLiteral("262,50"));
+    EXPECT_EQ(f.messages.count(), 1);
+}
+
+TEST_F(GridEditing, LongDescriptionWasCutShortByOpeningTheEditor)
+{
+    const QString longText(40000, QLatin1Char('x'));
+    f.drive.exec(
+        QStringLiteral("C:\\Quilvarasto\\04827.mdb"),
+        QStringLiteral("UPDATE versamenti SET causalevers = '%1' WHERE rowid = 1").arg(longText));
+    QTest::mouseClick(w->Option1, Qt::LeftButton);
+    testsupport::clickCell(w->DBGrid1, 0, 1);
+    press(Qt::Key_F2);
+    ASSERT_NE(openEditor(w->DBGrid1), nullptr);
+    press(Qt::Key_End);
+    typeKeys(QStringLiteral("y"));
+    press(Qt::Key_Down);
+    const QString stored = deposits().value(0);
+    EXPECT_EQ(stored.size(), longText.size() + 19);
+    EXPECT_TRUE(stored == QStringLiteral("2002-03-01|") + longText + QStringLiteral("y|1000.0"));
+}
+
+// Rows typed one after the other with Tab (or Right, or Down) from the new-row line: each row is
+// written as the cursor moves past it, and the next one starts on the new new-row line.
+enum class PastTheNewRow { Tab, Right, Down };
+
+class TypingRowsInARow : public GridEditing, public ::testing::WithParamInterface<PastTheNewRow>
+{
+};
+
+TEST_P(TypingRowsInARow, NewRowLineInEditKeptTheCursorAndTheNextRowOverwroteIt)
+{
+    auto moveOn = [&](bool lastColumn) {
+        if (!lastColumn || GetParam() == PastTheNewRow::Tab) {
+            press(Qt::Key_Tab);
+            return;
+        }
+        press(Qt::Key_Return);
+        if (GetParam() == PastTheNewRow::Right) {
+            press(Qt::Key_Right);
+        } else {
+            press(Qt::Key_Down);
+            press(Qt::Key_Home);
+        }
+    };
+    testsupport::clickCell(w->DBGrid1, 1, 2);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(w->DBGrid1->isOnNewRowLine());
+    ASSERT_EQ(w->DBGrid1->col(), 0);
+    const char* rows[][3] = {{"13/3/2002", "BONIFICO", "5"}, {"14/3/2002", "ALTRO", "6"}};
+    for (const auto& row : rows) {
+        for (int c = 0; c < 3; ++c) {
+            typeKeys(QString::fromUtf8(row[c]));
+            moveOn(c == 2);
+        }
+    }
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(deposits().mid(2), (QStringList{"2002-03-13|BONIFICO|5.0", "2002-03-14|ALTRO|6.0"}));
+    EXPECT_EQ(w->TotVers->caption(), QStringLiteral("1.261,50"));
+    EXPECT_TRUE(w->DBGrid1->isOnNewRowLine());
+    EXPECT_EQ(w->DBGrid1->row(), 4);
+    EXPECT_EQ(w->DBGrid1->col(), 0);
+    EXPECT_FALSE(w->DBGrid1->hasPendingEdit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypingRowsInARow,
+                         ::testing::Values(PastTheNewRow::Tab, PastTheNewRow::Right,
+                                           PastTheNewRow::Down));
+
+} // namespace
