@@ -5,6 +5,7 @@
 #include "platform/formula.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform
 {
@@ -46,6 +47,33 @@ int compareOn(const SortColumn& key, int a, int b)
     }
     return key.descending ? -order : order;
 }
+
+// The total of a column, as the sum of the decimal amounts the rows hold. A running sum of doubles
+// drifts in its last digits over many rows, enough to turn a total that ends in half a cent
+// (14.515) into one just below it that rounds down. The sum is compensated (Neumaier) and read
+// back at 15 significant digits, which every amount a double holds keeps exactly.
+class ColumnTotal
+{
+public:
+    void add(double x)
+    {
+        const double t = sum_ + x;
+        compensation_ += std::abs(sum_) >= std::abs(x) ? (sum_ - t) + x : (x - t) + sum_;
+        sum_ = t;
+    }
+
+    double value() const
+    {
+        const double total = sum_ + compensation_;
+        if (!std::isfinite(total))
+            return total;
+        return QString::number(total, 'g', 15).toDouble();
+    }
+
+private:
+    double sum_ = 0;
+    double compensation_ = 0;
+};
 
 QString cellText(const QVariant& value, const ReportColumn& column)
 {
@@ -183,7 +211,7 @@ Result<ReportDocument> prepareReport(const QString& templatePath, const QString&
     const int columns = int(report.columns.size());
     doc.rowCount = int(rows.size());
     doc.cells.reserve(qsizetype(doc.rowCount) * columns);
-    QVector<double> sums(columns, 0.0);
+    QVector<ColumnTotal> sums(columns);
     QVector<bool> summed(columns, false);
     for (const QString& total : report.totals) {
         for (int c = 0; c < columns; ++c) {
@@ -195,18 +223,17 @@ Result<ReportDocument> prepareReport(const QString& templatePath, const QString&
         for (int c = 0; c < columns; ++c) {
             const QVariant v = records.value(row, columnFields[c]);
             doc.cells.push_back(cellText(v, report.columns[c]));
-            if (summed[c] && !v.isNull()) {
-                bool ok = false;
-                const double x = v.toDouble(&ok);
-                if (ok)
-                    sums[c] += x;
-            }
+            // Only numbers count: a text left in an amount field ("abc", "inf") is printed as it
+            // stands and adds nothing.
+            if (summed[c] && isNumberValue(v))
+                sums[c].add(v.toDouble());
         }
     }
     if (!report.totals.isEmpty()) {
         for (int c = 0; c < columns; ++c)
-            doc.totals << (summed[c] ? formatNumber(sums[c], report.columns[c].numberPattern)
-                                     : QString());
+            doc.totals << (summed[c]
+                               ? formatNumber(sums[c].value(), report.columns[c].numberPattern)
+                               : QString());
         doc.totalsLabel = doc.rowCount == 1
                               ? QStringLiteral("Totale: 1 movimento")
                               : QStringLiteral("Totale: %1 movimenti").arg(doc.rowCount);

@@ -1,3 +1,4 @@
+#include "platform/reportdocument.h"
 #include "platform/reportengine.h"
 #include "platform/reportpreview.h"
 #include "printing/templatefiles.h"
@@ -371,6 +372,46 @@ TEST_F(ReportEngineTest, FailedRunsSayWhyAndLeaveThePreviewAsItWas)
         EXPECT_EQ(preview->document()->rowCount, 5);
     }
     preview->close();
+}
+
+TEST_F(ReportEngineTest, TotalIsTheExactSumRoundedNotARunningSumThatDriftsBelowAHalfCent)
+{
+    // Each case replaces the ledger; the total is the decimal sum of the amounts shown rounded
+    // half away from zero.
+    const struct {
+        const char* name;
+        QStringList amounts;
+        const char* total;
+    } cases[] = {
+        // 3 x 1.005 + 12.5 - 200 x 0.005 = 14.515; a running sum of doubles gives 14.51499...
+        {"HalfCentAfterManyRows",
+         QStringList{QStringLiteral("1.005"), QStringLiteral("1.005"), QStringLiteral("1.005"),
+                     QStringLiteral("12.5")} +
+             QStringList(200, QStringLiteral("-0.005")),
+         "14,52"},
+        {"NegativeHalfCent",
+         {QStringLiteral("-1.005"), QStringLiteral("-1.005"), QStringLiteral("-1.005")},
+         "-3,02"},
+        {"TenthsAddUpToAWholeEuro", QStringList(10, QStringLiteral("0.1")), "1,00"},
+        {"EachRowRoundedWouldGiveMore", QStringList(3, QStringLiteral("0.004")), "0,01"},
+        // Amounts without value, and texts left in the amount field, add nothing.
+        {"AmountsWithoutValue",
+         {QStringLiteral("10.25"), QStringLiteral("NULL"), QStringLiteral("'abc'"),
+          QStringLiteral("'inf'"), QStringLiteral("'nan'")},
+         "10,25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString sql = QStringLiteral("BEGIN; DELETE FROM versamenti;");
+        for (const QString& amount : c.amounts)
+            sql += QStringLiteral("INSERT INTO versamenti VALUES ('2002-03-07', 'x', %1);")
+                       .arg(amount);
+        drive.exec(kDepositsFile, sql + QStringLiteral("COMMIT;"));
+        auto prepared = platform::prepareReport(kDepositsTemplate, QString(), QDate(2024, 5, 20));
+        ASSERT_TRUE(prepared.ok()) << prepared.error().userMessage.toStdString();
+        EXPECT_EQ(prepared.value().rowCount, c.amounts.size());
+        EXPECT_EQ(prepared.value().totals.value(2), QString::fromUtf8(c.total));
+    }
 }
 
 } // namespace
