@@ -49,6 +49,15 @@ Status DataSource::refresh()
     }
 
     std::shared_ptr<SqliteConnection> connection;
+    // A file replaced at the same path while open (restored, copied over, synced) is not read
+    // through the old connection, and not opened beside it either: connections of one process to
+    // two files that share one path share its -wal and -shm files, and closing the old one would
+    // take the new one's last writes with it.
+    if (connection_ && host == openedHostPath_ && connection_->hasMoved())
+        return Error{QStringLiteral("Il file dei dati \"%1\" è stato sostituito mentre era aperto: "
+                                    "chiudere il programma e riaprirlo.")
+                         .arg(databaseName_),
+                     QStringLiteral("the open file is no longer at ") + host};
     if (connection_ && host == openedHostPath_) {
         connection = connection_;
     } else {

@@ -219,8 +219,21 @@ Status SqliteConnection::runCached(SqliteStatement& slot, const char* sql)
     return slot.run();
 }
 
+bool SqliteConnection::hasMoved() const
+{
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
+}
+
 Status SqliteConnection::begin()
 {
+    if (hasMoved())
+        return Error{QStringLiteral("Il file dei dati \"%1\" è stato spostato o sostituito mentre "
+                                    "era aperto: rileggere i dati prima di modificarli.")
+                         .arg(programPath_),
+                     QStringLiteral("begin: the open file is no longer at its path")};
     return runCached(begin_, "BEGIN IMMEDIATE");
 }
 

@@ -76,7 +76,12 @@ public:
     // Runs SQL text of one or more statements without results (a schema script).
     Status execScript(const QByteArray& sql);
 
-    // BEGIN IMMEDIATE / COMMIT / ROLLBACK with statements prepared once.
+    // Whether the file at the path opened is no longer the one this connection holds: removed,
+    // renamed, or replaced by another file (as a restored copy or a sync tool does).
+    bool hasMoved() const;
+
+    // BEGIN IMMEDIATE / COMMIT / ROLLBACK with statements prepared once. begin refuses when the
+    // file has moved, since what is written would reach only the file no longer at the path.
     Status begin();
     Status commit();
     // Never fails from the caller's view: a failed rollback leaves SQLite to roll back itself.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -612,6 +613,41 @@ TEST_F(DataSourceTest, FileRemovedWhileOpenIsReportedMissing)
     EXPECT_TRUE(status.error().userMessage.contains(QStringLiteral("non esiste")));
 }
 
+// A file put in place of the open one (a restored copy, a sync tool) once went on taking the
+// edits through the old connection, into a file no longer at the path: lost at the next start.
+TEST_F(DataSourceTest, EditsAfterTheFileWasReplacedAreRefusedNotLost)
+{
+    const QString host = platform::hostPath(kFile);
+    const QString copyPath = QStringLiteral("C:\\Quilvarasto\\copia.mdb");
+    {
+        DataSource source;
+        source.setDatabaseName(kFile);
+        source.setRecordSource(QStringLiteral("versamenti"));
+        RecordSet& set = refreshed(source);
+        ASSERT_TRUE(QFile::copy(host, platform::hostPath(copyPath)));
+        drive_.exec(copyPath, QStringLiteral("INSERT INTO versamenti VALUES ('2002-06-01', "
+                                             "'dalla copia', 7)"));
+        ASSERT_EQ(std::rename(QFile::encodeName(platform::hostPath(copyPath)).constData(),
+                              QFile::encodeName(host).constData()),
+                  0);
+
+        EXPECT_FALSE(set.updateRecord(0, {QDate(2002, 3, 13), QStringLiteral("perso"), 1.0}).ok());
+        EXPECT_FALSE(set.addRecord({QDate(2002, 3, 14), QStringLiteral("perso"), 2.0}).ok());
+        EXPECT_FALSE(set.deleteRecord(1).ok());
+        EXPECT_EQ(set.value(0, 1).toString(), QStringLiteral("Stipendio"));
+        const auto again = source.refresh();
+        ASSERT_FALSE(again.ok());
+        EXPECT_TRUE(again.error().userMessage.contains(QStringLiteral("sostituito")));
+        EXPECT_EQ(source.recordset(), &set);
+    }
+    // The file now at the path is whole, and opens as usual once the old one is closed.
+    EXPECT_EQ(depositsInFile().size(), 4);
+    EXPECT_EQ(depositsInFile().last(), QStringLiteral("4|2002-06-01|dalla copia|7.00"));
+    RecordSet& set = refreshed(deposits_);
+    ASSERT_TRUE(set.updateRecord(3, {QDate(2002, 6, 2), QStringLiteral("dopo"), 8.0}).ok());
+    EXPECT_EQ(depositsInFile().last(), QStringLiteral("4|2002-06-02|dopo|8.00"));
+}
+
 TEST_F(DataSourceTest, FileThatIsNotADatabaseIsAnError)
 {
     QFile file(drive_.file(QStringLiteral("Quilvarasto/rotto.mdb")));
@@ -677,6 +713,51 @@ TEST_F(CreateDatabaseTest, FailedScriptOrMissingFolderLeavesNoFile)
                                                    QString::fromUtf8(ledger::kAccountSchema));
     ASSERT_FALSE(noFolder.ok());
     EXPECT_FALSE(QDir(drive_.file(QStringLiteral("Manca"))).exists());
+}
+
+// SQLite once created the file itself: through a link to nothing it made the link's target,
+// wherever it pointed, and a failure then removed the link.
+TEST_F(CreateDatabaseTest, LinkToNothingIsRefusedAndItsTargetNotMade)
+{
+    ASSERT_TRUE(QDir(drive_.path()).mkpath(QStringLiteral("Dati")));
+    const QString outside = drive_.path() + QStringLiteral("/../fuori-") +
+                            QFileInfo(drive_.path()).fileName() + QStringLiteral(".mdb");
+    const QString link = drive_.file(QStringLiteral("Dati/nuovo.mdb"));
+    ASSERT_TRUE(QFile::link(outside, link));
+    const auto status = platform::createDatabase(QStringLiteral("C:\\Dati\\nuovo.mdb"),
+                                                 QString::fromUtf8(ledger::kAccountSchema));
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().userMessage,
+              QStringLiteral("Il file dei dati \"C:\\Dati\\nuovo.mdb\" esiste già."));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// A journal or log beside a missing file is what is left of an earlier file of that name; SQLite
+// deleted it on creating the new file.
+TEST_F(CreateDatabaseTest, LeftoverJournalOfAnEarlierFileIsLeftAlone)
+{
+    ASSERT_TRUE(QDir(drive_.path()).mkpath(QStringLiteral("Dati")));
+    for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        const QString leftover = drive_.file(QStringLiteral("Dati/vecchio.mdb") + suffix);
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'w'));
+        file.close();
+        const auto status = platform::createDatabase(QStringLiteral("C:\\Dati\\vecchio.mdb"),
+                                                     QString::fromUtf8(ledger::kAccountSchema));
+        ASSERT_FALSE(status.ok());
+        EXPECT_TRUE(status.error().userMessage.contains(QStringLiteral("vecchio.mdb") + suffix));
+        EXPECT_EQ(QFileInfo(leftover).size(), 8192);
+        EXPECT_FALSE(QFileInfo::exists(drive_.file(QStringLiteral("Dati/vecchio.mdb"))));
+        ASSERT_TRUE(QFile::remove(leftover));
+    }
+    EXPECT_TRUE(platform::createDatabase(QStringLiteral("C:\\Dati\\vecchio.mdb"),
+                                         QString::fromUtf8(ledger::kAccountSchema))
+                    .ok());
+    EXPECT_EQ(QFileInfo(drive_.file(QStringLiteral("Dati/vecchio.mdb"))).permissions() & 0x0077,
+              QFileDevice::Permissions());
 }
 
 } // namespace
