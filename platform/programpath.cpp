@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace platform
@@ -67,7 +68,10 @@ QString hostPath(const QString& programPath)
                              ? programPath
                              : joinProgramPath(state().currentDirectory, programPath);
     QString host = driveRoot(full[0]);
-    const QStringList parts = full.mid(2).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    // Both slashes separate components, as they do for the program's own system: a "/" left
+    // inside a component would reach the host as a separator, its ".." past the checks below.
+    const QStringList parts =
+        full.mid(2).split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
     bool exists = QFileInfo(host).isDir();
     for (const QString& part : parts) {
         if (part == QLatin1String("."))
