@@ -85,6 +85,24 @@ std::optional<QString> parseColumn(const QString& value, ReportColumn* column)
     return std::nullopt;
 }
 
+// The ledger file a template may name: a file of drive C (or a path relative to the current
+// directory, which is on drive C), reached without climbing folders. A template is outside input;
+// this keeps its reach to the program's own drive.
+std::optional<QString> checkDatabase(const QString& path)
+{
+    if (path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].toUpper() != QLatin1Char('C'))
+        return QStringLiteral("il database «%1» non è sul disco C:").arg(path);
+    if (path.contains(QLatin1Char('/')))
+        return QStringLiteral("il database «%1» contiene «/»: le cartelle si separano con «\\»")
+            .arg(path);
+    const QStringList parts = path.split(QLatin1Char('\\'));
+    for (const QString& part : parts) {
+        if (part.trimmed() == QLatin1String(".."))
+            return QStringLiteral("il database «%1» risale di cartella con «..»").arg(path);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> parseSort(const QString& value, ReportSortKey* key)
 {
     const QStringList words = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -150,6 +168,8 @@ Result<ReportTemplate> parse(const QString& text)
             report.title = value;
         } else if (key == QLatin1String("database")) {
             problem = once(&sawDatabase);
+            if (!problem)
+                problem = checkDatabase(value);
             report.database = value;
         } else if (key == QLatin1String("table")) {
             problem = once(&sawTable);
@@ -168,6 +188,13 @@ Result<ReportTemplate> parse(const QString& text)
         } else if (key == QLatin1String("sort")) {
             ReportSortKey sortKey;
             problem = parseSort(value, &sortKey);
+            // A second key on one field never changes the order; refusing it also bounds the
+            // keys, each of which costs a value per record.
+            for (const ReportSortKey& other : report.sort) {
+                if (!problem && other.field.compare(sortKey.field, Qt::CaseInsensitive) == 0)
+                    problem =
+                        QStringLiteral("il campo «%1» è già un ordinamento").arg(sortKey.field);
+            }
             report.sort.push_back(sortKey);
         } else if (key == QLatin1String("total")) {
             const ReportColumn* column = nullptr;
@@ -181,6 +208,10 @@ Result<ReportTemplate> parse(const QString& text)
             else if (column->format != ColumnFormat::Number)
                 problem = QStringLiteral("il totale «%1» è una colonna senza formato numerico")
                               .arg(value);
+            for (const QString& other : report.totals) {
+                if (!problem && other.compare(value, Qt::CaseInsensitive) == 0)
+                    problem = QStringLiteral("il totale «%1» compare due volte").arg(value);
+            }
             report.totals << value;
         } else {
             problem = QStringLiteral("chiave «%1» sconosciuta").arg(line.left(eq).trimmed());
@@ -228,7 +259,13 @@ Result<ReportTemplate> loadReportTemplate(const QString& programPath)
         return Error{
             QStringLiteral("Il modello di stampa «%1» non si può aprire.").arg(programPath),
             QStringLiteral("open %1: %2").arg(host, file.errorString())};
-    const QByteArray bytes = file.readAll();
+    // Read no more than the limit allows, whatever the file claimed when asked its size: one that
+    // grows meanwhile, or a special file that reports none, is still refused.
+    const QByteArray bytes = file.read(kMaxTemplateBytes + 1);
+    if (bytes.size() > kMaxTemplateBytes)
+        return Error{QStringLiteral("Il modello di stampa «%1» non è un modello: è troppo grande.")
+                         .arg(programPath),
+                     QStringLiteral("%1 has more than %2 bytes").arg(host).arg(kMaxTemplateBytes)};
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
@@ -238,6 +275,19 @@ Result<ReportTemplate> loadReportTemplate(const QString& programPath)
             QStringLiteral("%1 is not UTF-8").arg(host)};
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    // NUL and other control characters are valid UTF-8 but never part of a text file: a binary
+    // file that happens to decode is refused here rather than read as lines of garbage.
+    for (QChar c : std::as_const(text)) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
+            c != QLatin1Char('\t'))
+            return Error{
+                QStringLiteral("Il modello di stampa «%1» non si può leggere: non è un file di "
+                               "testo.")
+                    .arg(programPath),
+                QStringLiteral("%1 holds control character %2")
+                    .arg(host)
+                    .arg(c.unicode(), 2, 16, QLatin1Char('0'))};
+    }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 
     auto parsed = parse(text);

@@ -19,6 +19,8 @@
 // number pattern made of # 0 , . ("#,##0.00"). Captions may not contain "|". A sort key is a
 // field and "ascending" (the default) or "descending"; records without a value come last. A total
 // names a column with a number pattern; it sums the printed records that have a value there.
+// A field is sorted on, and totalled, at most once. The database is a file of drive C (or relative
+// to the current directory), written with backslashes and without "..".
 // title, database, table and at least one column are required; report, title, database and table
 // appear once. Any other key is refused, so a misspelt line is reported rather than ignored.
 

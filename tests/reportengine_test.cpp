@@ -1,3 +1,4 @@
+#include "platform/programpath.h"
 #include "platform/reportdocument.h"
 #include "platform/reportengine.h"
 #include "platform/reportpreview.h"
@@ -412,6 +413,40 @@ TEST_F(ReportEngineTest, TotalIsTheExactSumRoundedNotARunningSumThatDriftsBelowA
         EXPECT_EQ(prepared.value().rowCount, c.amounts.size());
         EXPECT_EQ(prepared.value().totals.value(2), QString::fromUtf8(c.total));
     }
+}
+
+TEST_F(ReportEngineTest, TemplateCannotReadALedgerOutsideDriveC)
+{
+    // Drive C is a folder inside the test's folder, which holds a ledger of its own outside it.
+    const QString inner = drive.file(QStringLiteral("inner"));
+    ASSERT_TRUE(QDir().mkpath(inner + QStringLiteral("/Quilvarasto")));
+    platform::setDriveRoot(QLatin1Char('C'), inner);
+    const struct {
+        const char* database;
+        const char* fault;
+    } cases[] = {
+        {"C:\\Quilvarasto/../../Quilvarasto/04827.mdb", "contiene «/»"},
+        {"C:\\Quilvarasto\\..\\..\\Quilvarasto\\04827.mdb", "risale di cartella con «..»"},
+        {"E:\\Quilvarasto\\04827.mdb", "non è sul disco C:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        QFile file(inner + QStringLiteral("/Quilvarasto/fuori.rpt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("report = 1\ntitle = x\ndatabase = %1\ntable = versamenti\n"
+                                  "column = datavers | Data | 25 | left | date\n")
+                       .arg(QString::fromUtf8(c.database))
+                       .toUtf8());
+        file.close();
+        auto prepared = platform::prepareReport(QStringLiteral("C:\\Quilvarasto\\fuori.rpt"),
+                                                QString(), QDate(2024, 5, 20));
+        EXPECT_FALSE(prepared.ok()) << prepared.value().rowCount;
+        if (!prepared.ok()) {
+            EXPECT_TRUE(prepared.error().userMessage.contains(QString::fromUtf8(c.fault)))
+                << prepared.error().userMessage.toStdString();
+        }
+    }
+    platform::setDriveRoot(QLatin1Char('C'), drive.path());
 }
 
 } // namespace

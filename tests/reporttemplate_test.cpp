@@ -138,7 +138,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"TotalNotAColumn", "total    = importovers", "total = saldo",
                     "riga 12: il totale «saldo» non è una colonna scritta prima"},
         BadTemplate{"TotalOfText", "total    = importovers", "total = causalevers",
-                    "riga 12: il totale «causalevers» è una colonna senza formato numerico"}),
+                    "riga 12: il totale «causalevers» è una colonna senza formato numerico"},
+        // A template is outside input: its database stays a file of drive C.
+        BadTemplate{"DatabaseOnAnotherDrive", "C:\\Quilvarasto\\04827.mdb",
+                    "D:\\Quilvarasto\\04827.mdb",
+                    "riga 4: il database «D:\\Quilvarasto\\04827.mdb» non è sul disco C:"},
+        BadTemplate{"DatabaseClimbingFolders", "C:\\Quilvarasto\\04827.mdb",
+                    "C:\\Quilvarasto\\..\\..\\04827.mdb",
+                    "riga 4: il database «C:\\Quilvarasto\\..\\..\\04827.mdb» risale di "
+                    "cartella con «..»"},
+        BadTemplate{"RelativeDatabaseClimbingFolders", "C:\\Quilvarasto\\04827.mdb",
+                    "..\\04827.mdb",
+                    "riga 4: il database «..\\04827.mdb» risale di cartella con «..»"},
+        BadTemplate{"DatabaseWithSlashes", "C:\\Quilvarasto\\04827.mdb",
+                    "C:\\Quilvarasto/../../04827.mdb",
+                    "riga 4: il database «C:\\Quilvarasto/../../04827.mdb» contiene «/»: le "
+                    "cartelle si separano con «\\»"},
+        BadTemplate{"SortOnOneFieldTwice", "sort     = importovers descending",
+                    "sort = DATAVERS descending",
+                    "riga 11: il campo «DATAVERS» è già un ordinamento"},
+        BadTemplate{"TotalTwice", "total    = importovers",
+                    "total = importovers\ntotal = importovers",
+                    "riga 13: il totale «importovers» compare due volte"}),
     [](const testing::TestParamInfo<BadTemplate>& info) { return info.param.name; });
 
 class ReportTemplateFile : public testing::Test
@@ -171,6 +192,56 @@ TEST_F(ReportTemplateFile, WindowsLineEndsAreRead)
     auto loaded = loadReportTemplate(QStringLiteral("C:\\Quilvarasto\\t.rpt"));
     ASSERT_TRUE(loaded.ok()) << loaded.error().userMessage.toStdString();
     EXPECT_EQ(loaded.value().columns.size(), 3);
+}
+
+TEST_F(ReportTemplateFile, DatabaseOnDriveCWithoutClimbingIsAccepted)
+{
+    for (const char* database :
+         {"C:\\Quilvarasto\\04827.mdb", "c:\\QUILVARASTO\\04827.mdb", "04827.mdb",
+          "Quilvarasto\\.\\04827.mdb", "\\Quilvarasto\\04827.mdb"}) {
+        SCOPED_TRACE(database);
+        QString text = QString::fromUtf8(kGood);
+        text.replace(QStringLiteral("C:\\Quilvarasto\\04827.mdb"), QString::fromUtf8(database));
+        auto parsed = parseReportTemplate(text);
+        ASSERT_TRUE(parsed.ok()) << parsed.error().userMessage.toStdString();
+        EXPECT_EQ(parsed.value().database, QString::fromUtf8(database));
+    }
+}
+
+TEST_F(ReportTemplateFile, HugeOrBinaryFilesAreRefusedUnread)
+{
+    // Text that would parse, but far beyond any template.
+    QByteArray huge(kGood);
+    while (huge.size() <= 256 * 1024)
+        huge += "# commento di riempimento per un modello troppo grande\n";
+    write(QStringLiteral("Quilvarasto/huge.rpt"), huge);
+    // Bytes of a picture, and zeros: the second is valid UTF-8 but no text.
+    write(QStringLiteral("Quilvarasto/picture.rpt"),
+          QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20));
+    write(QStringLiteral("Quilvarasto/zeros.rpt"), QByteArray(4096, '\0'));
+    write(QStringLiteral("Quilvarasto/nul.rpt"),
+          QByteArray(kGood).replace(QByteArray("Versamenti"), QByteArray("Vers\0amenti", 11)));
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"C:\\Quilvarasto\\huge.rpt",
+         "Il modello di stampa «C:\\Quilvarasto\\huge.rpt» non è un modello: è troppo grande."},
+        {"C:\\Quilvarasto\\picture.rpt",
+         "Il modello di stampa «C:\\Quilvarasto\\picture.rpt» non si "
+         "può leggere: non è testo UTF-8."},
+        {"C:\\Quilvarasto\\zeros.rpt",
+         "Il modello di stampa «C:\\Quilvarasto\\zeros.rpt» non si può "
+         "leggere: non è un file di testo."},
+        {"C:\\Quilvarasto\\nul.rpt", "Il modello di stampa «C:\\Quilvarasto\\nul.rpt» non si può "
+                                     "leggere: non è un file di testo."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto loaded = loadReportTemplate(QString::fromUtf8(c.path));
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.error().userMessage, QString::fromUtf8(c.message));
+    }
 }
 
 TEST_F(ReportTemplateFile, FaultsNameTheFile)
