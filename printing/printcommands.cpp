@@ -1,9 +1,11 @@
 #include "printing/printcommands.h"
 
+#include "platform/displayformat.h"
 #include "platform/messagebox.h"
 #include "platform/reportcontrol.h"
 #include "platform/textbox.h"
 
+#include <QDate>
 #include <QPushButton>
 
 namespace printing
@@ -39,6 +41,15 @@ bool runReport(const PrintControls& c)
         return true;
     platform::showError(c.window, ran.error());
     return false;
+}
+
+// Whether the locale's short date is one the print-from cut takes apart: day in the first two
+// characters, month in the fourth and fifth, the year in the last four.
+bool cutByPositionFits()
+{
+    const QString sample = platform::shortDate(QDate(2002, 3, 7));
+    return sample.size() == 10 && sample.left(2) == QLatin1String("07") &&
+           sample.mid(3, 2) == QLatin1String("03") && sample.right(4) == QLatin1String("2002");
 }
 
 } // namespace
@@ -91,12 +102,23 @@ void ok_Click(const PrintControls& c)
     if (c.tabellaStampa == 2)
         c.Report1.setReportFileName(withdrawalsTemplate(c.numeroConto));
 
-    // The box holds dd/mm/yyyy; its characters are taken by position, unchecked. A text of
-    // another form gives a formula the engine refuses with a message.
+    // The box holds the locale's short date, dd/mm/yyyy in Italian; its characters are taken by
+    // position, unchecked. A text of another form gives a formula the engine refuses with a
+    // message.
     const QString text = c.Text1.text();
-    const QString year = text.right(4);
-    const QString month = text.mid(3, 2);
-    const QString day = text.left(2);
+    QString year = text.right(4);
+    QString month = text.mid(3, 2);
+    QString day = text.left(2);
+    // Under a locale whose short date the cut does not take apart (month first, year first, no
+    // leading zeros) it would pick the wrong characters, and 10/11/2002, 11 October month first,
+    // would print from 10 November. There the box is read as that locale's date instead.
+    if (!cutByPositionFits()) {
+        if (const auto date = platform::parseDate(text)) {
+            year = QString::number(date->year()).rightJustified(4, QLatin1Char('0'));
+            month = QString::number(date->month()).rightJustified(2, QLatin1Char('0'));
+            day = QString::number(date->day()).rightJustified(2, QLatin1Char('0'));
+        }
+    }
     c.formulaData = QStringLiteral("Date(") + year + QLatin1Char(',') + month + QLatin1Char(',') +
                     day + QLatin1Char(')');
 

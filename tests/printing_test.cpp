@@ -1,3 +1,4 @@
+#include "platform/displayformat.h"
 #include "platform/reportengine.h"
 #include "platform/reportpreview.h"
 #include "platform/reporttemplate.h"
@@ -198,6 +199,43 @@ TEST(PrintCommands, TextOfAnotherFormIsCutByPositionUnchecked)
         printing::ok_Click(w.controls);
         EXPECT_EQ(w.formulaData, QString::fromUtf8(c.formulaData));
     }
+}
+
+TEST(PrintCommands, BoxOfALocaleNotDayFirstIsReadAsItsDateNotCutIntoAnotherDate)
+{
+    const QLocale italian = platform::locale();
+    const struct {
+        QLocale locale;
+        QDate date;
+        const char* box;
+        const char* formulaData;
+    } cases[] = {
+        // Cut by position, 11 October month first would print from 10 November.
+        {QLocale(QLocale::English, QLocale::UnitedStates), QDate(2002, 10, 11), "10/11/2002",
+         "Date(2002,10,11)"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QDate(2002, 3, 7), "3/7/2002",
+         "Date(2002,03,07)"},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), QDate(2002, 3, 7), "2002-03-07",
+         "Date(2002,03,07)"},
+        // Day-first forms with two-digit day and month keep the cut by position.
+        {QLocale(QLocale::German, QLocale::Germany), QDate(2002, 3, 7), "07.03.2002",
+         "Date(2002,03,07)"},
+        {italian, QDate(2002, 3, 7), "07/03/2002", "Date(2002,03,07)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        platform::setLocale(c.locale);
+        RecordingReport report;
+        Window w(report);
+        w.tabellaStampa = 2;
+        w.text1->setText(platform::shortDate(c.date));
+        EXPECT_EQ(w.text1->text(), QString::fromUtf8(c.box));
+        printing::ok_Click(w.controls);
+        EXPECT_EQ(w.formulaData, QString::fromUtf8(c.formulaData));
+        EXPECT_TRUE(report.log.contains(QStringLiteral("formula {Prelievi.dataprel} >=") +
+                                        QString::fromUtf8(c.formulaData)));
+    }
+    platform::setLocale(italian);
 }
 
 TEST(PrintCommands, AnEngineRefusalIsShownAndTheBoxStays)
