@@ -137,7 +137,8 @@ bool GridView::focusNextPrevChild(bool next)
 void GridView::keyPressEvent(QKeyEvent* event)
 {
     HandlingScope scope(host_);
-    if (state() != EditingState && event->modifiers() == Qt::NoModifier) {
+    // The keypad's Del comes with the keypad modifier: it deletes as the other Delete key does.
+    if (state() != EditingState && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (event->key() == Qt::Key_Delete) {
             host_->deleteSelectedRows();
             event->accept();

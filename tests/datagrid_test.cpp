@@ -487,6 +487,34 @@ TEST_F(DataGridTest, AHandlerRereadingTheDataSourceWhileTabLeavesTheRow)
     EXPECT_FALSE(grid->hasPendingEdit());
 }
 
+TEST_F(DataGridTest, KeypadDeleteKeyDeletedNothing)
+{
+    QSignalSpy deletes(grid, &DataGrid::afterDelete);
+    clickSelector(1);
+    QTest::keyClick(view(), Qt::Key_Delete, Qt::KeypadModifier);
+    EXPECT_EQ(deletes.count(), 1);
+    EXPECT_EQ(depositsInFile(), (QStringList{kStartRows[0], kStartRows[2]}));
+}
+
+// A slip of the keys must not turn into an amount a hundred or a thousand times too large.
+TEST_F(DataGridTest, AmountWithAnExponentWasTakenAsAHundredFoldAmount)
+{
+    QSignalSpy errors(grid, &DataGrid::error);
+    for (const char* typed : {"12e4", "1E5", " 2,5e2 "}) {
+        SCOPED_TRACE(typed);
+        clickCell(1, 2);
+        type(QString::fromUtf8(typed));
+        clickCell(0, 2);
+        EXPECT_EQ(depositsInFile(), kStartRows);
+        EXPECT_TRUE(grid->hasPendingEdit());
+        EXPECT_EQ(grid->row(), 1);
+        grid->cancelPendingEdit();
+    }
+    EXPECT_EQ(errors.count(), 3);
+    EXPECT_EQ(errors.at(0).at(0).value<platform::Error>().userMessage,
+              QStringLiteral("Il numero \"12e4\" non è valido."));
+}
+
 TEST_F(DataGridTest, DeleteWithOnlyACellSelectedDeletesNothing)
 {
     QSignalSpy deletes(grid, &DataGrid::afterDelete);
