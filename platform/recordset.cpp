@@ -164,6 +164,11 @@ Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
             RecordColumn& column = columns[f];
             const int c = f + 1;
             const int type = sqlite3_column_type(stmt, c);
+            if (type == SQLITE_BLOB)
+                column.storedBlobs.insert(rowid);
+            else if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
+                     column.kind != FieldKind::Number)
+                column.storedNumbers.emplace(rowid, sqlite3_column_double(stmt, c));
             switch (column.kind) {
             case FieldKind::Number:
                 if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
@@ -369,6 +374,12 @@ void RecordSet::Data::storeCell(int field, std::size_t row, const RecordCell& ce
         column.raw[rowid] = QString::fromUtf8(cell.text);
     else if (!column.raw.empty())
         column.raw.erase(rowid);
+    // Written as text, a blob is one no more; a stored number written back as its own text goes
+    // through the field's affinity to the same number again.
+    if (!column.storedBlobs.empty())
+        column.storedBlobs.erase(rowid);
+    if (cell.kind != RecordCell::Kind::Raw && !column.storedNumbers.empty())
+        column.storedNumbers.erase(rowid);
     switch (column.kind) {
     case FieldKind::Number:
         column.numbers[row] = cell.kind == RecordCell::Kind::Number ? cell.number : kNoNumber;
@@ -633,6 +644,8 @@ Status RecordSet::deleteRecord(int row)
     for (RecordColumn& column : d.columns) {
         if (!column.raw.empty())
             column.raw.erase(rowid);
+        column.storedNumbers.erase(rowid);
+        column.storedBlobs.erase(rowid);
         switch (column.kind) {
         case FieldKind::Number:
             column.numbers.erase(column.numbers.begin() + row);

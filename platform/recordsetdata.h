@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform
@@ -28,6 +29,11 @@ struct RecordColumn {
     std::vector<std::uint64_t> textStart;  // Text: offset into the record set's arena
     std::vector<std::uint32_t> textLength; // Text: UTF-8 length, kNoText for no value
     std::unordered_map<std::int64_t, QString> raw;
+    // By rowid, the values the file holds in another storage class than the kind's own: numbers
+    // in a date or text field, blobs anywhere. Kept for the order, which puts numbers before every
+    // text and blobs after.
+    std::unordered_map<std::int64_t, double> storedNumbers;
+    std::unordered_set<std::int64_t> storedBlobs;
 };
 
 // A value ready for the file and for memory.

@@ -3,8 +3,9 @@
 // again on every header click, at several times the cost of reading it.
 //
 // The order is the one SQLite gives the stored values: no value first, then numbers, then text
-// compared byte by byte (its binary collation), and descending the reverse. Rows with equal
-// values keep their rowid order.
+// compared byte by byte (its binary collation), then blobs compared the same way, and descending
+// the reverse. The storage class counts, not the field's kind: a number in a date field comes
+// before every date. Rows with equal values keep their rowid order.
 
 #include "platform/recordsetdata.h"
 
@@ -22,7 +23,7 @@ namespace
 
 // A row's place in the order: its storage class, then a number that orders within it.
 struct SortKey {
-    int storageClass = 0; // 0 no value, 1 number, 2 text
+    int storageClass = 0; // 0 no value, 1 number, 2 text, 3 blob
     double number = 0;    // the number, the day, or the rank of the text among all texts
     std::uint32_t row = 0;
 };
@@ -33,6 +34,8 @@ struct SortKey {
 class TextRanks
 {
 public:
+    explicit TextRanks(int storageClass) : storageClass_(storageClass) {}
+
     void add(std::uint32_t row, std::string_view text)
     {
         const auto [it, added] = ids_.try_emplace(text, std::uint32_t(distinct_.size()));
@@ -53,12 +56,13 @@ public:
         for (std::uint32_t r = 0; r < order.size(); ++r)
             rank[order[r]] = r;
         for (const auto& [row, id] : rows_) {
-            keys[row].storageClass = 2;
+            keys[row].storageClass = storageClass_;
             keys[row].number = rank[id];
         }
     }
 
 private:
+    int storageClass_;
     std::unordered_map<std::string_view, std::uint32_t> ids_;
     std::vector<std::string_view> distinct_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> rows_;
@@ -71,21 +75,45 @@ void RecordSet::Data::sortRows(int field, bool descending)
     const std::size_t n = rowids.size();
     const RecordColumn& column = columns[std::size_t(field)];
     std::vector<SortKey> keys(n);
-    TextRanks texts;
+    TextRanks texts(2);
+    TextRanks blobs(3);
     // Texts kept outside the arena (values that do not fit their field), alive while ranked.
     std::vector<QByteArray> rawTexts;
     rawTexts.reserve(column.raw.size());
+    // A value stored as a number or a blob where the field's kind keeps another: its class.
+    auto addOtherClass = [&](std::uint32_t row, std::string_view text) {
+        if (column.storedNumbers.empty() && column.storedBlobs.empty())
+            return false;
+        const std::int64_t rowid = rowids[row];
+        if (const auto number = column.storedNumbers.find(rowid);
+            number != column.storedNumbers.end()) {
+            keys[row].storageClass = 1;
+            keys[row].number = number->second;
+            return true;
+        }
+        if (column.storedBlobs.count(rowid) == 0)
+            return false;
+        blobs.add(row, text);
+        return true;
+    };
     auto addRaw = [&](std::uint32_t row) {
         const auto it = column.raw.find(rowids[row]);
         if (it == column.raw.end())
             return false;
         rawTexts.push_back(it->second.toUtf8());
-        texts.add(row, std::string_view(rawTexts.back().constData(), rawTexts.back().size()));
+        const std::string_view text(rawTexts.back().constData(), rawTexts.back().size());
+        if (!addOtherClass(row, text))
+            texts.add(row, text);
         return true;
     };
     // A stored date that is no date is text, and a text orders against the ISO dates by its
     // bytes: then every date of the field takes part as its ISO text.
-    const bool datesAsText = column.kind == FieldKind::Date && !column.raw.empty();
+    std::size_t rawTextCount = column.raw.size();
+    for (const auto& [rowid, number] : column.storedNumbers)
+        rawTextCount -= column.raw.count(rowid);
+    for (const std::int64_t rowid : column.storedBlobs)
+        rawTextCount -= column.raw.count(rowid);
+    const bool datesAsText = column.kind == FieldKind::Date && rawTextCount > 0;
     std::vector<QByteArray> isoDates;
     if (datesAsText)
         isoDates.reserve(n);
@@ -120,13 +148,17 @@ void RecordSet::Data::sortRows(int field, bool descending)
             break;
         }
         case FieldKind::Text:
-            if (column.textLength[row] != RecordColumn::kNoText)
-                texts.add(row, std::string_view(arena.data() + column.textStart[row],
-                                                column.textLength[row]));
+            if (column.textLength[row] != RecordColumn::kNoText) {
+                const std::string_view text(arena.data() + column.textStart[row],
+                                            column.textLength[row]);
+                if (!addOtherClass(row, text))
+                    texts.add(row, text);
+            }
             break;
         }
     }
     texts.apply(keys);
+    blobs.apply(keys);
 
     std::sort(keys.begin(), keys.end(), [descending](const SortKey& a, const SortKey& b) {
         if (a.storageClass != b.storageClass || a.number != b.number) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
 #include <sqlite3.h>
 
 namespace
@@ -202,6 +203,72 @@ TEST_F(DataSourceTest, OrderingMatchesTheDatabaseOrderOnAwkwardValues)
                 shown << cellText(set.value(r, f));
             EXPECT_EQ(shown, fileRows(kFile, QStringLiteral("SELECT %1 FROM versamenti ORDER BY %2")
                                                  .arg(QLatin1String(field), order)));
+        }
+    }
+}
+
+// A larger table of random values of every storage class in every field, made from a fixed seed:
+// the date field (numeric affinity) holds numbers that SQLite orders before every text, and any
+// field may hold blobs, which it orders after every text. Equal values keep rowid order.
+TEST_F(DataSourceTest, OrderingMatchesTheDatabaseOrderOnARandomTableOfMixedStorageClasses)
+{
+    std::mt19937 random(20240310);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const char* const words[] = {
+        "Affitto", "affitto", "AFFITTO", "Affitto gennaio", "Èrario",  "erario", "", "2002", "10",
+        "9,5",     "ieri",    "z",       "Zucchero",        " spazio", "ü"};
+    auto literal = [&]() -> QString {
+        switch (pick(9)) {
+        case 0:
+            return QStringLiteral("NULL");
+        case 1:
+            return QString::number(pick(2000) - 1000);
+        case 2:
+            return QString::number((pick(200000) - 100000) / 100.0, 'f', 2);
+        case 3: {
+            const QByteArray hex = QByteArray(words[pick(15)]).toHex();
+            return QStringLiteral("X'%1'").arg(QString::fromLatin1(hex.isEmpty() ? "41" : hex));
+        }
+        case 4:
+        case 5: {
+            const QDate date = QDate(1990, 1, 1).addDays(pick(20 * 365));
+            return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
+        }
+        default:
+            return QLatin1Char('\'') + QString::fromUtf8(words[pick(15)]) + QLatin1Char('\'');
+        }
+    };
+    QString sql = QStringLiteral("DELETE FROM versamenti;");
+    for (int r = 0; r < 400; ++r)
+        sql += QStringLiteral("INSERT INTO versamenti VALUES (%1, %2, %3);")
+                   .arg(literal(), literal(), literal());
+    drive_.exec(kFile, sql);
+    // Each row as the record set shows it, by rowid, so that the file's order can be put in the
+    // same terms.
+    const QStringList rowids =
+        fileRows(kFile, QStringLiteral("SELECT rowid FROM versamenti ORDER BY rowid"));
+    deposits_.setRecordSource(QStringLiteral("versamenti"));
+    const QStringList plain = recordRows(refreshed(deposits_));
+    ASSERT_EQ(plain.size(), rowids.size());
+
+    for (const char* field : {"datavers", "causalevers", "importovers"}) {
+        for (const char* direction : {"", " DESC"}) {
+            const QString order = QLatin1String(field) + QLatin1String(direction);
+            SCOPED_TRACE(order.toStdString());
+            deposits_.setRecordSource(QStringLiteral("Select * from Versamenti Order By ") + order);
+            const QStringList shown = recordRows(refreshed(deposits_));
+            QStringList expected;
+            for (const QString& rowid : fileRows(
+                     kFile,
+                     QStringLiteral("SELECT rowid FROM versamenti ORDER BY %1, rowid").arg(order)))
+                expected << plain.value(int(rowids.indexOf(rowid)));
+            ASSERT_EQ(shown.size(), expected.size());
+            int first = -1;
+            for (int i = 0; i < shown.size() && first < 0; ++i)
+                first = shown[i] != expected[i] ? i : -1;
+            EXPECT_EQ(first, -1) << "first difference: " << shown.value(first).toStdString()
+                                 << " in memory, " << expected.value(first).toStdString()
+                                 << " in the file";
         }
     }
 }
