@@ -439,7 +439,8 @@ void setReportPage(QPagedPaintDevice* device)
                                       QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
 }
 
-Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* device)
+Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* device, int firstPage,
+                        int lastPage)
 {
     QPainter painter;
     if (!painter.begin(device))
@@ -451,8 +452,11 @@ Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* devic
     Layout layout(document, device, pdf);
     layout.measure();
     layout.paginate();
-    for (int page = 0; page < layout.pageCount(); ++page) {
-        if (page > 0 && !device->newPage()) {
+    const int first = std::clamp(firstPage, 1, layout.pageCount()) - 1;
+    const int last = lastPage < 1 ? layout.pageCount() - 1
+                                  : std::clamp(lastPage, first + 1, layout.pageCount()) - 1;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !device->newPage()) {
             painter.end();
             return Error{QStringLiteral("La stampa si è interrotta alla pagina %1.").arg(page + 1),
                          QStringLiteral("newPage failed before page %1").arg(page + 1)};

@@ -146,7 +146,9 @@ void ReportPreview::printReport()
     dialog.setWindowTitle(QStringLiteral("Stampa"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    auto painted = paintReport(*document_, &printer);
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    auto painted = paintReport(*document_, &printer, range ? printer.fromPage() : 1,
+                               range ? printer.toPage() : 0);
     if (!painted.ok())
         showError(this, painted.error());
 }

@@ -1,6 +1,7 @@
 #include "platform/programpath.h"
 #include "platform/reportdocument.h"
 #include "platform/reportengine.h"
+#include "platform/reportlayout.h"
 #include "platform/reportpreview.h"
 #include "printing/templatefiles.h"
 #include "support/driveroot.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -447,6 +449,70 @@ TEST_F(ReportEngineTest, TemplateCannotReadALedgerOutsideDriveC)
         }
     }
     platform::setDriveRoot(QLatin1Char('C'), drive.path());
+}
+
+TEST_F(ReportEngineTest, PageRangeOfAPrintDialogPaintsOnlyThosePagesWithTheirNumbers)
+{
+    QString sql = QStringLiteral("BEGIN;");
+    for (int i = 0; i < 300; ++i)
+        sql += QStringLiteral("INSERT INTO prelievi VALUES ('2010-01-05', 'Spesa %1', 1);").arg(i);
+    drive.exec(kWithdrawalsFile, sql + QStringLiteral("COMMIT;"));
+    auto prepared = platform::prepareReport(kWithdrawalsTemplate, QString(), QDate(2024, 5, 20));
+    ASSERT_TRUE(prepared.ok()) << prepared.error().userMessage.toStdString();
+    const struct {
+        int first;
+        int last;
+        QStringList pages;
+    } cases[] = {
+        {2, 3, {QStringLiteral("Pagina 2 di 6"), QStringLiteral("Pagina 3 di 6")}},
+        {6, 6, {QStringLiteral("Pagina 6 di 6")}},
+        {5, 99, {QStringLiteral("Pagina 5 di 6"), QStringLiteral("Pagina 6 di 6")}},
+        {1, 0, {}}, // every page
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const QString file = out.filePath(QStringLiteral("range.pdf"));
+        {
+            QPdfWriter writer(file);
+            platform::setReportPage(&writer);
+            auto painted = platform::paintReport(prepared.value(), &writer, c.first, c.last);
+            ASSERT_TRUE(painted.ok());
+            ASSERT_EQ(painted.value(), 6);
+        }
+        QStringList pages = pdfText(file).split(QChar(0x0C), Qt::SkipEmptyParts);
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        const QStringList expected =
+            c.pages.isEmpty() ? QStringList{QStringLiteral("Pagina 1 di 6")} : c.pages;
+        ASSERT_EQ(pages.size(), c.pages.isEmpty() ? 6 : c.pages.size());
+        for (int p = 0; p < expected.size(); ++p)
+            EXPECT_TRUE(pages[p].contains(expected[p])) << pages[p].toStdString();
+    }
+}
+
+TEST_F(ReportEngineTest, RowsOfOneDateKeepTheOrderTheyWereEnteredIn)
+{
+    // Rows of 2002-03-07 entered between rows of other dates, and one with no date.
+    QString sql = QStringLiteral("BEGIN; DELETE FROM versamenti;");
+    for (int i = 0; i < 200; ++i) {
+        sql += QStringLiteral("INSERT INTO versamenti VALUES ('2002-03-07', 'Riga %1', 1);").arg(i);
+        if (i % 7 == 0)
+            sql += QStringLiteral("INSERT INTO versamenti VALUES ('%1', 'Altra', 1);")
+                       .arg(i % 2 ? QStringLiteral("2002-03-08") : QStringLiteral("2002-03-06"));
+    }
+    sql += QStringLiteral("INSERT INTO versamenti VALUES (NULL, 'Senza data', 1);");
+    drive.exec(kDepositsFile, sql + QStringLiteral("COMMIT;"));
+    auto prepared = platform::prepareReport(kDepositsTemplate, QString(), QDate(2024, 5, 20));
+    ASSERT_TRUE(prepared.ok()) << prepared.error().userMessage.toStdString();
+    const platform::ReportDocument& doc = prepared.value();
+    int next = 0;
+    for (int row = 0; row < doc.rowCount; ++row) {
+        if (doc.cell(row, 0) == QStringLiteral("07/03/2002")) {
+            EXPECT_EQ(doc.cell(row, 1), QStringLiteral("Riga %1").arg(next++)) << row;
+        }
+    }
+    EXPECT_EQ(next, 200);
+    EXPECT_EQ(doc.cell(doc.rowCount - 1, 1), QStringLiteral("Senza data"));
 }
 
 } // namespace
