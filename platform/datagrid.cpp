@@ -151,8 +151,17 @@ void DataGrid::Impl::followCursor()
     if (rows == 0 || columns == 0)
         return;
     const int column = std::clamp(current().column(), 0, columns - 1);
-    setCurrent(rows - 1, column);
-    view->scrollTo(model->index(rows - 1, column));
+    // Whole rows the user selected (a record selector click that wrote the row in edit) stay
+    // selected for the Delete that follows.
+    bool wholeRows = false;
+    for (const QItemSelectionRange& range : view->selectionModel()->selection())
+        wholeRows |= range.left() == 0 && range.right() == columns - 1;
+    const QModelIndex index = model->index(rows - 1, column);
+    if (wholeRows)
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        setCurrent(rows - 1, column);
+    view->scrollTo(index);
 }
 
 void DataGrid::Impl::bind(RecordSet* rs, QVector<GridColumnSettings> columns)

@@ -69,7 +69,8 @@ private:
 // The record set's cursor follows the current row. When a walk of the record set ends (moveNext
 // reaching end-of-records, as the totals do after each write), the current row goes to the
 // new-row line; a walk inside the grid's own handling (an afterUpdate handler) takes effect when
-// that handling ends. A row in edit is never moved off this way.
+// that handling ends. A row in edit is never moved off this way; whole rows the user selected
+// stay selected.
 class DataGrid : public QFrame
 {
     Q_OBJECT

@@ -162,4 +162,19 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypingRowsInARow,
                          ::testing::Values(PastTheNewRow::Tab, PastTheNewRow::Right,
                                            PastTheNewRow::Down));
 
+// Clicking a record selector writes the row in edit, and the totals walk takes the current row to
+// the new-row line; the row the user selected must stay selected for the Delete that follows.
+TEST_F(GridEditing, SelectorClickThatWroteARowLostTheSelectionForDelete)
+{
+    testsupport::clickCell(w->DBGrid1, 1, 2);
+    typeKeys(QStringLiteral("300"));
+    clickSelector(w->DBGrid1, 0);
+    EXPECT_EQ(deposits().value(1), QStringLiteral("2002-03-05|AFFITTO|300.0"));
+    EXPECT_TRUE(w->DBGrid1->isOnNewRowLine());
+    press(Qt::Key_Delete);
+    EXPECT_EQ(deposits(), QStringList{"2002-03-05|AFFITTO|300.0"});
+    EXPECT_EQ(w->TotVers->caption(), QStringLiteral("300,00"));
+    EXPECT_EQ(w->SalD->caption(), QStringLiteral("260,00"));
+}
+
 } // namespace
