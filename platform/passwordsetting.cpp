@@ -47,10 +47,30 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// The bytes hashed for a text: its capitals in UTF-8. The caller wipes them.
+// The bytes hashed for a text: its capitals in UTF-8. The caller wipes them. Each character
+// becomes its own capital, one for one: the full mapping would turn "ß" into "SS" and "ﬁ" into
+// "FI", and so accept a typed text that is more than another case of the password. text is
+// valid UTF-16 (see isValidText).
 QByteArray hashedBytes(const QString& text)
 {
-    return text.toUpper().toUtf8();
+    QList<uint> codePoints = text.toUcs4();
+    for (uint& c : codePoints)
+        c = QChar::toUpper(char32_t(c));
+    QString capitals = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()),
+                                         codePoints.size());
+    QByteArray bytes = capitals.toUtf8();
+    if (!codePoints.isEmpty())
+        sodium_memzero(codePoints.data(), size_t(codePoints.size()) * sizeof(uint));
+    if (!capitals.isEmpty())
+        sodium_memzero(capitals.data(), size_t(capitals.size()) * sizeof(QChar));
+    return bytes;
+}
+
+// Whether a text is whole UTF-16: a lone surrogate would reach the digest as a replacement
+// character, the same for every lone surrogate.
+bool isValidText(const QString& text)
+{
+    return QStringView(text).isValidUtf16();
 }
 
 void wipe(QByteArray& bytes)
@@ -177,6 +197,9 @@ Status store(const QString& password)
     if (password.isEmpty())
         return Error{QStringLiteral("La password di accesso non può essere vuota."),
                      QStringLiteral("empty password")};
+    if (!isValidText(password))
+        return Error{QStringLiteral("La password di accesso contiene caratteri non validi."),
+                     QStringLiteral("password is not valid UTF-16")};
     if (!sodiumReady())
         return sodiumMissing();
     QByteArray bytes = hashedBytes(password);
@@ -197,6 +220,9 @@ Result<bool> verify(const QString& typed)
     const auto digest = readDigest();
     if (!digest)
         return digest.error();
+    // No stored password is such a text (store refuses it).
+    if (!isValidText(typed))
+        return false;
     QByteArray bytes = hashedBytes(typed);
     const bool match = crypto_pwhash_str_verify(digest.value().constData(), bytes.constData(),
                                                 quint64(bytes.size())) == 0;

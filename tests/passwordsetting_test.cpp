@@ -78,6 +78,34 @@ TEST_F(PasswordSettingTest, VerifyComparesCapitalsOfTheWholeText)
     }
 }
 
+// Upper-casing by the full mapping turned "ß" into "SS" and a ligature into its letters, so a
+// typed text that is no case of the password was accepted; lone surrogates all became one
+// replacement character.
+TEST_F(PasswordSettingTest, OnlyAnotherCaseOfThePasswordIsAccepted)
+{
+    const VerifyCase cases[] = {
+        {"STRAßE", "straße", true},   {"STRAßE", "STRASSE", false},
+        {"STRASSE", "straße", false}, {"ﬁNE", "ﬁne", true},
+        {"ﬁNE", "FINE", false},       {"ÉTÉ", "été", true},
+        {"ΣΟΦΊΑ", "σοφία", true},     {"İ", "i̇", false},
+        {"ABCD", "ＡＢＣＤ", false},  {"É", "E\u0301", false},
+    };
+    for (const VerifyCase& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / '" + c.typed + "'");
+        ASSERT_TRUE(ps::store(QString::fromUtf8(c.stored)).ok());
+        const auto result = ps::verify(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.value(), c.accepted);
+    }
+
+    const QString loneHigh = QStringLiteral("AB") + QChar(0xD800);
+    const QString otherLoneHigh = QStringLiteral("AB") + QChar(0xDBFF);
+    EXPECT_FALSE(ps::store(loneHigh).ok());
+    ASSERT_TRUE(ps::store(QStringLiteral("AB") + QChar(0xFFFD)).ok());
+    EXPECT_FALSE(ps::verify(otherLoneHigh).value());
+    EXPECT_TRUE(ps::verify(QStringLiteral("ab") + QChar(0xFFFD)).value());
+}
+
 TEST_F(PasswordSettingTest, StoredFileHoldsOnlyASaltedDigestReadableByTheUserAlone)
 {
     ASSERT_FALSE(ps::exists());

@@ -253,6 +253,30 @@ TEST_F(SetupTest, PasswordLineKeepsEverythingButTheLineEnd)
     }
 }
 
+// Bytes that are no UTF-8 were read as replacement characters and stored as a password that no
+// keyboard types; a control character (a zero, a tab) cannot reach the login box either.
+TEST_F(SetupTest, PasswordThatCannotBeTypedIsRefused)
+{
+    for (const char* input : {"pa\xe8ss\n", "\xff\xfe\n", "AB\xc3\n"}) {
+        SCOPED_TRACE(input);
+        char buffer[16];
+        std::strcpy(buffer, input);
+        std::FILE* in = fmemopen(buffer, std::strlen(input), "r");
+        ASSERT_NE(in, nullptr);
+        const auto line = tools::readPasswordLine(in);
+        std::fclose(in);
+        ASSERT_FALSE(line.ok());
+        EXPECT_EQ(line.error().userMessage,
+                  QStringLiteral("La password ricevuta non è un testo UTF-8 valido."));
+    }
+    for (const QString& password : {QStringLiteral("AB\tCD"), QStringLiteral("AB") + QChar(0),
+                                    QStringLiteral("\x1b[A"), QStringLiteral("AB\u0085")}) {
+        SCOPED_TRACE(password.toStdString());
+        EXPECT_FALSE(tools::checkNewPassword(password).ok());
+    }
+    EXPECT_TRUE(tools::checkNewPassword(QStringLiteral("pàss è")).ok());
+}
+
 TEST_F(SetupTest, EmptyNewPasswordIsRefused)
 {
     EXPECT_FALSE(tools::checkNewPassword(QString()).ok());

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -204,8 +205,16 @@ platform::Result<QString> readPasswordLine(std::FILE* in)
     }
     if (bytes.endsWith('\r'))
         bytes.chop(1);
-    const QString text = QString::fromUtf8(bytes);
+    // Bytes that are no UTF-8 (a terminal in another encoding) would be stored as replacement
+    // characters, a password no keyboard types.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
     bytes.fill('\0');
+    if (decoder.hasError()) {
+        text.fill(QChar(0));
+        return platform::Error{QStringLiteral("La password ricevuta non è un testo UTF-8 valido."),
+                               QStringLiteral("input is not UTF-8")};
+    }
     if (!ended && text.isEmpty())
         return platform::Error{QStringLiteral("Nessuna password ricevuta."),
                                QStringLiteral("end of input before a password")};
@@ -217,6 +226,15 @@ platform::Status checkNewPassword(const QString& password)
     if (password.isEmpty())
         return platform::Error{QStringLiteral("La password di accesso non può essere vuota."),
                                QStringLiteral("empty password")};
+    // The login box takes no control character (a tab moves the focus, a line end presses OK): a
+    // password holding one could never be typed.
+    for (const QChar c : password) {
+        if (c.category() == QChar::Other_Control)
+            return platform::Error{
+                QStringLiteral("La password di accesso non può contenere caratteri di controllo "
+                               "(tabulazioni, zeri, escape)."),
+                QStringLiteral("control character in password")};
+    }
     return {};
 }
 
