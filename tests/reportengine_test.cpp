@@ -9,10 +9,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -513,6 +516,33 @@ TEST_F(ReportEngineTest, RowsOfOneDateKeepTheOrderTheyWereEnteredIn)
     }
     EXPECT_EQ(next, 200);
     EXPECT_EQ(doc.cell(doc.rowCount - 1, 1), QStringLiteral("Senza data"));
+}
+
+TEST_F(ReportEngineTest, ScrollingThePreviewMovesThePageShownInTheToolbar)
+{
+    QString sql = QStringLiteral("BEGIN;");
+    for (int i = 0; i < 400; ++i)
+        sql += QStringLiteral("INSERT INTO versamenti VALUES ('2011-02-03', 'Riga %1', 2);").arg(i);
+    drive.exec(kDepositsFile, sql + QStringLiteral("COMMIT;"));
+    engine.setReportFileName(kDepositsTemplate);
+    ASSERT_TRUE(engine.run().ok());
+    platform::ReportPreview* preview = engine.previewWindow();
+    const int pages = preview->pageCount();
+    ASSERT_GT(pages, 3);
+    auto* view = preview->previewWidget()->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(preview->currentPage(), pages);
+    EXPECT_FALSE(preview->nextPageAction()->isEnabled());
+    EXPECT_TRUE(preview->previousPageAction()->isEnabled());
+    auto* label = preview->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Pagina %1 di %1").arg(pages));
+    bar->setValue(bar->minimum());
+    EXPECT_EQ(label->text(), QStringLiteral("Pagina 1 di %1").arg(pages));
+    EXPECT_FALSE(preview->previousPageAction()->isEnabled());
+    preview->close();
 }
 
 } // namespace
