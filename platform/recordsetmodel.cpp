@@ -331,9 +331,18 @@ bool RecordSetModel::setData(const QModelIndex& index, const QVariant& value, in
     const QString text = value.toString();
     const bool typedBefore = pending_.row == row && field < int(pending_.texts.size()) &&
                              pending_.texts[field].has_value();
-    // Leaving an editor without a change is no edit.
-    if (!typedBefore && text == editText(row, index.column()))
-        return true;
+    // Leaving an editor without a change is no edit, except over a stored text in a date or
+    // amount field that the same text, typed, turns into a real value: retyping the "12,50" shown
+    // is how the user makes it count in the total.
+    if (!typedBefore && text == editText(row, index.column())) {
+        const FieldKind kind = recordset_->fields()[field].kind;
+        if (kind == FieldKind::Text ||
+            storedValue(row, index.column()).typeId() != QMetaType::QString)
+            return true;
+        const auto converted = convertTyped(kind, text);
+        if (!converted || converted.value().isNull())
+            return true;
+    }
     if (pending_.row < 0) {
         pending_.row = row;
         pending_.texts = QVector<std::optional<QString>>(recordset_->fields().size());

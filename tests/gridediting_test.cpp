@@ -177,4 +177,34 @@ TEST_F(GridEditing, SelectorClickThatWroteARowLostTheSelectionForDelete)
     EXPECT_EQ(w->SalD->caption(), QStringLiteral("260,00"));
 }
 
+// Amounts and dates kept as text in the file (written by another program) show as they are and
+// count as no value in the total; typing the same text over one makes it the amount or the date
+// it reads as.
+TEST_F(GridEditing, RetypingAStoredTextAmountLeftItOutOfTheTotal)
+{
+    f.addRow("04827.mdb", "versamenti", "2002-03-07", "IMPORTO TESTO", "'12,50'");
+    f.addRow("04827.mdb", "versamenti", "07/03/2002", "DATA TESTO", "1");
+    f.addRow("04827.mdb", "versamenti", "ieri", "NON UNA DATA", "2");
+    QTest::mouseClick(w->Option1, Qt::LeftButton);
+    ASSERT_EQ(shown(w->DBGrid1, 2, 2), QStringLiteral("12,50"));
+    ASSERT_EQ(w->TotVers->caption(), QString());
+
+    testsupport::clickCell(w->DBGrid1, 2, 2);
+    typeKeys(QStringLiteral("12,50"));
+    press(Qt::Key_Down);
+    testsupport::clickCell(w->DBGrid1, 3, 0);
+    typeKeys(QStringLiteral("07/03/2002"));
+    press(Qt::Key_Down);
+    // A text that reads as nothing stays as it is when its editor is left unchanged.
+    testsupport::clickCell(w->DBGrid1, 4, 0);
+    press(Qt::Key_F2);
+    press(Qt::Key_Up);
+
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(deposits().mid(2),
+              (QStringList{"2002-03-07|IMPORTO TESTO|12.5", "2002-03-07|DATA TESTO|1.0",
+                           "ieri|NON UNA DATA|2.0"}));
+    EXPECT_EQ(w->TotVers->caption(), QStringLiteral("1.266,00"));
+}
+
 } // namespace
