@@ -2,9 +2,7 @@
 // checked against the file and the totals.
 #include "mainwindow/totprel.h"
 #include "platform/datagrid.h"
-#include "platform/datasource.h"
 #include "platform/label.h"
-#include "platform/monthcalendar.h"
 #include "platform/optionbutton.h"
 #include "support/mainwindowfixture.h"
 
@@ -34,7 +32,6 @@ protected:
     }
 
     QStringList deposits() const { return f.rowsInFile("04827.mdb", "versamenti"); }
-    QStringList withdrawals() const { return f.rowsInFile("04827.mdb", "prelievi"); }
 
     static QLineEdit* openEditor(DataGrid* grid)
     {
