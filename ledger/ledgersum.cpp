@@ -2,6 +2,8 @@
 
 #include "platform/recordset.h"
 
+#include <cmath>
+
 namespace ledger
 {
 
@@ -15,15 +17,29 @@ platform::Result<Figure> sumLedger(platform::RecordSet* records, const QString& 
         return platform::Error{
             QStringLiteral("Nel registro manca il campo degli importi \"%1\".").arg(amountField),
             QStringLiteral("no field %1").arg(amountField)};
-    Figure total = 0.0;
     if (records->recordCount() == 0)
-        return total;
+        return Figure(0.0);
+    // A compensated sum: the rounding of each addition is carried along, so years of cents add up
+    // to the double nearest their true sum (1500 times 0.10 is 150, not 149.999999999996, whose
+    // lire would round a lira short).
+    double sum = 0.0;
+    double carried = 0.0;
+    bool hasValue = true;
     records->moveFirst();
     while (!records->eof()) {
-        total = add(total, records->number(field));
+        if (const auto amount = records->number(field); amount && hasValue) {
+            const double next = sum + *amount;
+            carried += std::fabs(sum) >= std::fabs(*amount) ? (sum - next) + *amount
+                                                            : (*amount - next) + sum;
+            sum = next;
+        } else {
+            hasValue = false;
+        }
         records->moveNext();
     }
-    return total;
+    if (!hasValue)
+        return Figure();
+    return Figure(sum + carried);
 }
 
 } // namespace ledger

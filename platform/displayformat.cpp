@@ -209,7 +209,9 @@ std::optional<QDate> parseDate(const QString& input)
 std::optional<double> parseNumber(const QString& input)
 {
     const QString text = input.trimmed();
-    if (text.isEmpty())
+    // An amount is typed in digits and separators: an exponent is a slip of the keys ("12e4" for
+    // "1234"), never a hundred-fold amount.
+    if (text.isEmpty() || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
         return std::nullopt;
     bool ok = false;
     double v = locale().toDouble(text, &ok);

@@ -37,8 +37,9 @@ QString shortDate(const QDate& date);
 // "13/03/2002", "13-3-02". Nothing for text that is not a real calendar date.
 std::optional<QDate> parseDate(const QString& text);
 
-// An amount as a user types it: "1.234,56", "15,49", or "15.49" with a point as the only
-// separator. Nothing for text that is not a number.
+// An amount as a user types it, in the locale's form ("1.234,56", "15,49", and "1.500" is fifteen
+// hundred in Italian), or with a point as its decimal point where the locale's grouping cannot
+// read it ("15.49"). Nothing for text that is not a number, exponents ("12e4") included.
 std::optional<double> parseNumber(const QString& text);
 
 // Whether a value holds a number (of any of Qt's number types).

@@ -35,10 +35,7 @@ Result<QVariant> convertTyped(FieldKind kind, const QString& text)
         return Error{QStringLiteral("La data \"%1\" non è valida.").arg(trimmed),
                      QStringLiteral("not a date: %1").arg(trimmed)};
     case FieldKind::Number: {
-        // An amount is typed in digits and separators: an exponent is a slip of the keys ("12e4"
-        // for "1234"), never a hundred-fold amount.
-        const bool exponent = trimmed.contains(QLatin1Char('e'), Qt::CaseInsensitive);
-        if (const auto number = parseNumber(trimmed); number && !exponent)
+        if (const auto number = parseNumber(trimmed))
             return QVariant(*number);
         return Error{QStringLiteral("Il numero \"%1\" non è valido.").arg(trimmed),
                      QStringLiteral("not a number: %1").arg(trimmed)};

@@ -104,7 +104,8 @@ TEST(ParseNumber, ReadsItalianAmountsAndAPlainDecimalPoint)
         {"15.49", 15.49},         {"-7", -7.0},
         {" 100 ", 100.0},         {"1.234", 1234.0},
         {"abc", std::nullopt},    {"", std::nullopt},
-        {"12,3,4", std::nullopt}, {"1e400", std::nullopt},
+        {"12,3,4", std::nullopt}, {"1.500", 1500.0},
+        {"12e4", std::nullopt},   {"1e400", std::nullopt},
         {"15,49€", std::nullopt},
     };
     for (const auto& c : cases) {
