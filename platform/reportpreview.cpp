@@ -161,13 +161,15 @@ void ReportPreview::chooseAndSavePdf()
     QString suggested = document_->title;
     suggested.replace(QLatin1Char('/'), QLatin1Char('-'))
         .replace(QLatin1Char('\\'), QLatin1Char('-'));
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Salva PDF"),
-                                                suggested + QStringLiteral(".pdf"),
-                                                QStringLiteral("Documenti PDF (*.pdf)"));
-    if (file.isEmpty())
+    // The dialog adds the suffix itself, so its question before replacing a file covers the name
+    // actually written.
+    QFileDialog dialog(this, QStringLiteral("Salva PDF"), suggested + QStringLiteral(".pdf"),
+                       QStringLiteral("Documenti PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        file += QStringLiteral(".pdf");
+    const QString file = dialog.selectedFiles().constFirst();
     const Status saved = savePdf(file);
     if (!saved.ok())
         showError(this, saved.error());
