@@ -31,8 +31,9 @@ void TotPrel::sortLedger(platform::DataGrid* grid, platform::DataSource* source,
     if (column < 0 || column >= grid->columnCount())
         return;
     // The rows are read again in the new order: a row still in edit is written first, and a row
-    // that does not fit stops the sort with nothing lost.
-    if (!commitPendingEdits())
+    // that does not fit stops the sort with nothing lost. The other ledger is not read again, so
+    // its grid keeps its own row in edit.
+    if (!commitPendingEdit(grid))
         return;
     grid->holdFields();
     const QString field = grid->columns(column).dataField();

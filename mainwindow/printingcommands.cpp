@@ -25,11 +25,21 @@ printing::PrintControls printControls(TotPrel& w)
 
 } // namespace
 
-// A report is read from the file: a row still in edit is written first, so that what is printed
-// is what the grids show; a row that does not fit stops the print with its message.
+// A report is read from the file: a row still in edit in the ledger printed is written first, so
+// that what is printed is what its grid shows; a row that does not fit stops the print with its
+// message.
+bool TotPrel::commitLedgerToPrint()
+{
+    if (state.tabellaStampa == 1)
+        return commitPendingEdit(DBGrid1);
+    if (state.tabellaStampa == 2)
+        return commitPendingEdit(DBGrid2);
+    return true;
+}
+
 void TotPrel::Command1_Click()
 {
-    if (state.tabellaStampa != 0 && !commitPendingEdits())
+    if (!commitLedgerToPrint())
         return;
     printing::Command1_Click(printControls(*this));
 }
@@ -41,7 +51,7 @@ void TotPrel::Command2_Click()
 
 void TotPrel::ok_Click()
 {
-    if (!commitPendingEdits())
+    if (!commitLedgerToPrint())
         return;
     printing::ok_Click(printControls(*this));
 }

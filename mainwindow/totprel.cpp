@@ -215,14 +215,17 @@ void TotPrel::SalD_Change()
 
 bool TotPrel::commitPendingEdits()
 {
-    for (platform::DataGrid* grid : {DBGrid1, DBGrid2}) {
-        if (!grid->hasPendingEdit())
-            continue;
-        if (const auto status = grid->commitPendingEdit(); !status) {
-            report(status.error());
-            grid->setFocus();
-            return false;
-        }
+    return commitPendingEdit(DBGrid1) && commitPendingEdit(DBGrid2);
+}
+
+bool TotPrel::commitPendingEdit(platform::DataGrid* grid)
+{
+    if (!grid->hasPendingEdit())
+        return true;
+    if (const auto status = grid->commitPendingEdit(); !status) {
+        report(status.error());
+        grid->setFocus();
+        return false;
     }
     return true;
 }

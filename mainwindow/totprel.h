@@ -87,6 +87,8 @@ public:
     // Writes the rows still in edit in both grids. On a refusal the message is shown, the row stays
     // in edit and false comes back: the caller does not go on with what would re-read or close.
     bool commitPendingEdits();
+    // The same for one grid.
+    bool commitPendingEdit(platform::DataGrid* grid);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +131,7 @@ private:
     void Command1_Click();
     void Command2_Click();
     void ok_Click();
+    bool commitLedgerToPrint();
 
     // The end of the exit flight: a row still in edit is written when it fits, and dropped
     // without a word when it does not, as the user asked to leave; then the program ends.

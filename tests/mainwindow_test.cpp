@@ -381,6 +381,25 @@ TEST(TypingMistake, StopsAnAccountSwitchAndKeepsTheAccountInView)
     EXPECT_FALSE(w.state.ordinePrel);
 }
 
+// The sort re-reads its own ledger only: a row in edit in the other grid neither stops it nor is
+// touched by it.
+TEST(TypingMistake, InTheOtherGridDoesNotStopASort)
+{
+    MainWindowFixture f;
+    f.addRow("04827.mdb", "versamenti", "2002-03-01", "A", "10");
+    f.addRow("04827.mdb", "versamenti", "2002-03-02", "B", "20");
+    auto& w = f.open();
+    w.DBGrid2->setCurrentCell(0, 2);
+    w.DBGrid2->columns(2).setText(QVariant(QStringLiteral("dieci")));
+    testsupport::clickHeader(w.DBGrid1, 2);
+    EXPECT_EQ(w.Data1->recordSource(),
+              QStringLiteral(" Select * from Versamenti Order By importovers DESC "));
+    EXPECT_EQ(w.Data1->recordset()->value(0, 1).toString(), QStringLiteral("B"));
+    EXPECT_TRUE(w.DBGrid2->hasPendingEdit());
+    EXPECT_EQ(w.DBGrid2->columns(2).text(), QStringLiteral("dieci"));
+    EXPECT_EQ(f.messages.count(), 0);
+}
+
 TEST(PendingRow, IsWrittenBeforeAnAccountSwitchAndBeforeClosing)
 {
     MainWindowFixture f;
