@@ -14,6 +14,7 @@ namespace
 {
 
 constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double kLargestAmount = 1e13;
 // QDate's Julian day of 1970-01-01.
 constexpr std::int64_t kJulianDayOfUnixEpoch = 2440588;
 
@@ -292,6 +293,13 @@ Result<RecordCell> RecordSet::Data::convert(int field, const QVariant& value,
             return Error{
                 QStringLiteral("L'importo \"%1\" non è un numero valido.").arg(value.toString()),
                 QStringLiteral("field %1: not finite").arg(fields[field].name)};
+        // A double keeps every cent exactly up to about ninety thousand billion; an amount of ten
+        // thousand billion or more is a slip of the keys, and would no longer add up to the cent.
+        if (std::fabs(number) >= kLargestAmount)
+            return Error{
+                QStringLiteral("L'importo \"%1\" è troppo grande.")
+                    .arg(isNumberValue(value) ? numberText(number) : value.toString()),
+                QStringLiteral("field %1: %2 out of range").arg(fields[field].name).arg(number)};
         cell.kind = RecordCell::Kind::Number;
         // SQLite stores -0 as 0; memory holds what the file holds.
         cell.number = number + 0.0;

@@ -372,6 +372,11 @@ TEST_F(DataSourceTest, RefusedWriteLeavesFileAndMemoryUnchanged)
          "Impossibile salvare la riga nel file dei dati."},
         {{3.5, QStringLiteral("x"), 1.0}, "La data \"3.5\" non è valida."},
         {{QDate(12000, 1, 1), QStringLiteral("x"), 1.0}, "La data \"01/01/12000\" non è valida."},
+        // Zeros typed once too often: past ten thousand billion a double no longer adds cents up.
+        {{QDate(2002, 1, 1), QStringLiteral("x"), QStringLiteral("150000000000000")},
+         "L'importo \"150000000000000\" è troppo grande."},
+        {{QDate(2002, 1, 1), QStringLiteral("x"), -1e13},
+         "L'importo \"-10000000000000\" è troppo grande."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
