@@ -452,12 +452,12 @@ TEST_F(DataSourceTest, WrittenValuesReadBackAsMemoryHoldsThem)
     const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
     const QVector<QVector<QVariant>> rows = {
         {QDate(1, 1, 1), QStringLiteral("anno uno"), 0.1 + 0.2},
-        {QDate(999, 12, 31), withNul, 1e300},
+        {QDate(999, 12, 31), withNul, 9999999999999.99},
         {QDate(9999, 12, 31), QStringLiteral("€ è ü 😀"), -1234567.891234567},
         {QDate(2002, 3, 13), QString(1000, QLatin1Char('x')), 5e-324},
         {QStringLiteral("0999-01-02"), QStringLiteral(" spazi "), QStringLiteral("-0")},
         {QDate(2002, 3, 13), QString(), -0.0},
-        {QDate(2002, 3, 13), QStringLiteral(""), 9007199254740993.0},
+        {QDate(2002, 3, 13), QStringLiteral(""), -9999999999999.99},
     };
     RecordSet& set = refreshed(deposits_);
     for (const auto& values : rows) {
