@@ -1,5 +1,6 @@
 // The data source at ledger sizes: re-reading both ledgers (compare with RawScan), walking a
 // ledger as the totals do, and writing single rows into a large record set.
+#include "ledger/ledgersum.h"
 #include "ledgerfixture.h"
 #include "peakmemory.h"
 #include "platform/datasource.h"
@@ -25,6 +26,15 @@ struct Ledgers {
 
     bool refresh() { return withdrawals.refresh().ok() && deposits.refresh().ok(); }
 };
+
+// The deposits ledger read once for a benchmark; null, with the benchmark skipped, on a failure.
+platform::RecordSet* refreshedDeposits(benchmark::State& state, Ledgers& ledgers)
+{
+    if (ledgers.deposits.refresh().ok())
+        return ledgers.deposits.recordset();
+    state.SkipWithError("refresh failed");
+    return nullptr;
+}
 
 void RefreshBothLedgers(benchmark::State& state)
 {
@@ -64,35 +74,28 @@ void WalkAmounts(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     Ledgers ledgers(bench::ledgerFile(rows));
-    if (!ledgers.deposits.refresh().ok()) {
-        state.SkipWithError("refresh failed");
+    platform::RecordSet* deposits = refreshedDeposits(state, ledgers);
+    if (!deposits)
         return;
-    }
-    platform::RecordSet& set = *ledgers.deposits.recordset();
-    const int field = set.fieldIndex(QStringLiteral("importovers"));
+    platform::RecordSet& set = *deposits;
     for (auto _ : state) {
-        double total = 0;
-        set.moveFirst();
-        while (!set.eof()) {
-            total += set.number(field).value_or(0);
-            set.moveNext();
-        }
+        // The totals' own walk over every record.
+        const auto total = ledger::sumLedger(&set, QStringLiteral("importovers"));
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(WalkAmounts)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// The same walk asking for the amount by name, as the totals do.
+// A bare walk asking for the amount by name at every record.
 void WalkAmountsByName(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     Ledgers ledgers(bench::ledgerFile(rows));
-    if (!ledgers.deposits.refresh().ok()) {
-        state.SkipWithError("refresh failed");
+    platform::RecordSet* deposits = refreshedDeposits(state, ledgers);
+    if (!deposits)
         return;
-    }
-    platform::RecordSet& set = *ledgers.deposits.recordset();
+    platform::RecordSet& set = *deposits;
     const QString name = QStringLiteral("importovers");
     for (auto _ : state) {
         double total = 0;
@@ -111,11 +114,10 @@ void UpdateOneRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     Ledgers ledgers(bench::ledgerFile(rows));
-    if (!ledgers.deposits.refresh().ok()) {
-        state.SkipWithError("refresh failed");
+    platform::RecordSet* deposits = refreshedDeposits(state, ledgers);
+    if (!deposits)
         return;
-    }
-    platform::RecordSet& set = *ledgers.deposits.recordset();
+    platform::RecordSet& set = *deposits;
     int i = 0;
     for (auto _ : state) {
         const int row = (i++ * 7919) % rows;
@@ -134,11 +136,10 @@ void DeleteAndAddOneRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     Ledgers ledgers(bench::ledgerFile(rows));
-    if (!ledgers.deposits.refresh().ok()) {
-        state.SkipWithError("refresh failed");
+    platform::RecordSet* deposits = refreshedDeposits(state, ledgers);
+    if (!deposits)
         return;
-    }
-    platform::RecordSet& set = *ledgers.deposits.recordset();
+    platform::RecordSet& set = *deposits;
     for (auto _ : state) {
         const int row = set.recordCount() / 2;
         const QVector<QVariant> values = {set.value(row, 0), set.value(row, 1), set.value(row, 2)};

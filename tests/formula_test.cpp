@@ -1,4 +1,5 @@
 #include "platform/formula.h"
+#include "support/formularecords.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -10,27 +11,9 @@ using platform::Formula;
 namespace
 {
 
-const QVector<Field> kDeposits = {{QStringLiteral("datavers"), FieldKind::Date},
-                                  {QStringLiteral("causalevers"), FieldKind::Text},
-                                  {QStringLiteral("importovers"), FieldKind::Number}};
-
-// A deposit of 1500 on 7 March 2002, and a record with no value in any field.
-QVariant fullRecord(int field)
-{
-    switch (field) {
-    case 0:
-        return QDate(2002, 3, 7);
-    case 1:
-        return QStringLiteral("Stipendio");
-    default:
-        return 1500.0;
-    }
-}
-
-QVariant emptyRecord(int)
-{
-    return QVariant();
-}
+using testsupport::emptyRecord;
+using testsupport::fullRecord;
+const QVector<Field>& kDeposits = testsupport::kDepositFields;
 
 struct GoodCase {
     const char* text;

@@ -5,6 +5,7 @@
 #include "platform/reportdocument.h"
 #include "printing/templatefiles.h"
 #include "support/driveroot.h"
+#include "support/formularecords.h"
 
 #include <QDate>
 #include <QStringList>
@@ -18,9 +19,9 @@ using platform::Formula;
 namespace
 {
 
-const QVector<Field> kDeposits = {{QStringLiteral("datavers"), FieldKind::Date},
-                                  {QStringLiteral("causalevers"), FieldKind::Text},
-                                  {QStringLiteral("importovers"), FieldKind::Number}};
+using testsupport::emptyRecord;
+using testsupport::fullRecord;
+const QVector<Field>& kDeposits = testsupport::kDepositFields;
 
 const QString kComparison = QStringLiteral("{versamenti.importovers} > 1");
 
@@ -36,23 +37,6 @@ QString repeated(const QString& piece, int times)
 QString nested(int depth)
 {
     return QString(depth, QLatin1Char('(')) + kComparison + QString(depth, QLatin1Char(')'));
-}
-
-QVariant deposit(int field)
-{
-    switch (field) {
-    case 0:
-        return QDate(2002, 3, 7);
-    case 1:
-        return QStringLiteral("Stipendio");
-    default:
-        return 1500.0;
-    }
-}
-
-QVariant noValue(int)
-{
-    return QVariant();
 }
 
 struct Hostile {
@@ -168,8 +152,8 @@ void expectAnswer(const QString& text, std::optional<bool> compiles)
     }
     if (compiled.ok()) {
         // A formula that compiles evaluates to true or false on any record.
-        (void)compiled.value().matches(deposit);
-        (void)compiled.value().matches(noValue);
+        (void)compiled.value().matches(fullRecord);
+        (void)compiled.value().matches(emptyRecord);
         (void)compiled.value().describe({});
         return;
     }
