@@ -1,6 +1,6 @@
 #include "mainwindow/accounttable.h"
 
-#include <cmath>
+#include "platform/displayformat.h"
 
 namespace mainwindow
 {
@@ -17,18 +17,11 @@ double accountNumber(const QString& databaseFile)
     return number;
 }
 
-QString plainNumber(double number)
-{
-    if (std::floor(number) == number && std::fabs(number) < 1e15)
-        return QString::number(static_cast<long long>(number));
-    return QString::number(number, 'g', 15);
-}
-
 QString accountCaption(double numeroConto)
 {
     if (numeroConto == 99)
         return QStringLiteral("Veruzedid");
-    return QStringLiteral("c/c  ") + plainNumber(numeroConto);
+    return QStringLiteral("c/c  ") + platform::plainNumber(numeroConto);
 }
 
 } // namespace mainwindow

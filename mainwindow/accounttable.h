@@ -28,9 +28,6 @@ inline constexpr const char* kDataFolder = "c:\\Quilvarasto";
 // not a digit, and text that does not begin with a digit gives 0.
 double accountNumber(const QString& databaseFile);
 
-// The number as plain decimal text: no grouping, no decimals for a whole number (4827, 99).
-QString plainNumber(double number);
-
 // The account caption shown for an account number: "Veruzedid" for 99, otherwise "c/c  " and the
 // number.
 QString accountCaption(double numeroConto);

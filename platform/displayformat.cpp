@@ -259,4 +259,11 @@ QString typedText(const QVariant& value)
     return value.toString();
 }
 
+QString plainNumber(double number)
+{
+    if (std::floor(number) == number && std::fabs(number) < 1e15)
+        return QString::number(static_cast<long long>(number));
+    return QString::number(number, 'g', 15);
+}
+
 } // namespace platform

@@ -42,6 +42,10 @@ std::optional<QDate> parseDate(const QString& text);
 // read it ("15.49"). Nothing for text that is not a number, exponents ("12e4") included.
 std::optional<double> parseNumber(const QString& text);
 
+// A number as plain decimal text: no grouping, no decimals for a whole number (4827, 99), the
+// C locale's point otherwise. Account numbers are written so in captions and file names.
+QString plainNumber(double number);
+
 // Whether a value holds a number (of any of Qt's number types).
 bool isNumberValue(const QVariant& value);
 

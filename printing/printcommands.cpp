@@ -56,7 +56,7 @@ bool cutByPositionFits()
 
 QString accountNumberText(double numeroConto)
 {
-    return QString::number(numeroConto, 'g', 15);
+    return platform::plainNumber(numeroConto);
 }
 
 QString depositsTemplate(double numeroConto)
