@@ -12,6 +12,8 @@ inline constexpr const char* kDepositsAmount = "importovers";
 inline constexpr const char* kWithdrawalsAmount = "importoprel";
 inline constexpr const char* kDepositsDate = "datavers";
 inline constexpr const char* kWithdrawalsDate = "dataprel";
+inline constexpr const char* kDepositsDescription = "causalevers";
+inline constexpr const char* kWithdrawalsDescription = "causaleprel";
 
 // Dates are stored as ISO text (yyyy-mm-dd), amounts as numbers, an empty amount as NULL.
 inline constexpr const char* kAccountSchema = R"sql(

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/databasecheck.h"
+
+#include <QString>
+
+namespace ledger
+{
+
+// Whether the file at a program path is an account file the window can show: an SQLite
+// database with both ledgers and their date, description and amount fields in that order. It
+// only reads the file; see platform::checkDatabaseFile.
+platform::DatabaseCheck checkLedgerFile(const QString& programPath);
+
+} // namespace ledger
