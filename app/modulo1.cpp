@@ -3,12 +3,15 @@
 #include "app/frmlogin.h"
 #include "app/startupcheck.h"
 #include "mainwindow/totprel.h"
+#include "platform/displaycheck.h"
 #include "platform/displayformat.h"
 #include "platform/messagebox.h"
+#include "platform/toolkittranslations.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <cstdio>
+#include <optional>
 
 namespace app
 {
@@ -39,7 +42,14 @@ int Modulo1::main(int argc, char** argv)
     static char fallbackName[] = "gestione-cc";
     char* programArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
     int programArgc = 1;
+    if (!platform::displayAvailable()) {
+        std::fprintf(stderr, "%s\n", qPrintable(platform::noDisplayMessage()));
+        return 1;
+    }
+    std::optional<platform::DisplayFailureGuard> displayGuard(std::in_place);
     QApplication application(programArgc, programArgv);
+    displayGuard.reset();
+    platform::installToolkitTranslations();
     platform::setApplicationTitle(QStringLiteral("Gestione Conto Corrente"));
     QLocale::setDefault(platform::locale());
     // The program ends when the main window closes or its exit flight ends, never because some

@@ -192,7 +192,12 @@ void TotPrel::showBalance()
 {
     state.saldoConto = ledger::subtract(state.sommaVers, state.sommaPrel);
     SalD->setCaption(platform::formatNumber(state.saldoConto, kEuroPattern));
-    SalD->setBackColor(ledger::isNonNegative(state.saldoConto) ? kGreen : kRed192);
+    // The colour follows the figure shown, rounded to cents: 0,30 - 0,10 - 0,20 leaves -5.55e-17,
+    // which shows as 0,00 and is a balance of zero.
+    const bool nonNegative =
+        state.saldoConto &&
+        !platform::roundedDecimal(*state.saldoConto, 2).startsWith(QLatin1Char('-'));
+    SalD->setBackColor(nonNegative ? kGreen : kRed192);
 }
 
 void TotPrel::TotVers_Change()

@@ -159,6 +159,7 @@ void TotPrel::buildLayout()
         button->setFont(sansSerif(12));
         button->setAutoDefault(false);
         button->setVisible(kAccounts[size_t(i)].visible);
+        button->fitCaption();
         accounts->addButton(button, i);
         *buttons[i] = button;
     }

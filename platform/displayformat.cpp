@@ -12,12 +12,9 @@ namespace
 
 QLocale& localeSlot()
 {
-    static QLocale slot = [] {
-        QLocale system = QLocale::system();
-        if (system.language() == QLocale::C || system.name() == QLatin1String("C"))
-            return QLocale(QLocale::Italian, QLocale::Italy);
-        return system;
-    }();
+    // Never the system's or Qt's default locale: under en_US or hu_HU those would write dates and
+    // month names the Italian program and its day-first cuts cannot read back.
+    static QLocale slot(QLocale::Italian, QLocale::Italy);
     return slot;
 }
 

@@ -9,8 +9,9 @@
 namespace platform
 {
 
-// The locale every display and every typed value goes through: the system's, or Italian where the
-// system names none (C/POSIX). Tests set it through setLocale.
+// The locale every display and every typed value goes through: Italian, whatever the system's or
+// Qt's default locale, so every date the program writes it reads back. setLocale is for tests of
+// code that must still cope with a text of another form.
 QLocale locale();
 void setLocale(const QLocale& locale);
 

@@ -16,6 +16,14 @@ QFont layoutFont(const QString& face, double pointSize, bool bold)
     return font;
 }
 
+QFont narrowFace(const QFont& font)
+{
+    QFont narrow = font;
+    if (font.family() == QLatin1String("Liberation Sans"))
+        narrow.setFamily(QStringLiteral("Liberation Sans Narrow"));
+    return narrow;
+}
+
 QFont defaultFont()
 {
     return layoutFont(QStringLiteral("MS Sans Serif"), 8.25);

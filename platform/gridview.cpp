@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace platform
 {
@@ -198,6 +199,33 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 {
     HandlingScope scope(host_);
     QTableView::closeEditor(editor, hint);
+}
+
+void GridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    alignTopRow();
+}
+
+void GridView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    alignTopRow();
+}
+
+void GridView::alignTopRow()
+{
+    if (verticalScrollMode() != QAbstractItemView::ScrollPerItem)
+        return;
+    QHeaderView* rows = verticalHeader();
+    const int top = rows->logicalIndex(verticalScrollBar()->value());
+    if (top < 0)
+        return;
+    const int offset = rows->sectionPosition(top);
+    if (offset >= 0 && rows->offset() != offset) {
+        rows->setOffset(offset);
+        viewport()->update();
+    }
 }
 
 void GridView::keepCurrentInView()

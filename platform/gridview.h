@@ -81,8 +81,13 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Scrolled by whole rows, the top row starts at the top edge, also at the end of the ledger,
+    // where the toolkit would align the last row with the bottom edge and cut the top one.
+    void alignTopRow();
     QModelIndex targetOf(CursorAction action, Qt::KeyboardModifiers modifiers) const;
 
     GridViewHost* host_;

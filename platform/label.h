@@ -24,6 +24,7 @@ public:
     void setOpaque(bool opaque);
     bool isOpaque() const { return opaque_; }
     void setBorder(bool border);
+    bool hasBorder() const { return border_; }
 
 signals:
     void change();

@@ -8,6 +8,7 @@ namespace platform
 
 // A month calendar. Its value is the selected date. A mouse click on a day raises dateClick()
 // after the value has become that day; keyboard moves and paging to another month raise nothing.
+// Month and weekday names are Italian, and its colours a light theme's, whatever the desktop's.
 class MonthCalendar : public QCalendarWidget
 {
     Q_OBJECT

@@ -1,6 +1,11 @@
 #include "platform/optionbutton.h"
 
+#include "platform/fonts.h"
 #include "platform/twips.h"
+
+#include <QFontMetricsF>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace platform
 {
@@ -42,10 +47,31 @@ void OptionButton::updateLook()
 {
     const QColor back = bgrColor(backColor_);
     setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 2px outset %3; }"
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 2px outset %3; "
+                       "padding: 0px 2px; }"
                        "QPushButton:checked { background-color: %4; border: 2px inset %3; }")
             .arg(back.name(), bgrColor(foreColor_).name(), back.lighter(130).name(),
                  back.darker(125).name()));
+}
+
+QRect OptionButton::captionRect() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+}
+
+bool OptionButton::captionFits() const
+{
+    // The advance in fractional pixels, as the text is laid out at any scale.
+    return QFontMetricsF(font()).horizontalAdvance(text()) <= captionRect().width();
+}
+
+void OptionButton::fitCaption()
+{
+    ensurePolished();
+    if (!captionFits())
+        setFont(narrowFace(font()));
 }
 
 } // namespace platform

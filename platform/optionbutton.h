@@ -18,7 +18,18 @@ public:
     void setValue(bool selected);
 
     void setBackColor(unsigned int bgr);
+    unsigned int backColor() const { return backColor_; }
     void setForeColor(unsigned int bgr);
+    unsigned int foreColor() const { return foreColor_; }
+
+    // Where the caption is drawn: inside the border and the padding.
+    QRect captionRect() const;
+    // Whether the caption's text, in the button's font, fits captionRect().
+    bool captionFits() const;
+    // Keeps the layout's place and size: a caption too wide for the button in its font takes the
+    // narrow face of that font ("c/c  51736 P-L" in 12 pt bold). Called once text, font and size
+    // are set.
+    void fitCaption();
 
 signals:
     void click();

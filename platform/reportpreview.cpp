@@ -1,11 +1,15 @@
 #include "platform/reportpreview.h"
 
+#include "platform/filenames.h"
 #include "platform/messagebox.h"
 #include "platform/reportlayout.h"
 
 #include <QAction>
+#include <QDate>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -17,9 +21,17 @@ namespace platform
 {
 
 ReportPreview::ReportPreview(QWidget* parent)
-    : QWidget(parent, Qt::Window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setWindowTitle(QStringLiteral("Anteprima di stampa"));
+    // A window to read and let go: Esc closes it, as it closes a dialog.
+    auto* close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
     setReportPage(printer_.get());
 
     auto* toolbar = new QToolBar(this);
@@ -46,6 +58,15 @@ ReportPreview::ReportPreview(QWidget* parent)
     toolbar->addSeparator();
     print_ = action(QStringLiteral("Stampa..."), QStyle::SP_CustomBase);
     savePdf_ = action(QStringLiteral("Salva PDF..."), QStyle::SP_CustomBase);
+    // The tooltips name the keys in the Italian form the translated toolkit shows them in.
+    const auto accelerate = [](QAction* a, QKeySequence::StandardKey key, const QString& tip) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(
+            QStringLiteral("%1 (%2)").arg(tip, a->shortcut().toString(QKeySequence::NativeText)));
+    };
+    accelerate(print_, QKeySequence::Print, QStringLiteral("Stampa il rapporto su una stampante"));
+    accelerate(savePdf_, QKeySequence::Save, QStringLiteral("Salva il rapporto in un file PDF"));
 
     preview_ = new QPrintPreviewWidget(printer_.get(), this);
     preview_->setZoomMode(QPrintPreviewWidget::FitToWidth);
@@ -113,6 +134,12 @@ Status ReportPreview::savePdf(const QString& hostFile) const
     return {};
 }
 
+QString ReportPreview::proposedFile(const QString& suffix) const
+{
+    return proposedReportFile(document_ ? document_->title : QString(), QDate::currentDate(),
+                              suffix);
+}
+
 void ReportPreview::paintPages(QPrinter* printer)
 {
     if (!document_)
@@ -141,9 +168,16 @@ void ReportPreview::printReport()
         return;
     QPrinter printer(QPrinter::HighResolution);
     setReportPage(&printer);
-    printer.setDocName(document_->title);
+    // The print dialog proposes the document's name as its output file: the title "c/c 4827 -
+    // Versamenti" would put it into a folder "c" that does not exist.
+    const QString file = proposedFile(QStringLiteral("pdf"));
+    printer.setDocName(QFileInfo(file).completeBaseName());
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Stampa"));
+    // The dialog's own proposal lies in the current folder, the data folder here; the user's
+    // documents folder is where the program puts every file it proposes.
+    if (auto* output = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        output->setText(file);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
@@ -157,13 +191,9 @@ void ReportPreview::chooseAndSavePdf()
 {
     if (!document_)
         return;
-    // The title names the account as "c/c 4827": a slash would make it a folder.
-    QString suggested = document_->title;
-    suggested.replace(QLatin1Char('/'), QLatin1Char('-'))
-        .replace(QLatin1Char('\\'), QLatin1Char('-'));
     // The dialog adds the suffix itself, so its question before replacing a file covers the name
     // actually written.
-    QFileDialog dialog(this, QStringLiteral("Salva PDF"), suggested + QStringLiteral(".pdf"),
+    QFileDialog dialog(this, QStringLiteral("Salva PDF"), proposedFile(QStringLiteral("pdf")),
                        QStringLiteral("Documenti PDF (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));

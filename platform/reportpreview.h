@@ -16,7 +16,8 @@ namespace platform
 
 // The report's preview window: a top-level, non-modal window showing the pages of one report,
 // with a toolbar to go to the first, previous, next and last page, zoom in and out, print on a
-// printer chosen in the system's print dialog and save the report as a PDF file.
+// printer chosen in the system's print dialog (Ctrl+P) and save the report as a PDF file (Ctrl+S).
+// It can be resized and maximised; Esc closes it.
 class ReportPreview : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     int currentPage() const;
     void setCurrentPage(int page);
     double zoomFactor() const;
+
+    // The file "Salva PDF..." and printing to a file propose: ledger, account and today's date in
+    // the documents folder ("Versamenti 4827 2026-12-22.pdf").
+    QString proposedFile(const QString& suffix) const;
 
     // What the toolbar's "Salva PDF..." does once a file has been chosen.
     Status savePdf(const QString& hostFile) const;

@@ -1,0 +1,136 @@
+// The toolkit around the program: its own texts in Italian, a start without any display, and the
+// file names the program proposes.
+#include "platform/filenames.h"
+#include "platform/reportpreview.h"
+#include "platform/toolkittranslations.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+bool translationsInstalled()
+{
+    static const bool installed = platform::installToolkitTranslations();
+    return installed;
+}
+
+TEST(ToolkitTexts, TextBoxContextMenuIsItalian)
+{
+    if (!translationsInstalled())
+        GTEST_SKIP() << "qtbase_it.qm assente in "
+                     << platform::toolkitTranslationsFolder().toStdString()
+                     << " (pacchetto qt6-translations-l10n)";
+    QLineEdit box;
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        texts << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Annulla"))) << texts.join(',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Taglia"))) << texts.join(',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Copia"))) << texts.join(',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Incolla"))) << texts.join(',').toStdString();
+}
+
+TEST(ToolkitTexts, PrintDialogButtonsAreItalian)
+{
+    if (!translationsInstalled())
+        GTEST_SKIP() << "qtbase_it.qm assente (pacchetto qt6-translations-l10n)";
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    QStringList texts;
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+        texts << b->text().remove(QLatin1Char('&'));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Stampa"))) << texts.join(',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Annulla"))) << texts.join(',').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Cancel")));
+}
+
+TEST(NoDisplay, TheProgramSaysSoInItalianAndEndsWithStatusOne)
+{
+    QProcess program;
+    program.setProcessEnvironment(QProcessEnvironment());
+    program.start(QStringLiteral(PROGRAM_BINARY), {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("nessuno schermo disponibile"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("could not connect")));
+}
+
+struct ProposedName {
+    const char* name;
+    const char* title;
+    const char* file;
+};
+
+class ProposedFile : public testing::TestWithParam<ProposedName>
+{
+};
+
+TEST_P(ProposedFile, KeepsOnlyValidCharactersInTheDocumentsFolder)
+{
+    const QString path = platform::proposedReportFile(QString::fromUtf8(GetParam().title),
+                                                      QDate(2026, 12, 22), QStringLiteral("pdf"));
+    EXPECT_EQ(QFileInfo(path).fileName(), QString::fromUtf8(GetParam().file));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(platform::documentsFolder()).absolutePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captions, ProposedFile,
+    testing::Values(ProposedName{"FirstAccount", "c/c 4827 - Versamenti",
+                                 "Versamenti 4827 2026-12-22.pdf"},
+                    ProposedName{"SecondAccount", "c/c  51736 P-L - Prelievi",
+                                 "Prelievi 51736 P-L 2026-12-22.pdf"},
+                    ProposedName{"HiddenAccount", "Veruzedid - Versamenti",
+                                 "Versamenti Veruzedid 2026-12-22.pdf"},
+                    ProposedName{"ForbiddenCharacters", "a/b\\c:d*e?f\"g<h>i|j - Prelievi",
+                                 "Prelievi a b c d e f g h i j 2026-12-22.pdf"},
+                    ProposedName{"NoTitle", "", "2026-12-22.pdf"}),
+    [](const testing::TestParamInfo<ProposedName>& info) { return std::string(info.param.name); });
+
+TEST(FileNames, TextLosesSlashesControlsAndEndDots)
+{
+    EXPECT_EQ(platform::fileNameFromText(QStringLiteral("c/c  4827")), QStringLiteral("c c 4827"));
+    EXPECT_EQ(platform::fileNameFromText(QStringLiteral(" ..a\tb\nc.. ")), QStringLiteral("a b c"));
+    EXPECT_EQ(platform::fileNameFromText(QStringLiteral("///")), QString());
+}
+
+TEST(Preview, KeysTooltipsAndAResizableWindow)
+{
+    platform::ReportPreview preview;
+    EXPECT_EQ(preview.printAction()->shortcut(), QKeySequence(QKeySequence::Print));
+    EXPECT_EQ(preview.savePdfAction()->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_TRUE(preview.printAction()->toolTip().contains(QStringLiteral("Ctrl+P")));
+    EXPECT_TRUE(preview.savePdfAction()->toolTip().contains(QStringLiteral("Ctrl+S")));
+    EXPECT_TRUE(preview.windowFlags() & Qt::WindowMaximizeButtonHint);
+    preview.resize(600, 400);
+    preview.show();
+    preview.resize(700, 500);
+    EXPECT_EQ(preview.size(), QSize(700, 500));
+    for (QAction* a : preview.actions())
+        if (a->shortcut() == QKeySequence(Qt::Key_Escape))
+            a->trigger();
+    EXPECT_FALSE(preview.isVisible());
+}
+
+TEST(Preview, PrintDialogProposesAFileInTheDocumentsFolder)
+{
+    platform::ReportPreview preview;
+    const QString file = preview.proposedFile(QStringLiteral("pdf"));
+    EXPECT_FALSE(QFileInfo(file).fileName().contains(QLatin1Char('/')));
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(platform::documentsFolder()).absolutePath());
+}
+
+} // namespace
