@@ -132,7 +132,8 @@ SqliteStatement::~SqliteStatement()
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr))
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr)),
+      programPath_(std::move(other.programPath_))
 {
 }
 
@@ -143,6 +144,7 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
             sqlite3_finalize(stmt_);
         stmt_ = std::exchange(other.stmt_, nullptr);
         db_ = std::exchange(other.db_, nullptr);
+        programPath_ = std::move(other.programPath_);
     }
     return *this;
 }

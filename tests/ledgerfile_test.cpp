@@ -4,6 +4,7 @@
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
 #include "platform/sqliteconnection.h"
+#include "support/accountfiles.h"
 #include "support/driveroot.h"
 
 #include <QDir>
@@ -17,59 +18,11 @@ namespace
 {
 
 using platform::FileProblem;
+using testsupport::makeRollbackLedger;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 const QString kFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
-
-// Runs SQL on a host file through a connection of its own; the file is created when missing.
-void sql(const QString& host, const char* text)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(host.toUtf8().constData(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, text, nullptr, nullptr, &message);
-    const std::string why = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << why;
-}
-
-void writeBytes(const QString& host, const QByteArray& bytes)
-{
-    QFile file(host);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& host)
-{
-    QFile file(host);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A ledger in the rollback journal mode, as another program may leave it.
-void makeRollbackLedger(const QString& host)
-{
-    QFile::remove(host);
-    sql(host, ledger::kAccountSchema);
-    sql(host, "PRAGMA journal_mode=DELETE");
-}
-
-// Another program in the middle of a write: an exclusive lock on a file in the rollback mode,
-// held for as long as the object lives.
-class ExclusiveHolder
-{
-public:
-    explicit ExclusiveHolder(const QString& host)
-    {
-        EXPECT_EQ(sqlite3_open(host.toUtf8().constData(), &db_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(db_);
-    }
-    ~ExclusiveHolder() { sqlite3_close(db_); }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 struct BadFile {
     const char* name;
@@ -133,17 +86,19 @@ const BadFile kBadFiles[] = {
     {"NoLedgerTables",
      [](const QString& host) {
          QFile::remove(host);
-         sql(host, "CREATE TABLE rubrica (nome TEXT)");
+         testsupport::runSql(host, "CREATE TABLE rubrica (nome TEXT)");
      },
      FileProblem::NoTables,
      "Il file dei dati \"C:\\Quilvarasto\\04827.mdb\" non contiene i registri \"versamenti\", "
      "\"prelievi\"."},
-    {"WithdrawalsMissing", [](const QString& host) { sql(host, "DROP TABLE prelievi"); },
+    {"WithdrawalsMissing",
+     [](const QString& host) { testsupport::runSql(host, "DROP TABLE prelievi"); },
      FileProblem::MissingTable,
      "Il file dei dati \"C:\\Quilvarasto\\04827.mdb\" non contiene il registro \"prelievi\"."},
     {"FieldsRenamed",
      [](const QString& host) {
-         sql(host, "DROP TABLE versamenti; CREATE TABLE versamenti (data DATE, causale TEXT, "
+         testsupport::runSql(
+             host, "DROP TABLE versamenti; CREATE TABLE versamenti (data DATE, causale TEXT, "
                    "importo REAL)");
      },
      FileProblem::MissingColumns,
@@ -151,7 +106,8 @@ const BadFile kBadFiles[] = {
      "datavers, causalevers, importovers nell'ordine richiesto."},
     {"FieldsInAnotherOrder",
      [](const QString& host) {
-         sql(host, "DROP TABLE prelievi; CREATE TABLE prelievi (causaleprel TEXT, dataprel DATE, "
+         testsupport::runSql(
+             host, "DROP TABLE prelievi; CREATE TABLE prelievi (causaleprel TEXT, dataprel DATE, "
                    "importoprel REAL)");
      },
      FileProblem::MissingColumns,
@@ -159,7 +115,8 @@ const BadFile kBadFiles[] = {
      "dataprel, causaleprel, importoprel nell'ordine richiesto."},
     {"AmountFieldMissing",
      [](const QString& host) {
-         sql(host, "DROP TABLE prelievi; CREATE TABLE prelievi (dataprel DATE, causaleprel "
+         testsupport::runSql(
+             host, "DROP TABLE prelievi; CREATE TABLE prelievi (dataprel DATE, causaleprel "
                    "TEXT)");
      },
      FileProblem::MissingColumns,
@@ -181,8 +138,7 @@ protected:
     QString host() const { return drive.file(QStringLiteral("Quilvarasto/04827.mdb")); }
     QStringList folder() const
     {
-        return QDir(drive.file(QStringLiteral("Quilvarasto")))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return testsupport::folderEntries(drive.file(QStringLiteral("Quilvarasto")));
     }
 
     testsupport::DriveRoot drive;
@@ -203,9 +159,9 @@ TEST_P(LedgerFileCheck, NamesTheCauseAndLeavesTheFileAsItWas)
     if (row.permissions) {
         ASSERT_TRUE(QFile::setPermissions(host(), row.permissions));
     }
-    std::unique_ptr<ExclusiveHolder> holder;
+    std::unique_ptr<testsupport::FileHolder> holder;
     if (row.locked)
-        holder = std::make_unique<ExclusiveHolder>(host());
+        holder = std::make_unique<testsupport::FileHolder>(host());
     const QStringList beside = folder();
 
     const platform::DatabaseCheck check = ledger::checkLedgerFile(kFile);
@@ -257,7 +213,8 @@ const GoodFile kGoodFiles[] = {
     {"CapitalisedNamesAndMoreFields",
      [](const QString& host) {
          QFile::remove(host);
-         sql(host, "CREATE TABLE Versamenti (DataVers DATE, CausaleVers TEXT, ImportoVers REAL, "
+         testsupport::runSql(
+             host, "CREATE TABLE Versamenti (DataVers DATE, CausaleVers TEXT, ImportoVers REAL, "
                    "nota TEXT); CREATE TABLE Prelievi (dataprel DATE, causaleprel TEXT, "
                    "importoprel REAL)");
      }},
