@@ -18,6 +18,7 @@
 #include "platform/textbox.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 
 namespace mainwindow
@@ -172,10 +173,16 @@ void TotPrel::showNoAccount()
 void TotPrel::showAccountButton(int index)
 {
     platform::OptionButton* buttons[] = {Option1, Option2, Option3};
+    // An exclusive group keeps one button pressed; with no account in view (-1) none is.
+    QButtonGroup* group = Option1->group();
+    if (group)
+        group->setExclusive(index >= 0);
     for (int i = 0; i < 3; ++i) {
         const QSignalBlocker quiet(buttons[i]);
         buttons[i]->setChecked(i == index);
     }
+    if (group)
+        group->setExclusive(true);
 }
 
 void TotPrel::visualizza()
