@@ -1,5 +1,6 @@
 #include "app/startupcheck.h"
 
+#include "ledger/ledgerfile.h"
 #include "mainwindow/accounttable.h"
 #include "platform/database.h"
 #include "platform/passwordsetting.h"
@@ -17,11 +18,30 @@ namespace
 const QString kSetupHint = QStringLiteral(
     "Per preparare ciò che manca eseguire ./run.sh oppure build/bin/gestione-cc-setup.");
 
+// What to do about an account file that is there but cannot be shown.
+QString remedy(platform::FileProblem problem)
+{
+    switch (problem) {
+    case platform::FileProblem::Empty:
+    case platform::FileProblem::NoTables:
+        return QStringLiteral("Ripristinare una copia di sicurezza del file; se il file non ha "
+                              "dati da tenere, build/bin/gestione-cc-setup --repair lo crea di "
+                              "nuovo.");
+    case platform::FileProblem::NotReadable:
+        return QStringLiteral("Dare all'utente il permesso di leggere e scrivere il file.");
+    case platform::FileProblem::Locked:
+        return {};
+    default:
+        return QStringLiteral("Ripristinare una copia di sicurezza del file.");
+    }
+}
+
 } // namespace
 
 platform::Status checkStartup()
 {
     QStringList missing;
+    QStringList unusable;
     QStringList details;
 
     const QString folder = QStringLiteral("C:\\Quilvarasto");
@@ -35,6 +55,16 @@ platform::Status checkStartup()
             if (!platform::fileExists(file)) {
                 missing << QStringLiteral("Manca il file del conto %1.").arg(file);
                 details << QStringLiteral("no file %1").arg(platform::hostPath(file));
+                continue;
+            }
+            // Only the accounts the window can select are read; the check writes nothing.
+            if (!account.visible)
+                continue;
+            if (const platform::DatabaseCheck check = ledger::checkLedgerFile(file); !check.ok()) {
+                const QString todo = remedy(check.problem);
+                unusable << check.error.userMessage +
+                                (todo.isEmpty() ? QString() : QLatin1Char(' ') + todo);
+                details << check.error.detail;
             }
         }
     }
@@ -52,10 +82,14 @@ platform::Status checkStartup()
                                       "build/bin/gestione-cc-setup --change-password.");
     }
 
-    if (missing.isEmpty())
+    if (missing.isEmpty() && unusable.isEmpty())
         return {};
-    QString message = QStringLiteral("Gestione Conto Corrente non può partire.\n\n") +
-                      missing.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+    QString message = QStringLiteral("Gestione Conto Corrente non può partire.\n\n");
+    if (!unusable.isEmpty())
+        message += unusable.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+    if (missing.isEmpty())
+        return platform::Error{message.trimmed(), details.join(QStringLiteral("; "))};
+    message += missing.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
     const bool onlyPassword = !passwordHint.isEmpty() && missing.size() == 1;
     message += onlyPassword ? passwordHint : kSetupHint;
     if (!onlyPassword && !passwordHint.isEmpty())

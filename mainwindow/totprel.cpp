@@ -1,5 +1,6 @@
 #include "mainwindow/totprel.h"
 
+#include "ledger/ledgerfile.h"
 #include "ledger/ledgersum.h"
 #include "ledger/schema.h"
 #include "mainwindow/accounttable.h"
@@ -17,6 +18,7 @@
 #include "platform/textbox.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 
 namespace mainwindow
@@ -99,6 +101,11 @@ void TotPrel::Form_Load()
     Option1->setValue(true);
 }
 
+struct TotPrel::AccountReading {
+    platform::DataSourceReading deposits;
+    platform::DataSourceReading withdrawals;
+};
+
 void TotPrel::selectAccount(int index)
 {
     // What the user typed is written before the ledgers are read again; a row that does not fit
@@ -108,14 +115,19 @@ void TotPrel::selectAccount(int index)
         return;
     }
     const QString file = QString::fromUtf8(kAccounts[size_t(index)].databaseFile);
-    Data1->setDatabaseName(file);
-    Data1->setRecordSource(QString::fromUtf8(ledger::kDepositsTable));
-    Data2->setDatabaseName(file);
-    Data2->setRecordSource(QString::fromUtf8(ledger::kWithdrawalsTable));
-    for (platform::DataSource* source : {Data2, Data1}) {
-        if (const auto status = source->refresh(); !status)
-            report(status.error());
+    // Both ledgers are read before either data source takes its new rows: a file that cannot be
+    // shown leaves the window exactly on the account in view (its button, caption, numeroConto,
+    // rows and totals), so a row typed next still goes into that account's file.
+    auto read = readAccount(file);
+    if (!read) {
+        report(read.error());
+        showAccountButton(accountInView_);
+        if (accountInView_ < 0)
+            showNoAccount();
+        return;
     }
+    Data2->adopt(std::move(read.value().withdrawals));
+    Data1->adopt(std::move(read.value().deposits));
     accountInView_ = index;
     showAccountButton(index);
     Calendario->setValue(QDate::currentDate());
@@ -124,13 +136,53 @@ void TotPrel::selectAccount(int index)
     visualizza();
 }
 
+platform::Result<TotPrel::AccountReading> TotPrel::readAccount(const QString& file)
+{
+    // The ledger check names a missing or misplaced field, which the data sources, knowing only
+    // tables, cannot; it reads only, so nothing is written into a file that is not a ledger.
+    if (const platform::DatabaseCheck check = ledger::checkLedgerFile(file); !check.ok())
+        return check.error;
+    auto withdrawals = Data2->read(file, QString::fromUtf8(ledger::kWithdrawalsTable));
+    if (!withdrawals)
+        return withdrawals.error();
+    auto deposits = Data1->read(file, QString::fromUtf8(ledger::kDepositsTable));
+    if (!deposits)
+        return deposits.error();
+    return AccountReading{std::move(deposits.value()), std::move(withdrawals.value())};
+}
+
+// No account could be read yet: empty ledgers and zero totals, nothing bound that could be
+// written, until an account is read.
+void TotPrel::showNoAccount()
+{
+    const QDate today = QDate::currentDate();
+    Label4->setCaption(platform::formatDate(today, QStringLiteral("dd mmmm yyyy")));
+    Label5->setCaption(platform::formatDate(today, QStringLiteral("dddd")));
+    Calendario->setValue(today);
+    state.cambioLire = 1936.27;
+    Text1->setText(platform::shortDate(today.addDays(-10)));
+    state.sommaVers = 0.0;
+    state.sommaPrel = 0.0;
+    TotVers->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
+    TotPrelLabel->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
+    showBalance();
+    state.numeroConto = 0;
+    Label9->setCaption(QString());
+}
+
 void TotPrel::showAccountButton(int index)
 {
     platform::OptionButton* buttons[] = {Option1, Option2, Option3};
+    // An exclusive group keeps one button pressed; with no account in view (-1) none is.
+    QButtonGroup* group = Option1->group();
+    if (group)
+        group->setExclusive(index >= 0);
     for (int i = 0; i < 3; ++i) {
         const QSignalBlocker quiet(buttons[i]);
         buttons[i]->setChecked(i == index);
     }
+    if (group)
+        group->setExclusive(true);
 }
 
 void TotPrel::visualizza()

@@ -102,6 +102,10 @@ private:
     void Form_Load();
     void selectAccount(int index);
     void showAccountButton(int index);
+    // Both ledgers of an account file, read and not yet shown.
+    struct AccountReading;
+    platform::Result<AccountReading> readAccount(const QString& file);
+    void showNoAccount();
 
     // Totals and balance.
     void sumLedgerInto(ledger::Figure& total, platform::DataSource* source,

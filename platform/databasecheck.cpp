@@ -1,6 +1,7 @@
 #include "platform/databasecheck.h"
 
 #include "platform/programpath.h"
+#include "platform/sqliteconnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,12 +14,21 @@ namespace platform
 namespace
 {
 
-constexpr int kBusyTimeoutMs = 5000;
 constexpr char kSqliteHeader[] = "SQLite format 3";
+// Bytes 18 and 19 of the header: the file format versions for writing and reading, 2 in WAL mode.
+constexpr qsizetype kFormatVersionOffset = 18;
+constexpr char kWalFormat = 2;
 
 DatabaseCheck problem(FileProblem kind, const QString& message, const QString& detail)
 {
     return DatabaseCheck{kind, Error{message, detail}};
+}
+
+QString damagedMessage(const QString& programPath)
+{
+    return QStringLiteral("Il file dei dati \"%1\" è danneggiato e non si può leggere: "
+                          "ripristinare una copia di sicurezza.")
+        .arg(programPath);
 }
 
 DatabaseCheck fromSqlite(int rc, sqlite3* db, const QString& programPath, const QString& host)
@@ -27,19 +37,11 @@ DatabaseCheck fromSqlite(int rc, sqlite3* db, const QString& programPath, const 
     if (db)
         detail += QStringLiteral(" (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
     switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-        return problem(FileProblem::NotDatabase,
-                       QStringLiteral("Il file \"%1\" non è un file dei dati: non è un database.")
-                           .arg(programPath),
-                       detail);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return problem(FileProblem::Locked,
-                       QStringLiteral("Il file dei dati \"%1\" è in uso da un altro programma: "
-                                      "dopo un'attesa di %2 secondi è ancora bloccato. Chiudere "
-                                      "l'altro programma e riprovare.")
-                           .arg(programPath)
-                           .arg(kBusyTimeoutMs / 1000),
+                       QStringLiteral("Il file dei dati \"%1\" non si può leggere: %2.")
+                           .arg(programPath, failureCause(rc)),
                        detail);
     case SQLITE_PERM:
     case SQLITE_AUTH:
@@ -49,10 +51,8 @@ DatabaseCheck fromSqlite(int rc, sqlite3* db, const QString& programPath, const 
                            .arg(programPath),
                        detail);
     default:
-        return problem(FileProblem::Damaged,
-                       QStringLiteral("Il file dei dati \"%1\" è danneggiato e non si può leggere.")
-                           .arg(programPath),
-                       detail);
+        // The header is SQLite's (checked before), so a file SQLite will not read is damaged.
+        return problem(FileProblem::Damaged, damagedMessage(programPath), detail);
     }
 }
 
@@ -89,7 +89,8 @@ bool startsWithColumns(const QStringList& columns, const QStringList& leading)
 }
 
 // The header and the permissions, read with plain file calls before SQLite sees the file.
-DatabaseCheck checkFileItself(const QString& programPath, const QString& host)
+// *walMode tells whether the header marks the file as kept in WAL mode.
+DatabaseCheck checkFileItself(const QString& programPath, const QString& host, bool* walMode)
 {
     const QFileInfo info(host);
     if (!info.exists())
@@ -115,12 +116,16 @@ DatabaseCheck checkFileItself(const QString& programPath, const QString& host)
                                       "del conto.")
                            .arg(programPath),
                        QStringLiteral("zero length: ") + host);
-    const QByteArray header = file.read(sizeof kSqliteHeader);
-    if (header != QByteArray(kSqliteHeader, sizeof kSqliteHeader))
+    const QByteArray header = file.read(100);
+    if (!header.startsWith(QByteArray(kSqliteHeader, sizeof kSqliteHeader)))
         return problem(FileProblem::NotDatabase,
                        QStringLiteral("Il file \"%1\" non è un file dei dati: non è un database.")
                            .arg(programPath),
                        QStringLiteral("no SQLite header: ") + host);
+    if (header.size() < 100)
+        return problem(FileProblem::Damaged, damagedMessage(programPath),
+                       QStringLiteral("header cut short: ") + host);
+    *walMode = header[kFormatVersionOffset] == kWalFormat;
     return {};
 }
 
@@ -129,21 +134,27 @@ DatabaseCheck checkFileItself(const QString& programPath, const QString& host)
 DatabaseCheck checkDatabaseFile(const QString& programPath, const QList<RequiredTable>& tables)
 {
     const QString host = hostPath(programPath);
-    if (DatabaseCheck basic = checkFileItself(programPath, host); !basic.ok())
+    bool walMode = false;
+    if (DatabaseCheck basic = checkFileItself(programPath, host, &walMode); !basic.ok())
         return basic;
 
-    // Read-only through a URI, so SQLite never creates, converts or writes the file. Without a
-    // write-ahead log beside it the file holds everything committed, and is read as immutable:
-    // SQLite would otherwise leave an empty log and index behind, even when only reading.
+    // Read-only through a URI, so SQLite never creates, converts or writes the file. A file in WAL
+    // mode without a log beside it holds everything committed and no program has it open, so it
+    // is read as immutable: SQLite would otherwise leave an empty log and index behind, even when
+    // only reading. A file in the rollback mode is read with its locks, so a program writing it
+    // is waited for and then reported, rather than read half-written.
     QByteArray uri = QUrl::fromLocalFile(host).toEncoded() + QByteArrayLiteral("?mode=ro");
-    if (!QFileInfo::exists(host + QLatin1String("-wal")))
+    if (walMode && !QFileInfo::exists(host + QLatin1String("-wal")))
         uri += QByteArrayLiteral("&immutable=1");
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(uri.constData(), &db,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, busyTimeoutMs());
+        // The schema is read whole even when no table is asked for: a file that only starts
+        // like a database is found here.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     }
 
     DatabaseCheck result;
@@ -180,6 +191,28 @@ DatabaseCheck checkDatabaseFile(const QString& programPath, const QList<Required
             QStringLiteral("%1: no table %2").arg(host, absent.join(QLatin1Char(','))));
     sqlite3_close(db);
     return result;
+}
+
+Status checkWritable(const QString& programPath)
+{
+    const QString host = hostPath(programPath);
+    const QFileInfo info(host);
+    if (!info.isWritable())
+        return Error{QStringLiteral("Il file dei dati \"%1\" è di sola lettura: il programma non "
+                                    "può salvarvi le modifiche. Togliere la sola lettura dal file "
+                                    "(o ripristinarne una copia scrivibile) e riprovare.")
+                         .arg(programPath),
+                     QStringLiteral("not writable: ") + host};
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isWritable())
+        return Error{
+            QStringLiteral("La cartella del file dei dati \"%1\" non permette di scrivere: "
+                           "il programma non può creare accanto al file il registro delle "
+                           "modifiche (-wal). Dare il permesso di scrittura sulla "
+                           "cartella e riprovare.")
+                .arg(programPath),
+            QStringLiteral("folder not writable: ") + folder.absoluteFilePath()};
+    return {};
 }
 
 } // namespace platform

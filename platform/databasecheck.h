@@ -42,4 +42,9 @@ struct DatabaseCheck {
 // missing.
 DatabaseCheck checkDatabaseFile(const QString& programPath, const QList<RequiredTable>& tables);
 
+// Whether a program that opens the file at a program path can write into it: the file is not
+// read-only, and its folder takes the files a connection makes beside it (the -wal log and the
+// -shm index). Only looks at the permissions; the Error's message names the file and what to do.
+Status checkWritable(const QString& programPath);
+
 } // namespace platform

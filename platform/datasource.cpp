@@ -1,11 +1,13 @@
 #include "platform/datasource.h"
 
+#include "platform/databasecheck.h"
 #include "platform/programpath.h"
 #include "platform/recordsetdata.h"
 #include "platform/recordsource.h"
 #include "platform/sqliteconnection.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace platform
 {
@@ -28,23 +30,41 @@ void DataSource::setRecordSource(const QString& source)
     recordSource_ = source;
 }
 
+DataSourceReading::DataSourceReading() = default;
+DataSourceReading::DataSourceReading(DataSourceReading&&) noexcept = default;
+DataSourceReading& DataSourceReading::operator=(DataSourceReading&&) noexcept = default;
+// The record set goes before the connection it holds a share of.
+DataSourceReading::~DataSourceReading()
+{
+    recordset_.reset();
+}
+
 Status DataSource::refresh()
 {
-    if (databaseName_.trimmed().isEmpty())
+    auto reading = read(databaseName_, recordSource_);
+    if (!reading)
+        return reading.error();
+    adopt(std::move(reading.value()));
+    return {};
+}
+
+Result<DataSourceReading> DataSource::read(const QString& programPath, const QString& recordSource)
+{
+    if (programPath.trimmed().isEmpty())
         return Error{QStringLiteral("Non è stato indicato il file dei dati."),
                      QStringLiteral("refresh without a database name")};
-    auto parsed = parseRecordSource(recordSource_);
+    auto parsed = parseRecordSource(recordSource);
     if (!parsed)
         return parsed.error();
 
-    const QString host = hostPath(databaseName_);
+    const QString host = hostPath(programPath);
     if (!QFileInfo(host).isFile()) {
         // A file removed while open is not written to through the old connection's unlinked copy.
         if (host == openedHostPath_) {
             connection_.reset();
             openedHostPath_.clear();
         }
-        return Error{QStringLiteral("Il file dei dati \"%1\" non esiste.").arg(databaseName_),
+        return Error{QStringLiteral("Il file dei dati \"%1\" non esiste.").arg(programPath),
                      QStringLiteral("no file at ") + host};
     }
 
@@ -56,32 +76,61 @@ Status DataSource::refresh()
     if (connection_ && host == openedHostPath_ && connection_->hasMoved())
         return Error{QStringLiteral("Il file dei dati \"%1\" è stato sostituito mentre era aperto: "
                                     "chiudere il programma e riaprirlo.")
-                         .arg(databaseName_),
+                         .arg(programPath),
                      QStringLiteral("the open file is no longer at ") + host};
+    RecordSourceQuery query = parsed.value();
     if (connection_ && host == openedHostPath_) {
         connection = connection_;
     } else {
+        // Opening for writing switches the file to WAL mode, which writes into it; a file that
+        // is not a database with the table asked for, or that cannot take writes, is refused
+        // before that with what is wrong with it.
+        const DatabaseCheck check =
+            checkDatabaseFile(programPath, {RequiredTable{query.table, {}}});
+        // A missing table is named as the record source names it, as resolveRecordSource does.
+        if (check.problem == FileProblem::NoTables || check.problem == FileProblem::MissingTable)
+            return Error{QStringLiteral("La tabella \"%1\" non esiste nel file dei dati \"%2\".")
+                             .arg(query.table, programPath),
+                         check.error.detail};
+        if (!check.ok())
+            return check.error;
+        if (auto writable = checkWritable(programPath); !writable)
+            return writable.error();
         auto opened =
-            SqliteConnection::open(host, databaseName_, SqliteConnection::OpenMode::ExistingFile);
+            SqliteConnection::open(host, programPath, SqliteConnection::OpenMode::ExistingFile);
         if (!opened)
             return opened.error();
         connection = std::move(opened.value());
     }
 
-    RecordSourceQuery query = parsed.value();
     auto columns = resolveRecordSource(*connection, query);
     if (!columns)
         return columns.error();
-    std::unique_ptr<RecordSet> recordset(new RecordSet);
-    if (auto loaded = recordset->d_->load(connection, query, columns.value()); !loaded)
+    DataSourceReading reading;
+    reading.recordset_.reset(new RecordSet);
+    if (auto loaded = reading.recordset_->d_->load(connection, query, columns.value()); !loaded)
         return loaded.error();
-    recordset->syncColumns();
+    reading.recordset_->syncColumns();
+    reading.databaseName_ = programPath;
+    reading.recordSource_ = recordSource;
+    reading.hostPath_ = host;
+    reading.connection_ = std::move(connection);
+    return reading;
+}
 
-    connection_ = std::move(connection);
-    openedHostPath_ = host;
-    recordset_ = std::move(recordset);
+void DataSource::adopt(DataSourceReading reading)
+{
+    databaseName_ = std::move(reading.databaseName_);
+    recordSource_ = std::move(reading.recordSource_);
+    openedHostPath_ = std::move(reading.hostPath_);
+    // The new record set comes in before the old one goes; the old one is destroyed before the
+    // connection it may hold the last share of.
+    std::unique_ptr<RecordSet> previous = std::exchange(recordset_, std::move(reading.recordset_));
+    std::shared_ptr<SqliteConnection> previousConnection =
+        std::exchange(connection_, std::move(reading.connection_));
+    previous.reset();
+    previousConnection.reset();
     emit refreshed();
-    return {};
 }
 
 } // namespace platform

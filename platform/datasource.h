@@ -10,6 +10,30 @@
 namespace platform
 {
 
+class SqliteConnection;
+
+// A record set read by DataSource::read and not yet shown. It holds its own share of the
+// connection, so dropping it closes nothing the data source still uses.
+class DataSourceReading
+{
+public:
+    DataSourceReading(DataSourceReading&&) noexcept;
+    DataSourceReading& operator=(DataSourceReading&&) noexcept;
+    ~DataSourceReading();
+
+    RecordSet* recordset() const { return recordset_.get(); }
+
+private:
+    friend class DataSource;
+    DataSourceReading();
+
+    QString databaseName_;
+    QString recordSource_;
+    QString hostPath_;
+    std::shared_ptr<SqliteConnection> connection_;
+    std::unique_ptr<RecordSet> recordset_;
+};
+
 // A data source control over one single-file database, opened shared and writable; two data
 // sources may hold the same file at once. The database file (a program path, resolved by
 // programpath.h) and the record source are used from the next refresh.
@@ -37,8 +61,22 @@ public:
 
     // Re-reads: a new record set from the file and the record source, then refreshed(). On a
     // failure (missing file or table, refused record source) the previous record set stays.
-    // A missing file is never created.
+    // A missing file is never created. It is read(databaseName(), recordSource()) then adopt().
     Status refresh();
+
+    // The first half of a re-read: a record set from the given file and record source, while the
+    // data source keeps its own file, record source and record set and the bound grid shows them.
+    // A caller that switches several data sources at once reads them all first and adopts only
+    // when every read succeeded, so a failure leaves each as it was.
+    //
+    // A file not already open here is first checked without writing to it (databasecheck.h): a
+    // file that is missing, unreadable, empty, not a database, damaged, held by another program,
+    // without the record source's table, read-only or in a folder that takes no log is refused
+    // with its own message and stays byte for byte as it was. Only then is it opened for writing.
+    Result<DataSourceReading> read(const QString& programPath, const QString& recordSource);
+    // The second half: the reading's file, record source and record set become the data source's
+    // own, then refreshed(). Cannot fail.
+    void adopt(DataSourceReading reading);
 
     // The open record set, the one the bound grid shows and edits; null before the first
     // successful refresh. Replaced (and the old one destroyed) by each refresh.

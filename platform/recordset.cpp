@@ -22,10 +22,11 @@ const QString kUpdateFailed = QStringLiteral("Impossibile salvare la riga nel fi
 const QString kAddFailed = QStringLiteral("Impossibile aggiungere la riga al file dei dati.");
 const QString kDeleteFailed = QStringLiteral("Impossibile eliminare la riga dal file dei dati.");
 
+// The operation's own message, keeping the cause a failure of the file named (disk full, held by
+// another program, read-only).
 Error withMessage(Error error, const QString& userMessage)
 {
-    error.userMessage = userMessage;
-    return error;
+    return restated(std::move(error), userMessage);
 }
 
 bool isLeapYear(int year)

@@ -1,5 +1,8 @@
 #include "platform/sqliteconnection.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 #include <utility>
 
@@ -9,7 +12,7 @@ namespace platform
 namespace
 {
 
-constexpr int kBusyTimeoutMs = 5000;
+int busyTimeout = 5000;
 
 QString sqliteDetail(sqlite3* db, int rc, const char* what)
 {
@@ -25,7 +28,100 @@ QString sqliteDetail(sqlite3* db, int rc, const char* what)
 
 const QString kGenericFailure = QStringLiteral("Errore nell'accesso al file dei dati.");
 
+// The message of a failure with a cause; restated() reads the cause back out of it.
+QString failureWithCause(const QString& programPath, const QString& cause)
+{
+    return QStringLiteral("Errore nell'accesso al file dei dati \"%1\": %2.")
+        .arg(programPath, cause);
+}
+
+// Why a file could not be opened for the window: its cause, or that it is not a ledger file.
+QString openFailure(const QString& programPath, int rc);
+
+// "5 secondi", "1 secondo", "0,25 secondi".
+QString waitText()
+{
+    const double seconds = busyTimeout / 1000.0;
+    const QString number = QLocale(QLocale::Italian).toString(seconds, 'g', 3);
+    return number + (seconds == 1.0 ? QStringLiteral(" secondo") : QStringLiteral(" secondi"));
+}
+
 } // namespace
+
+namespace
+{
+
+QString openFailure(const QString& programPath, int rc)
+{
+    const QString cause = failureCause(rc);
+    if (cause.isEmpty())
+        return QStringLiteral("Il file \"%1\" non è un file dei dati valido.").arg(programPath);
+    return QStringLiteral("Impossibile aprire il file dei dati \"%1\": %2.")
+        .arg(programPath, cause);
+}
+
+} // namespace
+
+int busyTimeoutMs()
+{
+    return busyTimeout;
+}
+
+void setBusyTimeoutMs(int milliseconds)
+{
+    busyTimeout = std::max(0, milliseconds);
+}
+
+QString failureCause(int resultCode)
+{
+    if (resultCode == SQLITE_READONLY_DIRECTORY || resultCode == SQLITE_READONLY_CANTINIT)
+        return QStringLiteral("la cartella che lo contiene non permette di scrivere, e accanto al "
+                              "file non si può creare il registro delle modifiche (-wal): dare il "
+                              "permesso di scrittura sulla cartella e riprovare");
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("il file è in uso da un altro programma e dopo un'attesa di %1 è "
+                              "ancora bloccato: chiudere l'altro programma e riprovare")
+            .arg(waitText());
+    case SQLITE_FULL:
+        return QStringLiteral("il disco è pieno: liberare spazio sul disco e riprovare");
+    case SQLITE_READONLY:
+        return QStringLiteral("il file è di sola lettura: togliere la sola lettura e riprovare");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("mancano i permessi per leggere o scrivere il file");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("il file, o i file di appoggio che il programma crea accanto, non "
+                              "si possono aprire: controllare i permessi del file e della sua "
+                              "cartella");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("il file è danneggiato: ripristinare una copia di sicurezza");
+    case SQLITE_IOERR:
+        return QStringLiteral("il disco ha dato un errore di lettura o di scrittura");
+    case SQLITE_NOMEM:
+        return QStringLiteral("la memoria non basta");
+    default:
+        return {};
+    }
+}
+
+Error restated(Error failure, const QString& userMessage)
+{
+    static const QRegularExpression withCause(
+        QStringLiteral("^Errore nell'accesso al file dei dati \"[^\"]*\": (.*)\\.$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = withCause.match(failure.userMessage);
+    QString message = userMessage;
+    if (match.hasMatch()) {
+        if (message.endsWith(QLatin1Char('.')))
+            message.chop(1);
+        message += QStringLiteral(": ") + match.captured(1) + QLatin1Char('.');
+    }
+    failure.userMessage = message;
+    return failure;
+}
 
 // --- SqliteStatement ---
 
@@ -36,7 +132,8 @@ SqliteStatement::~SqliteStatement()
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr))
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr)),
+      programPath_(std::move(other.programPath_))
 {
 }
 
@@ -47,6 +144,7 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
             sqlite3_finalize(stmt_);
         stmt_ = std::exchange(other.stmt_, nullptr);
         db_ = std::exchange(other.db_, nullptr);
+        programPath_ = std::move(other.programPath_);
     }
     return *this;
 }
@@ -56,7 +154,8 @@ Error SqliteStatement::failure(int rc, const char* what) const
     QString detail = sqliteDetail(db_, rc, what);
     if (stmt_)
         detail += QStringLiteral(" in: ") + QString::fromUtf8(sqlite3_sql(stmt_));
-    return Error{kGenericFailure, detail};
+    const QString cause = failureCause(rc);
+    return Error{cause.isEmpty() ? kGenericFailure : failureWithCause(programPath_, cause), detail};
 }
 
 Status SqliteStatement::bindNull(int index)
@@ -146,24 +245,34 @@ SqliteConnection::open(const QString& hostPath, const QString& programPath, Open
                                         "aperto.")
                              .arg(programPath),
                          detail};
-        return Error{QStringLiteral("Impossibile aprire il file dei dati \"%1\".").arg(programPath),
-                     detail};
+        return Error{openFailure(programPath, rc), detail};
     }
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db, programPath));
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeout);
 
-    // journal_mode answers with the mode in force; a file that is not a database fails here.
+    // journal_mode answers with the mode in force; a file that is not a database fails here, and so
+    // does one held by another program or one whose folder will not take the log.
     auto pragma = connection->prepare("PRAGMA journal_mode=WAL");
-    if (!pragma)
-        return Error{
-            QStringLiteral("Il file \"%1\" non è un file dei dati valido.").arg(programPath),
-            pragma.error().detail};
-    auto stepped = pragma.value().step();
-    if (!stepped)
-        return Error{
-            QStringLiteral("Il file \"%1\" non è un file dei dati valido.").arg(programPath),
-            stepped.error().detail};
+    Status switched;
+    if (!pragma) {
+        switched = pragma.error();
+    } else if (auto stepped = pragma.value().step(); !stepped) {
+        switched = stepped.error();
+    } else {
+        // A connection that cannot make its log keeps the old journal mode and answers with it;
+        // it could read, but each write would fail later, after the user has typed a row.
+        const auto* mode =
+            reinterpret_cast<const char*>(sqlite3_column_text(pragma.value().handle(), 0));
+        if (!mode || qstricmp(mode, "wal") != 0)
+            return Error{openFailure(programPath, SQLITE_READONLY_DIRECTORY),
+                         QStringLiteral("journal_mode=WAL answered %1: %2")
+                             .arg(QString::fromUtf8(mode ? mode : "nothing"), hostPath)};
+    }
+    if (!switched) {
+        const int code = sqlite3_extended_errcode(db);
+        return Error{openFailure(programPath, code), switched.error().detail};
+    }
     pragma.value().reset();
     return connection;
 }
@@ -185,13 +294,15 @@ Result<SqliteStatement> SqliteConnection::prepare(const QByteArray& sql)
                                       SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return Error{kGenericFailure, sqliteDetail(db_, rc, "prepare") + QStringLiteral(" in: ") +
-                                          QString::fromUtf8(sql)};
+        const QString cause = failureCause(rc);
+        return Error{cause.isEmpty() ? kGenericFailure : failureWithCause(programPath_, cause),
+                     sqliteDetail(db_, rc, "prepare") + QStringLiteral(" in: ") +
+                         QString::fromUtf8(sql)};
     }
     if (!stmt)
         return Error{kGenericFailure,
                      QStringLiteral("prepare: empty statement: ") + QString::fromUtf8(sql)};
-    return SqliteStatement(stmt, db_);
+    return SqliteStatement(stmt, db_, programPath_);
 }
 
 Status SqliteConnection::execScript(const QByteArray& sql)
@@ -203,7 +314,9 @@ Status SqliteConnection::execScript(const QByteArray& sql)
         if (message)
             detail += QStringLiteral(" (") + QString::fromUtf8(message) + QLatin1Char(')');
         sqlite3_free(message);
-        return Error{kGenericFailure, detail};
+        const QString cause = failureCause(sqlite3_extended_errcode(db_));
+        return Error{cause.isEmpty() ? kGenericFailure : failureWithCause(programPath_, cause),
+                     detail};
     }
     return {};
 }
@@ -261,7 +374,14 @@ int SqliteConnection::changes() const
 
 Error SqliteConnection::error(const QString& userMessage, const char* what) const
 {
-    return Error{userMessage, sqliteDetail(db_, sqlite3_extended_errcode(db_), what)};
+    const int rc = sqlite3_extended_errcode(db_);
+    QString message = userMessage;
+    if (const QString cause = failureCause(rc); !cause.isEmpty()) {
+        if (message.endsWith(QLatin1Char('.')))
+            message.chop(1);
+        message += QStringLiteral(": ") + cause + QLatin1Char('.');
+    }
+    return Error{message, sqliteDetail(db_, rc, what)};
 }
 
 QByteArray quoteIdentifier(const QString& name)

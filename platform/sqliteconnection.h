@@ -15,6 +15,21 @@ namespace platform
 
 class SqliteConnection;
 
+// How long a connection or a check waits for a file held by another program before giving up,
+// in milliseconds. One value for the whole process; tests shorten it so a lock is found quickly.
+int busyTimeoutMs();
+void setBusyTimeoutMs(int milliseconds);
+
+// What an SQLite result code means for the user, as the end of an Italian sentence ("il disco è
+// pieno..."), naming what to do where something can be done; empty for codes that say nothing the
+// user can act on. Extended codes are read by their primary code.
+QString failureCause(int resultCode);
+
+// A failure of a statement or a connection said again with the caller's own message, keeping its
+// cause: "Impossibile salvare la riga nel file dei dati: il disco è pieno: ...". A failure without
+// a cause gets the caller's message alone.
+Error restated(Error failure, const QString& userMessage);
+
 // A prepared statement, finalized on destruction. Bindings are 1-based as in SQLite. Every call
 // that can fail reports it; the error detail carries SQLite's message.
 class SqliteStatement
@@ -45,11 +60,16 @@ public:
 
 private:
     friend class SqliteConnection;
-    SqliteStatement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+    SqliteStatement(sqlite3_stmt* stmt, sqlite3* db, QString programPath)
+        : stmt_(stmt), db_(db), programPath_(std::move(programPath))
+    {
+    }
     Error failure(int rc, const char* what) const;
 
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
+    // The file as the user knows it, for the message of a failure.
+    QString programPath_;
 };
 
 // One open SQLite database, closed on destruction. Statements prepared from it must be destroyed
@@ -61,7 +81,10 @@ public:
 
     // Opens the host file. ExistingFile never creates it (a missing file is an Error that names
     // programPath, as the user knows it); CreateNew creates it. The connection runs in WAL mode
-    // with a busy timeout, so several connections may hold the same file.
+    // with a busy timeout, so several connections may hold the same file. The switch to WAL is a
+    // write when the file is not yet in that mode: a caller that must not write into a file that
+    // is not a database checks it first (databasecheck.h). A failure names the file and its
+    // cause (failureCause).
     static Result<std::unique_ptr<SqliteConnection>>
     open(const QString& hostPath, const QString& programPath, OpenMode mode);
 
@@ -90,7 +113,8 @@ public:
     std::int64_t lastInsertRowid() const;
     int changes() const;
 
-    // An Error with the given Italian message and the connection's last SQLite message as detail.
+    // An Error with the given Italian message, followed by the cause of the connection's last
+    // failure where it names one, and the last SQLite message as detail.
     Error error(const QString& userMessage, const char* what = nullptr) const;
 
 private:
