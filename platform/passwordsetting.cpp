@@ -1,15 +1,13 @@
 #include "platform/passwordsetting.h"
 
 #include "platform/newfile.h"
+#include "platform/privatefolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cerrno>
-#include <cstring>
 #include <sodium.h>
-#include <sys/stat.h>
 
 namespace platform::passwordsetting
 {
@@ -40,11 +38,6 @@ Error sodiumMissing()
 Error storeFailed(const QString& detail)
 {
     return Error{QStringLiteral("Non è stato possibile salvare la password di accesso."), detail};
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 // The bytes hashed for a text: its capitals in UTF-8. The caller wipes them. Each character
@@ -81,20 +74,13 @@ void wipe(QByteArray& bytes)
 
 // Writes content into a fresh file of the folder, 0600, then renames it over the setting, so a
 // reader sees either the old setting or the new one, never a part, even after a kill. The
-// folder is the user's alone (0700) whatever the umask: mkdir's mode may lose bits to it, chmod
-// sets them.
+// folder, and any made above it, are the user's alone (0700) whatever the umask.
 Status writeSetting(const QByteArray& content)
 {
     const QString folder = configFolder();
-    const QByteArray folderName = QFile::encodeName(folder);
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(QFileInfo(folder).absolutePath()) ||
-            (::mkdir(folderName.constData(), S_IRWXU) != 0 && errno != EEXIST))
-            return storeFailed(
-                QStringLiteral("cannot create folder %1: %2").arg(folder, systemError()));
-    }
-    if (::chmod(folderName.constData(), S_IRWXU) != 0)
-        return storeFailed(QStringLiteral("chmod %1: %2").arg(folder, systemError()));
+    if (const auto made = makePrivateFolder(folder); !made)
+        return storeFailed(
+            QStringLiteral("cannot create folder %1: %2").arg(folder, made.error().detail));
 
     auto file = NewFile::create(settingFile());
     if (!file)

@@ -189,6 +189,7 @@ TEST_F(SetupPermissionsTest, FolderIsTheUsersAloneAndEveryFileWrittenToo)
     const QString folder = drive.file(QStringLiteral("Quilvarasto"));
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(platform::passwordsetting::configFolder()), 0700u);
+    EXPECT_EQ(modeOf(drive.file(QStringLiteral(".config"))), 0700u) << "a folder made above it";
     EXPECT_EQ(modeOf(platform::passwordsetting::settingFile()), 0600u);
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(files.size(), 9) << files.join(' ').toStdString();

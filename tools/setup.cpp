@@ -7,6 +7,7 @@
 #include "platform/datasource.h"
 #include "platform/newfile.h"
 #include "platform/passwordsetting.h"
+#include "platform/privatefolder.h"
 #include "platform/programpath.h"
 #include "printing/templatefiles.h"
 
@@ -122,7 +123,7 @@ QString systemError()
 }
 
 // Makes the data folder, or finds it; either way it ends the user's alone (0700), whatever the
-// umask: mkdir's mode may lose bits to the umask, the chmod after it sets them.
+// umask.
 platform::Status prepareFolder(const QString& folderHost, SetupReport* report)
 {
     const QFileInfo folderInfo(folderHost);
@@ -148,13 +149,12 @@ platform::Status prepareFolder(const QString& folderHost, SetupReport* report)
         return platform::Error{
             QStringLiteral("Al posto della cartella dei dati %1 c'è un file.").arg(folderHost),
             QStringLiteral("%1 is not a folder").arg(folderHost)};
-    // Personal money records: the folder is the user's alone from the moment it exists.
-    if (!QDir().mkpath(folderInfo.absolutePath()) ||
-        (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST) ||
-        ::chmod(name.constData(), S_IRWXU) != 0)
+    // Personal money records: the folder, and any made above it, are the user's alone from the
+    // moment they exist.
+    if (const auto made = platform::makePrivateFolder(folderHost); !made)
         return platform::Error{
             QStringLiteral("Non è stato possibile creare la cartella dei dati %1.").arg(folderHost),
-            QStringLiteral("mkdir %1: %2").arg(folderHost, systemError())};
+            made.error().detail};
     report->lines << QStringLiteral("Creata la cartella dei dati: %1").arg(folderHost);
     return {};
 }
@@ -187,8 +187,8 @@ QString adviceFor(platform::FileProblem problem, bool repair)
     case platform::FileProblem::Empty:
     case platform::FileProblem::NoTables:
         return repair ? QStringLiteral("Il file non è stato modificato.")
-                      : QStringLiteral("Il file non è stato modificato; se non contiene dati, "
-                                       "per ricrearlo: gestione-cc-setup --repair");
+                      : QStringLiteral("Il file non è stato modificato; per ricrearlo, se non "
+                                       "contiene dati: gestione-cc-setup --repair");
     case platform::FileProblem::Locked:
     case platform::FileProblem::NotReadable:
         return QStringLiteral("Il file non è stato modificato.");
