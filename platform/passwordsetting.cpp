@@ -1,15 +1,13 @@
 #include "platform/passwordsetting.h"
 
+#include "platform/newfile.h"
+#include "platform/privatefolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::passwordsetting
 {
@@ -40,11 +38,6 @@ Error sodiumMissing()
 Error storeFailed(const QString& detail)
 {
     return Error{QStringLiteral("Non è stato possibile salvare la password di accesso."), detail};
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 // The bytes hashed for a text: its capitals in UTF-8. The caller wipes them. Each character
@@ -79,54 +72,23 @@ void wipe(QByteArray& bytes)
         sodium_memzero(bytes.data(), size_t(bytes.size()));
 }
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// Writes content into a fresh file of the folder created 0600, then renames it over the setting,
-// so a reader sees either the old setting or the new one, never a part.
+// Writes content into a fresh file of the folder, 0600, then renames it over the setting, so a
+// reader sees either the old setting or the new one, never a part, even after a kill. The
+// folder, and any made above it, are the user's alone (0700) whatever the umask.
 Status writeSetting(const QByteArray& content)
 {
     const QString folder = configFolder();
-    if (!QDir().mkpath(folder))
-        return storeFailed(QStringLiteral("cannot create folder %1").arg(folder));
-    const QByteArray folderName = QFile::encodeName(folder);
-    if (::chmod(folderName.constData(), S_IRWXU) != 0)
-        return storeFailed(QStringLiteral("chmod %1: %2").arg(folder, systemError()));
+    if (const auto made = makePrivateFolder(folder); !made)
+        return storeFailed(
+            QStringLiteral("cannot create folder %1: %2").arg(folder, made.error().detail));
 
-    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.password-XXXXXX"));
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return storeFailed(QStringLiteral("mkstemp in %1: %2").arg(folder, systemError()));
-    QString failure;
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 ||
-        !writeAll(fd, content.constData(), size_t(content.size())) || ::fsync(fd) != 0)
-        failure = systemError();
-    if (::close(fd) != 0 && failure.isEmpty())
-        failure = systemError();
-    const QByteArray target = QFile::encodeName(settingFile());
-    if (failure.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
-        failure = systemError();
-    if (!failure.isEmpty()) {
-        ::unlink(temporary.constData());
-        return storeFailed(QStringLiteral("writing %1: %2").arg(settingFile(), failure));
-    }
-    const int dirFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    auto file = NewFile::create(settingFile());
+    if (!file)
+        return storeFailed(file.error().detail);
+    if (const auto written = file.value()->write(content); !written)
+        return storeFailed(written.error().detail);
+    if (const auto placed = file.value()->placeReplacing(); !placed)
+        return storeFailed(placed.error().detail);
     return {};
 }
 

@@ -1,9 +1,9 @@
 #include "printing/templatefiles.h"
 
+#include "platform/newfile.h"
 #include "platform/programpath.h"
 #include "printing/printcommands.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace printing
@@ -73,27 +73,17 @@ platform::Status writeMissingTemplates(QStringList* written)
                                QStringLiteral("no folder %1").arg(folder)};
     for (const TemplateFile& t : standardTemplates()) {
         const QString host = platform::hostPath(t.path);
-        if (QFileInfo::exists(host))
+        if (QFileInfo::exists(host) || QFileInfo(host).isSymLink())
             continue;
-        QFile file(host);
-        // NewOnly refuses a file that appeared since the check: nothing is ever replaced.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(host))
-                continue;
+        // Built aside and given its name whole, never over a file that appeared meanwhile: a
+        // template is there complete or not at all.
+        const auto placed =
+            platform::writeNewFile(host, platform::reportTemplateText(t.content).toUtf8());
+        if (!placed)
             return platform::Error{
                 QStringLiteral("Il modello di stampa «%1» non si può scrivere.").arg(t.path),
-                QStringLiteral("open %1: %2").arg(host, file.errorString())};
-        }
-        const QByteArray bytes = platform::reportTemplateText(t.content).toUtf8();
-        const bool ok = file.write(bytes) == bytes.size() && file.flush();
-        file.close();
-        if (!ok || file.error() != QFileDevice::NoError) {
-            QFile::remove(host);
-            return platform::Error{
-                QStringLiteral("Il modello di stampa «%1» non si può scrivere.").arg(t.path),
-                QStringLiteral("write %1: %2").arg(host, file.errorString())};
-        }
-        if (written)
+                placed.error().detail};
+        if (placed.value() && written)
             *written << t.path;
     }
     return {};

@@ -23,8 +23,9 @@ QVector<TemplateFile> standardTemplates();
 
 // Writes each of the six templates that does not exist yet; an existing file is never opened
 // for writing, whatever it holds. The program paths of the files written are added to written.
-// Fails when the data folder is missing or a file cannot be written; a file that failed is
-// removed, those written before it stay.
+// Each file is built aside and takes its name whole (see platform::NewFile), so a failure or a
+// kill never leaves a part of one. Fails when the data folder is missing or a file cannot be
+// written; those written before it stay.
 platform::Status writeMissingTemplates(QStringList* written);
 
 } // namespace printing

@@ -1,4 +1,5 @@
 #include "ledger/schema.h"
+#include "platform/database.h"
 #include "platform/datasource.h"
 #include "platform/passwordsetting.h"
 #include "platform/programpath.h"
@@ -102,12 +103,12 @@ TEST_F(SetupTest, ExistingFilesAreNeverAltered)
         for (int i = 0; i < 3; ++i) {
             if (!row[i])
                 continue;
-            const QString hostFile = host(kAccountFiles[i]);
-            QFile file(hostFile);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("not a database, and it stays so");
-            file.close();
-            before[i] = fileHash(hostFile);
+            const QString file = QString::fromLatin1(kAccountFiles[i]);
+            ASSERT_TRUE(
+                platform::createDatabase(file, QString::fromUtf8(ledger::kAccountSchema)).ok());
+            fresh.exec(file, QStringLiteral("INSERT INTO versamenti VALUES "
+                                            "('2020-01-02', 'GIA PRESENTE', 1.5)"));
+            before[i] = fileHash(host(kAccountFiles[i]));
         }
 
         const auto report = tools::prepareData({.demo = true}, kToday);

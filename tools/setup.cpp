@@ -1,10 +1,13 @@
 #include "tools/setup.h"
 
+#include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
 #include "mainwindow/accounttable.h"
 #include "platform/database.h"
 #include "platform/datasource.h"
+#include "platform/newfile.h"
 #include "platform/passwordsetting.h"
+#include "platform/privatefolder.h"
 #include "platform/programpath.h"
 #include "printing/templatefiles.h"
 
@@ -14,7 +17,10 @@
 #include <QStringDecoder>
 #include <QVariant>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tools
@@ -111,6 +117,154 @@ platform::Result<int> addRows(const QString& accountFile, const QString& table,
     return int(rows.size());
 }
 
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Makes the data folder, or finds it; either way it ends the user's alone (0700), whatever the
+// umask.
+platform::Status prepareFolder(const QString& folderHost, SetupReport* report)
+{
+    const QFileInfo folderInfo(folderHost);
+    const QByteArray name = QFile::encodeName(folderHost);
+    if (folderInfo.isDir()) {
+        report->lines << QStringLiteral("Cartella dei dati già presente: %1").arg(folderHost);
+        struct stat st {
+        };
+        if (::stat(name.constData(), &st) == 0 && (st.st_mode & 07777) != S_IRWXU) {
+            if (::chmod(name.constData(), S_IRWXU) != 0)
+                return platform::Error{
+                    QStringLiteral("Non è stato possibile riservare all'utente la cartella dei "
+                                   "dati %1.")
+                        .arg(folderHost),
+                    QStringLiteral("chmod %1: %2").arg(folderHost, systemError())};
+            report->lines << QStringLiteral("Cartella dei dati riservata all'utente (permessi "
+                                            "0700): %1")
+                                 .arg(folderHost);
+        }
+        return {};
+    }
+    if (folderInfo.exists() || folderInfo.isSymLink())
+        return platform::Error{
+            QStringLiteral("Al posto della cartella dei dati %1 c'è un file.").arg(folderHost),
+            QStringLiteral("%1 is not a folder").arg(folderHost)};
+    // Personal money records: the folder, and any made above it, are the user's alone from the
+    // moment they exist.
+    if (const auto made = platform::makePrivateFolder(folderHost); !made)
+        return platform::Error{
+            QStringLiteral("Non è stato possibile creare la cartella dei dati %1.").arg(folderHost),
+            made.error().detail};
+    report->lines << QStringLiteral("Creata la cartella dei dati: %1").arg(folderHost);
+    return {};
+}
+
+// A killed run leaves its temporaries behind; the files the tool makes are all checked here, so
+// none stays, whether or not this run makes that file again.
+void removeAbandonedTemporaries(SetupReport* report)
+{
+    QStringList targets;
+    for (const mainwindow::Account& account : mainwindow::kAccounts)
+        targets << platform::hostPath(QString::fromLatin1(account.databaseFile));
+    for (const printing::TemplateFile& t : printing::standardTemplates())
+        targets << platform::hostPath(t.path);
+    targets << platform::passwordsetting::settingFile();
+    int removed = 0;
+    for (const QString& target : targets) {
+        if (QFileInfo(target).absoluteDir().exists())
+            removed += platform::NewFile::removeAbandoned(target);
+    }
+    if (removed > 0)
+        report->lines << QStringLiteral("Rimossi %1 file temporanei lasciati da una preparazione "
+                                        "interrotta.")
+                             .arg(removed);
+}
+
+// What the user can do about an account file that is not a ledger; the file stays as it is.
+QString adviceFor(platform::FileProblem problem, bool repair)
+{
+    switch (problem) {
+    case platform::FileProblem::Empty:
+    case platform::FileProblem::NoTables:
+        return repair ? QStringLiteral("Il file non è stato modificato.")
+                      : QStringLiteral("Il file non è stato modificato; per ricrearlo, se non "
+                                       "contiene dati: gestione-cc-setup --repair");
+    case platform::FileProblem::Locked:
+    case platform::FileProblem::NotReadable:
+        return QStringLiteral("Il file non è stato modificato.");
+    default:
+        return QStringLiteral("Il file non è stato modificato, e non lo sarà nemmeno con "
+                              "--repair: ripristinarne una copia, oppure spostarlo altrove e "
+                              "rieseguire la preparazione per crearne uno nuovo.");
+    }
+}
+
+// An account file found unusable and left as it is.
+struct Unusable {
+    QString message;
+    QString detail;
+};
+
+// Creates the account file if it is missing; a present one is checked and left as it is, or,
+// with repair, recreated when it holds nothing at all. A write failure is the Error; a file
+// found unusable is added to unusable, for the run to report once the rest is done.
+platform::Status prepareAccountFile(const QString& file, bool repair, int demoIndex,
+                                    const QDate& today, SetupReport* report,
+                                    QVector<Unusable>* unusable)
+{
+    const QString schema = QString::fromUtf8(ledger::kAccountSchema);
+    // The sample movements go in while the file still has its temporary name: it appears with
+    // all of them or not at all.
+    int demoRows = -1;
+    platform::DatabaseFill fill;
+    if (demoIndex >= 0)
+        fill = [&](const QString& temporary) -> platform::Status {
+            const auto filled = fillDemo(temporary, demoIndex, today);
+            if (!filled)
+                return filled.error();
+            demoRows = filled.value();
+            return {};
+        };
+    const auto reportDemo = [&] {
+        if (demoRows >= 0)
+            report->lines
+                << QStringLiteral("Inseriti %1 movimenti di esempio in %2").arg(demoRows).arg(file);
+    };
+    const platform::DatabaseCheck check = ledger::checkLedgerFile(file);
+    if (check.ok()) {
+        report->lines
+            << QStringLiteral("File del conto già presente, non modificato: %1").arg(file);
+        return {};
+    }
+    if (check.problem == platform::FileProblem::Missing) {
+        if (const auto created = platform::createDatabase(file, schema, fill); !created)
+            return created.error();
+        report->lines << QStringLiteral("Creato il file del conto: %1").arg(file);
+        reportDemo();
+        return {};
+    }
+    const bool blankCandidate = check.problem == platform::FileProblem::Empty ||
+                                check.problem == platform::FileProblem::NoTables;
+    if (repair && blankCandidate) {
+        const auto recreated = platform::recreateBlankDatabase(file, schema, fill);
+        if (recreated) {
+            report->lines << QStringLiteral("Ricreato il file del conto, che non conteneva "
+                                            "nulla: %1")
+                                 .arg(file);
+            reportDemo();
+            return {};
+        }
+        unusable->push_back(
+            {recreated.error().userMessage + QLatin1Char(' ') + adviceFor(check.problem, repair),
+             recreated.error().detail});
+        return {};
+    }
+    unusable->push_back(
+        {check.error.userMessage + QLatin1Char(' ') + adviceFor(check.problem, repair),
+         check.error.detail});
+    return {};
+}
+
 } // namespace
 
 platform::Result<int> fillDemo(const QString& accountFile, int accountIndex, const QDate& today)
@@ -127,52 +281,27 @@ platform::Result<int> fillDemo(const QString& accountFile, int accountIndex, con
     return deposits.value() + withdrawals.value();
 }
 
-platform::Result<SetupReport> prepareData(const SetupOptions& options, const QDate& today)
+platform::Result<SetupReport> prepareData(const SetupOptions& options, const QDate& today,
+                                          SetupReport* done)
 {
-    SetupReport report;
+    SetupReport local;
+    SetupReport& report = done ? *done : local;
+    report.lines.clear();
 
     const QString folderHost = platform::hostPath(kDataFolder);
-    const QFileInfo folderInfo(folderHost);
-    if (folderInfo.isDir()) {
-        report.lines << QStringLiteral("Cartella dei dati già presente: %1").arg(folderHost);
-    } else if (folderInfo.exists()) {
-        return platform::Error{
-            QStringLiteral("Al posto della cartella dei dati %1 c'è un file.").arg(folderHost),
-            QStringLiteral("%1 is not a folder").arg(folderHost)};
-    } else {
-        // Personal money records: the folder is the user's alone.
-        if (!QDir().mkpath(folderHost) ||
-            !QFile::setPermissions(folderHost,
-                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            return platform::Error{
-                QStringLiteral("Non è stato possibile creare la cartella dei dati %1.")
-                    .arg(folderHost),
-                QStringLiteral("mkpath %1 failed").arg(folderHost)};
-        report.lines << QStringLiteral("Creata la cartella dei dati: %1").arg(folderHost);
-    }
+    if (const auto folder = prepareFolder(folderHost, &report); !folder)
+        return folder.error();
+    removeAbandonedTemporaries(&report);
 
+    QVector<Unusable> unusable;
     int demoIndex = 0;
     for (const mainwindow::Account& account : mainwindow::kAccounts) {
         const QString file = QString::fromLatin1(account.databaseFile);
         const int index = account.visible ? demoIndex++ : -1;
-        if (platform::fileExists(file)) {
-            report.lines
-                << QStringLiteral("File del conto già presente, non modificato: %1").arg(file);
-            continue;
-        }
-        if (const auto created =
-                platform::createDatabase(file, QString::fromUtf8(ledger::kAccountSchema));
-            !created)
-            return created.error();
-        report.lines << QStringLiteral("Creato il file del conto: %1").arg(file);
-        if (options.demo && index >= 0) {
-            const auto filled = fillDemo(file, index, today);
-            if (!filled)
-                return filled.error();
-            report.lines << QStringLiteral("Inseriti %1 movimenti di esempio in %2")
-                                .arg(filled.value())
-                                .arg(file);
-        }
+        if (const auto prepared = prepareAccountFile(
+                file, options.repair, options.demo ? index : -1, today, &report, &unusable);
+            !prepared)
+            return prepared.error();
     }
 
     // The report templates, two per account; an existing one is never rewritten.
@@ -183,6 +312,17 @@ platform::Result<SetupReport> prepareData(const SetupOptions& options, const QDa
     if (!written)
         return written.error();
 
+    if (!unusable.isEmpty()) {
+        QString message = unusable.size() == 1
+                              ? QStringLiteral("Un file dei conti non è utilizzabile:")
+                              : QStringLiteral("Alcuni file dei conti non sono utilizzabili:");
+        QStringList details;
+        for (const Unusable& file : unusable) {
+            message += QLatin1Char('\n') + file.message;
+            details << file.detail;
+        }
+        return platform::Error{message, details.join(QStringLiteral("; "))};
+    }
     return report;
 }
 

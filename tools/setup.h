@@ -15,6 +15,9 @@ struct SetupOptions {
     bool demo = false;
     // Ask for the password even when one is set.
     bool changePassword = false;
+    // Recreate an account file that holds nothing at all (zero bytes, or a database without a
+    // single table); any other unusable file is still left as it is.
+    bool repair = false;
 };
 
 // What a set-up run did, one Italian line per piece, in the order done.
@@ -22,11 +25,19 @@ struct SetupReport {
     QStringList lines;
 };
 
-// Creates what is missing of the data folder and the three account files (empty versamenti and
-// prelievi tables). An existing file is never opened for writing, let alone replaced. With
-// options.demo, each visible account file this run created gets a few months of sample movements
-// ending at today. Stops at the first failure; what was created before it stays.
-platform::Result<SetupReport> prepareData(const SetupOptions& options, const QDate& today);
+// Creates what is missing of the data folder (0700), the three account files (empty versamenti
+// and prelievi tables) and the report templates, each file 0600 and built aside, so that a kill
+// at any instant leaves it absent or complete (see platform::NewFile); temporaries a killed run
+// left are removed first. An existing file is never opened for writing, let alone replaced. With
+// options.demo, each visible account file this run creates holds a few months of sample
+// movements ending at today from the moment it appears.
+//
+// A present account file that is not a ledger is left as it is and named, with its cause, in
+// the Error returned once every other piece is done; with options.repair a file that holds
+// nothing at all is recreated instead. A failure to write stops the run at once; what was made
+// before it stays. When given, done receives the lines of what was done, a failed run included.
+platform::Result<SetupReport> prepareData(const SetupOptions& options, const QDate& today,
+                                          SetupReport* done = nullptr);
 
 // Writes the sample movements of one account into an account file: deposits and withdrawals over
 // the four months ending at today. accountIndex picks the account's set of movements (0 or 1).

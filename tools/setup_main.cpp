@@ -15,7 +15,7 @@ namespace
 {
 
 const char* const kUsage =
-    "Uso: gestione-cc-setup [--demo] [--change-password] [--password-stdin]\n"
+    "Uso: gestione-cc-setup [--demo] [--change-password] [--password-stdin] [--repair]\n"
     "\n"
     "Crea la cartella dei dati e i file dei conti che mancano, senza mai modificare quelli\n"
     "esistenti, e imposta la password di accesso se non è ancora impostata.\n"
@@ -24,7 +24,9 @@ const char* const kUsage =
     "                     (solo nei file dei conti creati ora)\n"
     "  --change-password  chiede una nuova password di accesso anche se è già impostata\n"
     "  --password-stdin   legge la password una volta dallo standard input invece che dal\n"
-    "                     terminale\n";
+    "                     terminale\n"
+    "  --repair           ricrea un file del conto che non contiene nulla (vuoto, o un database\n"
+    "                     senza alcuna tabella); ogni altro file non valido resta com'è\n";
 
 termios savedTerminal;
 volatile std::sig_atomic_t echoOff = 0;
@@ -111,6 +113,8 @@ int main(int argc, char** argv)
             options.demo = true;
         } else if (std::strcmp(arg, "--change-password") == 0) {
             options.changePassword = true;
+        } else if (std::strcmp(arg, "--repair") == 0) {
+            options.repair = true;
         } else if (std::strcmp(arg, "--password-stdin") == 0) {
             passwordFromStdin = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -142,10 +146,13 @@ int main(int argc, char** argv)
                     "--change-password).\n");
     }
 
-    const auto report = tools::prepareData(options, QDate::currentDate());
+    // What was done is shown even when a file was found unusable, before the error.
+    tools::SetupReport done;
+    const auto report = tools::prepareData(options, QDate::currentDate(), &done);
+    for (const QString& line : done.lines)
+        std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
     if (!report)
         return fail(report.error());
-    for (const QString& line : report.value().lines)
-        std::printf("%s\n", qPrintable(line));
     return 0;
 }
