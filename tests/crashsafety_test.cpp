@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QSet>
 #include <QString>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
