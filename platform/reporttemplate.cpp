@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 #include <optional>
 
@@ -313,9 +314,11 @@ QString reportTemplateText(const ReportTemplate& report)
         const QString format = c.format == ColumnFormat::Text   ? QStringLiteral("text")
                                : c.format == ColumnFormat::Date ? QStringLiteral("date")
                                                                 : c.numberPattern;
+        // The shortest text that reads back as the same double: six digits would turn a width of
+        // 0.6666666 mm into another one.
+        const QString width = QString::number(c.widthMm, 'g', QLocale::FloatingPointShortest);
         text += QStringLiteral("column   = %1 | %2 | %3 | %4 | %5\n")
-                    .arg(c.field, c.caption, QString::number(c.widthMm), alignmentWord(c.alignment),
-                         format);
+                    .arg(c.field, c.caption, width, alignmentWord(c.alignment), format);
     }
     for (const ReportSortKey& key : report.sort)
         text += QStringLiteral("sort     = %1 %2\n")

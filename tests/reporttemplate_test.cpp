@@ -72,6 +72,22 @@ TEST(ReportTemplateParse, StandardTemplatesReadBackAsWritten)
     }
 }
 
+// Found by fuzzing: the width was written back with six digits, so a template saved and read
+// again printed its columns at other widths.
+TEST(ReportTemplateParse, WrittenBackWidthKeepsEveryDigit)
+{
+    for (const char* width : {"0.6666666", "120.123456789", "999.9999999999", "0.001"}) {
+        SCOPED_TRACE(width);
+        QString text = QString::fromUtf8(kGood);
+        text.replace(QStringLiteral("| 120.5 |"), QStringLiteral("| %1 |").arg(width));
+        const auto parsed = parseReportTemplate(text);
+        ASSERT_TRUE(parsed.ok()) << parsed.error().userMessage.toStdString();
+        const auto reread = parseReportTemplate(platform::reportTemplateText(parsed.value()));
+        ASSERT_TRUE(reread.ok()) << reread.error().userMessage.toStdString();
+        EXPECT_EQ(reread.value().columns[1].widthMm, QByteArray(width).toDouble());
+    }
+}
+
 struct BadTemplate {
     const char* name;
     const char* replace; // line of kGood to change ("" for none)

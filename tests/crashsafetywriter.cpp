@@ -1,0 +1,75 @@
+// The writer the crash-safety test kills: adds deposits to one account file through the data
+// source, the program's own write path, and reports each row on standard output once addRecord
+// has returned, i.e. once its transaction is committed.
+//
+//   crashsafety_writer <host folder of drive C> <program path of the file> <first row number>
+//
+// Prints "pronto" once the file is open, then the number of each row written, one a line. Row n
+// holds the values crashsafety::rowValues(n) gives, so the test can tell a whole row from a torn
+// one. Runs until killed; exits 2 on any failure, after printing it on standard error.
+#include "crashsafetyrows.h"
+#include "platform/datasource.h"
+#include "platform/programpath.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+
+// Unbuffered, so a line the test has read is a row already committed, and a row committed is
+// never held back in a buffer the kill throws away.
+bool report(const QByteArray& line)
+{
+    const char* data = line.constData();
+    qsizetype left = line.size();
+    while (left > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+int fail(const QString& what)
+{
+    std::fprintf(stderr, "crashsafety_writer: %s\n", what.toUtf8().constData());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+        return fail(QStringLiteral("usage: crashsafety_writer <drive C folder> <file> <first>"));
+    platform::setDriveRoot(QLatin1Char('C'), QString::fromLocal8Bit(argv[1]));
+    bool isNumber = false;
+    qint64 row = QByteArray(argv[3]).toLongLong(&isNumber);
+    if (!isNumber)
+        return fail(QStringLiteral("first row is not a number"));
+
+    platform::DataSource deposits;
+    deposits.setDatabaseName(QString::fromLocal8Bit(argv[2]));
+    deposits.setRecordSource(QStringLiteral("versamenti"));
+    if (const auto status = deposits.refresh(); !status)
+        return fail(status.error().detail);
+    if (!report("pronto\n"))
+        return fail(QStringLiteral("standard output closed"));
+
+    for (;; ++row) {
+        const auto added = deposits.recordset()->addRecord(crashsafety::rowValues(row));
+        if (!added)
+            return fail(added.error().detail);
+        if (!report(QByteArray::number(row) + '\n'))
+            return fail(QStringLiteral("standard output closed"));
+    }
+}
