@@ -38,6 +38,7 @@ LedgerFind::LedgerFind(TotPrel& window) : QObject(&window), window_(window)
             [this](platform::FindDirection direction) { find(grid_, direction); });
     // Back to the grid searched, on its current row, once the window closes.
     connect(dialog_, &QDialog::finished, this, [this] {
+        window_.activateWindow();
         if (grid_)
             grid_->setFocus();
     });

@@ -5,6 +5,7 @@
 #include "platform/textfold.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace platform
@@ -52,6 +53,9 @@ struct Walk {
     const char* arena = nullptr;
     const std::int64_t* rowids = nullptr;
     std::optional<FoldedNeedle> needle;
+    // Where a match starts in the arena, which holds every text one after another: a text can
+    // match only if one of these lies inside it.
+    std::vector<std::size_t> textStarts;
     double cents = 0;
     std::int32_t firstDay = 0, lastDay = 0;
     std::vector<TextField> texts;
@@ -62,9 +66,23 @@ struct Walk {
     std::vector<const RecordColumn*> rawColumns;
     std::vector<int> rawFields;
 
+    bool empty() const
+    {
+        return texts.empty() && numbers.empty() && dates.empty() && rawColumns.empty();
+    }
     int matchingField(int row) const;
+    bool textMatches(std::uint64_t start, std::uint32_t length) const;
     bool rawMatches(const RecordColumn& column, int row) const;
 };
+
+bool Walk::textMatches(std::uint64_t start, std::uint32_t length) const
+{
+    if (length == RecordColumn::kNoText)
+        return false;
+    const auto it = std::lower_bound(textStarts.begin(), textStarts.end(), start);
+    // A start inside the text; the match from there may still run past its end.
+    return it != textStarts.end() && *it < start + length && needle->foundIn(arena + start, length);
+}
 
 bool Walk::rawMatches(const RecordColumn& column, int row) const
 {
@@ -85,8 +103,7 @@ int Walk::matchingField(int row) const
             consider(f.field);
     }
     for (const TextField& f : texts) {
-        const std::uint32_t length = f.length[row];
-        if (length != RecordColumn::kNoText && needle->foundIn(arena + f.start[row], length))
+        if (textMatches(f.start[row], f.length[row]))
             consider(f.field);
     }
     for (const NumberField& f : numbers) {
@@ -147,8 +164,12 @@ std::optional<FindHit> RecordFinder::find(const RecordSet& records, int from,
     Walk walk;
     walk.arena = d.arena.data();
     walk.rowids = d.rowids.data();
-    if (looksAtText())
+    if (looksAtText()) {
         walk.needle.emplace(text_);
+        walk.needle->findAll(d.arena.data(), d.arena.size(), walk.textStarts);
+    }
+    // The text is nowhere in the arena: no text field needs a look.
+    const bool texts = !walk.textStarts.empty();
     if (cents_)
         walk.cents = double(*cents_);
     if (firstDay_) {
@@ -159,7 +180,7 @@ std::optional<FindHit> RecordFinder::find(const RecordSet& records, int from,
         const RecordColumn& column = d.columns[f];
         switch (column.kind) {
         case FieldKind::Text:
-            if (looksAtText())
+            if (texts)
                 walk.texts.push_back({f, column.textStart.data(), column.textLength.data()});
             break;
         case FieldKind::Number:
@@ -176,6 +197,9 @@ std::optional<FindHit> RecordFinder::find(const RecordSet& records, int from,
             walk.rawFields.push_back(f);
         }
     }
+
+    if (walk.empty())
+        return std::nullopt;
 
     const bool outside = from < 0 || from >= count;
     const int step = direction == FindDirection::Forward ? 1 : -1;

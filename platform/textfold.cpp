@@ -2,6 +2,9 @@
 
 #include <QChar>
 #include <QList>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace platform
 {
@@ -137,6 +140,45 @@ bool FoldedNeedle::foundIn(const char* utf8, std::size_t length) const
             return true;
     }
     return false;
+}
+
+void FoldedNeedle::findAll(const char* utf8, std::size_t length,
+                           std::vector<std::size_t>& starts) const
+{
+    if (needle_.empty() || length < needle_.size())
+        return;
+    const auto* base = reinterpret_cast<const unsigned char*>(utf8);
+    const unsigned char* end = base + length;
+    const unsigned char* lastStart = end - needle_.size();
+    const unsigned char* p = base;
+    // Eight bytes at a time, most of them passed over at once: a word holds no start when none
+    // of its bytes is the first character in either case (or any character with its lowest
+    // case bit set) and none is part of a longer character.
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const bool asciiFirst = needle_.front() < 0x80;
+    const std::uint64_t first = kOnes * ((needle_.front() | 0x20) & 0xFF);
+    while (lastStart - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        std::uint64_t maybe = word & kHigh;
+        if (asciiFirst) {
+            const std::uint64_t v = (word | (kOnes * 0x20)) ^ first;
+            maybe |= (v - kOnes) & ~v & kHigh;
+        }
+        // The marked bytes, first to last; a mark may be a false alarm, never a miss.
+        for (; maybe != 0; maybe &= maybe - 1) {
+            const unsigned char* at = p + std::countr_zero(maybe) / 8;
+            if (startsMatch_[*at] && matchesAt(at, end))
+                starts.push_back(std::size_t(at - base));
+        }
+        p += 8;
+    }
+    for (; p <= lastStart; ++p) {
+        if (startsMatch_[*p] && matchesAt(p, end))
+            starts.push_back(std::size_t(p - base));
+    }
 }
 
 bool FoldedNeedle::foundIn(const QString& text) const

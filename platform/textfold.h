@@ -23,6 +23,10 @@ public:
     bool isEmpty() const { return needle_.empty(); }
     bool foundIn(const char* utf8, std::size_t length) const;
     bool foundIn(const QString& text) const;
+    // Every byte offset of utf8 at which a match starts, ascending, appended to starts. A match
+    // may run on past a text's end into what follows it in memory: a caller holding many texts
+    // in one block searches the block once and checks the texts that hold a start.
+    void findAll(const char* utf8, std::size_t length, std::vector<std::size_t>& starts) const;
 
 private:
     bool matchesAt(const unsigned char* at, const unsigned char* end) const;
