@@ -68,11 +68,13 @@ void LedgerFind::open(platform::DataGrid* grid)
         grid_ = grid;
         dialog_->setLedgerName(grid->caption());
         dialog_->showNote(QString());
-        // Over the top right of the grid, clear of the rows at its left where the dates and
-        // descriptions are read.
+        // Over the other ledger's grid: the rows of the one searched stay in view wherever the
+        // match scrolls them, and no control of the window moves.
         dialog_->adjustSize();
-        const QPoint corner = grid->mapToGlobal(QPoint(grid->width(), 0));
-        dialog_->move(corner.x() - dialog_->width() - 24, corner.y() + 24);
+        const platform::DataGrid* other =
+            grid == window_.DBGrid1 ? window_.DBGrid2 : window_.DBGrid1;
+        dialog_->move(other->mapToGlobal(QPoint(other->width() - dialog_->width() - 16,
+                                                (other->height() - dialog_->height()) / 2)));
     }
     dialog_->openForTyping();
 }
