@@ -1,9 +1,11 @@
 // The main window at ledger sizes: an account selection (both ledgers re-read, the full
 // recomputation, the grids laid out), one written row and its ledger's recomputation, and the
-// header sort. Compare with RawScan.
+// header sort, and a search that finds nothing. Compare with RawScan.
 #include "application.h"
 #include "ledger/schema.h"
 #include "ledgerfixture.h"
+#include "mainwindow/finddialog.h"
+#include "mainwindow/ledgerfind.h"
 #include "mainwindow/totprel.h"
 #include "platform/database.h"
 #include "platform/datagrid.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -91,6 +94,22 @@ BENCHMARK(LedgerRecompute)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
+
+// F3 in the deposits grid for a text no row holds, looked for in all three fields: every row's
+// description is read and folded, the whole ledger walked once. Compare with LedgerRecompute.
+void FindNoMatch(benchmark::State& state)
+{
+    WindowOnLedger fixture(int(state.range(0)));
+    auto& w = fixture.window();
+    w.ledgerFind->dialog()->textBox->setText(QStringLiteral("Caffè"));
+    w.ledgerFind->dialog()->setTarget(platform::FindTarget::All);
+    w.DBGrid1->setCurrentCell(0, 1);
+    for (auto _ : state)
+        w.ledgerFind->find(w.DBGrid1, platform::FindDirection::Forward);
+    if (w.ledgerFind->dialog()->note() != QStringLiteral("Nessun risultato"))
+        state.SkipWithError("the search found a row");
+}
+BENCHMARK(FindNoMatch)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void HeaderSort(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include "ledger/schema.h"
 #include "mainwindow/accounttable.h"
 #include "mainwindow/exitanimation.h"
+#include "mainwindow/ledgerfind.h"
 #include "platform/datagrid.h"
 #include "platform/datasource.h"
 #include "platform/displayformat.h"
@@ -43,6 +44,7 @@ TotPrel::TotPrel(QWidget* parent) : platform::Form(parent)
         *Main, *CloseWings, *OpenWings, [this] { endAfterFlight(); }, this);
     ExitAnimation::setUpImages(*Main, *CloseWings, *OpenWings);
     connectHandlers();
+    ledgerFind = new LedgerFind(*this);
     Form_Load();
 }
 

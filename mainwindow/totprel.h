@@ -23,6 +23,7 @@ namespace mainwindow
 {
 
 class ExitAnimation;
+class LedgerFind;
 
 // The main window: both ledgers of the account in view in editable grids, the totals, the balance
 // and their lire equivalents, the calendar, the account buttons and the print controls.
@@ -83,6 +84,8 @@ public:
     platform::DataSource* Data2 = nullptr;
     platform::ReportEngine* Report1 = nullptr;
     ExitAnimation* exitAnimation = nullptr;
+    // Ctrl+F, F3 and Shift+F3 in the grids.
+    LedgerFind* ledgerFind = nullptr;
 
     // Writes the rows still in edit in both grids. On a refusal the message is shown, the row stays
     // in edit and false comes back: the caller does not go on with what would re-read or close.

@@ -92,6 +92,7 @@ public:
 
 private:
     friend class DataSource;
+    friend class RecordFinder; // walks the columns as they are kept
     RecordSet();
     void reachedEnd();
     // After the rows have been read or a row added: the cached sizes and column addresses.
