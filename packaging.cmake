@@ -33,13 +33,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GCC_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GCC_HOMEPAGE}")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "conti correnti personali: versamenti, prelievi e saldo
- Gestione Conto Corrente tiene i conti di alcuni conti correnti personali in
- euro: versamenti e prelievi in due griglie modificabili, totali e saldo anche
- in lire, un calendario che scrive le date e la stampa dei registri.
- .
- Il primo avvio prepara la cartella dei dati e la password di accesso.")
+# The summary is the synopsis line; CPack indents the lines below it and marks the empty one.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Gestione Conto Corrente tiene i conti di alcuni conti correnti personali in
+euro: versamenti e prelievi in due griglie modificabili, totali e saldo anche
+in lire, un calendario che scrive le date e la stampa dei registri.
+
+Il primo avvio prepara la cartella dei dati e la password di accesso.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, qt6-wayland, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

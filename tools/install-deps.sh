@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the program need, when any is missing.
+# With --package also those that make and check the Debian package (tools/package.sh).
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils)
+if [ "${1:-}" = "--package" ]; then
+  packages+=(dpkg-dev file desktop-file-utils appstream lintian)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
