@@ -15,7 +15,7 @@ namespace
 {
 
 const QString kSetupHint = QStringLiteral(
-    "Per preparare ciò che manca eseguire ./run.sh oppure build/bin/gestione-cc-setup.");
+    "Per preparare ciò che manca eseguire gestione-cc-setup (nei sorgenti: ./run.sh).");
 
 } // namespace
 
@@ -49,7 +49,7 @@ platform::Status checkStartup()
                                                  platform::passwordsetting::settingFile());
         details << status.error().detail;
         passwordHint = QStringLiteral("Per impostarla di nuovo eseguire "
-                                      "build/bin/gestione-cc-setup --change-password.");
+                                      "gestione-cc-setup --change-password.");
     }
 
     if (missing.isEmpty())

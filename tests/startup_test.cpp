@@ -63,7 +63,7 @@ struct MissingCase {
 TEST_F(StartupCheckTest, MessageNamesEachMissingPieceAndTheSetUpAndCreatesNothing)
 {
     const QString hint = QStringLiteral(
-        "Per preparare ciò che manca eseguire ./run.sh oppure build/bin/gestione-cc-setup.");
+        "Per preparare ciò che manca eseguire gestione-cc-setup (nei sorgenti: ./run.sh).");
     const auto removeFile = [](const char* relative) {
         return [relative](const testsupport::DriveRoot& d) {
             ASSERT_TRUE(QFile::remove(d.file(QString::fromLatin1(relative))));
@@ -139,7 +139,7 @@ TEST_F(StartupCheckTest, CorruptPasswordSettingAsksForANewOne)
     ASSERT_FALSE(status.ok());
     const QString message = status.error().userMessage;
     EXPECT_TRUE(message.contains(QStringLiteral("non è valida"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("build/bin/gestione-cc-setup --change-password")))
+    EXPECT_TRUE(message.contains(QStringLiteral("eseguire gestione-cc-setup --change-password.")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("not a digest")));
 }
