@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-tools/build.sh
+# The two programs alone (and what they need): the tests and the benchmarks are test.sh's.
+tools/build.sh gestione-cc gestione-cc-setup
 # The set-up tool creates only what is missing: the data folder, the account files (with a few
 # months of sample movements) and the report templates, and it asks for the password only while
 # none is set.

@@ -1,5 +1,6 @@
 #include "app/modulo1.h"
 
+#include "app/firstrundialog.h"
 #include "app/frmlogin.h"
 #include "app/startupcheck.h"
 #include "mainwindow/totprel.h"
@@ -19,7 +20,14 @@ namespace app
 std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
 {
     *exitCode = 0;
-    if (const auto ready = checkStartup(); !ready) {
+    auto ready = checkStartup();
+    // Only missing pieces are set up from here; a damaged one keeps the check's message.
+    if (!ready && firstRunCanMend()) {
+        if (!offerFirstRun())
+            return nullptr;
+        ready = checkStartup();
+    }
+    if (!ready) {
         std::fprintf(stderr, "%s\n", qPrintable(ready.error().userMessage));
         platform::showError(nullptr, ready.error());
         *exitCode = 1;

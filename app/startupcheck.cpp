@@ -16,7 +16,7 @@ namespace
 {
 
 const QString kSetupHint = QStringLiteral(
-    "Per preparare ciò che manca eseguire ./run.sh oppure build/bin/gestione-cc-setup.");
+    "Per preparare ciò che manca eseguire gestione-cc-setup (nei sorgenti: ./run.sh).");
 
 // What to do about an account file that is there but cannot be shown.
 QString remedy(platform::FileProblem problem)
@@ -25,7 +25,7 @@ QString remedy(platform::FileProblem problem)
     case platform::FileProblem::Empty:
     case platform::FileProblem::NoTables:
         return QStringLiteral("Ripristinare una copia di sicurezza del file; se il file non ha "
-                              "dati da tenere, build/bin/gestione-cc-setup --repair lo crea di "
+                              "dati da tenere, gestione-cc-setup --repair lo crea di "
                               "nuovo.");
     case platform::FileProblem::NotReadable:
         return QStringLiteral("Dare all'utente il permesso di leggere e scrivere il file.");
@@ -79,7 +79,7 @@ platform::Status checkStartup()
                                                  platform::passwordsetting::settingFile());
         details << status.error().detail;
         passwordHint = QStringLiteral("Per impostarla di nuovo eseguire "
-                                      "build/bin/gestione-cc-setup --change-password.");
+                                      "gestione-cc-setup --change-password.");
     }
 
     if (missing.isEmpty() && unusable.isEmpty())

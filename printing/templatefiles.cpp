@@ -46,6 +46,17 @@ platform::ReportTemplate ledgerTemplate(const AccountTemplates& account, bool de
     return t;
 }
 
+// The installed default when there is one to read, the built-in template otherwise.
+QByteArray templateBytes(const TemplateFile& t, const QString& defaultsFolder)
+{
+    if (!defaultsFolder.isEmpty()) {
+        QFile installed(defaultsFolder + QLatin1Char('/') + templateFileName(t));
+        if (installed.open(QIODevice::ReadOnly))
+            return installed.readAll();
+    }
+    return platform::reportTemplateText(t.content).toUtf8();
+}
+
 } // namespace
 
 QVector<TemplateFile> standardTemplates()
@@ -63,7 +74,12 @@ QVector<TemplateFile> standardTemplates()
     return files;
 }
 
-platform::Status writeMissingTemplates(QStringList* written)
+QString templateFileName(const TemplateFile& file)
+{
+    return file.path.section(QLatin1Char('\\'), -1);
+}
+
+platform::Status writeMissingTemplates(QStringList* written, const QString& defaultsFolder)
 {
     const QString folder = platform::hostPath(QStringLiteral("C:\\Quilvarasto"));
     if (!QFileInfo(folder).isDir())
@@ -77,8 +93,7 @@ platform::Status writeMissingTemplates(QStringList* written)
             continue;
         // Built aside and given its name whole, never over a file that appeared meanwhile: a
         // template is there complete or not at all.
-        const auto placed =
-            platform::writeNewFile(host, platform::reportTemplateText(t.content).toUtf8());
+        const auto placed = platform::writeNewFile(host, templateBytes(t, defaultsFolder));
         if (!placed)
             return platform::Error{
                 QStringLiteral("Il modello di stampa «%1» non si può scrivere.").arg(t.path),

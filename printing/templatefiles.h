@@ -21,11 +21,17 @@ struct TemplateFile {
 // amounts, from its own account's file.
 QVector<TemplateFile> standardTemplates();
 
+// The name a template file has in the data folder and among the installed data, e.g.
+// "4827versamenti.rpt".
+QString templateFileName(const TemplateFile& file);
+
 // Writes each of the six templates that does not exist yet; an existing file is never opened
-// for writing, whatever it holds. The program paths of the files written are added to written.
-// Each file is built aside and takes its name whole (see platform::NewFile), so a failure or a
-// kill never leaves a part of one. Fails when the data folder is missing or a file cannot be
-// written; those written before it stay.
-platform::Status writeMissingTemplates(QStringList* written);
+// for writing, whatever it holds. A template is copied from defaultsFolder (the installed
+// defaults) when a file of its name is there, and is otherwise written from standardTemplates().
+// The program paths of the files written are added to written. Each file is built aside and takes
+// its name whole (see platform::NewFile), so a failure or a kill never leaves a part of one. Fails
+// when the data folder is missing or a file cannot be written; those written before it stay.
+platform::Status writeMissingTemplates(QStringList* written,
+                                       const QString& defaultsFolder = QString());
 
 } // namespace printing

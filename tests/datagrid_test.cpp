@@ -290,10 +290,18 @@ TEST_P(LeavingARow, WritesTheTypedRowOnce)
     }
 }
 
+std::string leaveName(const ::testing::TestParamInfo<Leave>& info)
+{
+    static const char* const names[] = {"ClickOtherRow", "ArrowDown", "TabFromLastColumn",
+                                        "ClickSelector", "Commit"};
+    return names[int(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, LeavingARow,
                          ::testing::Values(Leave::ClickOtherRow, Leave::ArrowDown,
                                            Leave::TabFromLastColumn, Leave::ClickSelector,
-                                           Leave::Commit));
+                                           Leave::Commit),
+                         leaveName);
 
 TEST_F(DataGridTest, LeavingAnEditorWithoutAChangeWritesNothing)
 {
@@ -361,7 +369,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedInput,
                                                     "La data \"32/13/2002\" non è valida.",
                                                     "13/3/2002", "2002-03-13|NUOVA CAUSALE|250.50"},
                                            BadInput{2, "dieci", "Il numero \"dieci\" non è valido.",
-                                                    "10,25", "2002-03-05|NUOVA CAUSALE|10.25"}));
+                                                    "10,25", "2002-03-05|NUOVA CAUSALE|10.25"}),
+                         [](const ::testing::TestParamInfo<BadInput>& info) {
+                             return std::string(info.param.column == 0 ? "Date" : "Amount");
+                         });
 
 TEST_F(DataGridTest, EscapeOutsideTheEditorDropsTheRowEdit)
 {
@@ -663,10 +674,13 @@ TEST_P(TextFromCode, OnTheNewRowLineStartsARowWrittenOnTheNextMove)
     EXPECT_EQ(updates.count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TextFromCode,
-                         ::testing::Values(CodeDate{QVariant(QDate(2002, 3, 13)), "13/03/2002"},
-                                           CodeDate{QVariant(QStringLiteral("13/3/2002")),
-                                                    "13/3/2002"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, TextFromCode,
+    ::testing::Values(CodeDate{QVariant(QDate(2002, 3, 13)), "13/03/2002"},
+                      CodeDate{QVariant(QStringLiteral("13/3/2002")), "13/3/2002"}),
+    [](const ::testing::TestParamInfo<CodeDate>& info) {
+        return std::string(info.param.value.typeId() == QMetaType::QDate ? "Date" : "Text");
+    });
 
 TEST_F(DataGridTest, TextFromCodeReplacesCellsOfAnExistingRow)
 {

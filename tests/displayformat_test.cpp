@@ -1,11 +1,13 @@
 #include "platform/displayformat.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
 
 struct NumberCase {
+    const char* name;
     double value;
     const char* pattern;
     const char* shown;
@@ -24,17 +26,22 @@ TEST_P(NumberFormat, ShowsTheDecimalValueRoundedHalfAwayFromZero)
 
 INSTANTIATE_TEST_SUITE_P(
     ItalianLocale, NumberFormat,
-    testing::Values(
-        NumberCase{0.0, "#,##0.00", "0,00"}, NumberCase{1234.56, "#,##0.00", "1.234,56"},
-        NumberCase{-1234.56, "#,##0.00", "-1.234,56"},
-        NumberCase{1000.0 * 1936.27, "#,##0", "1.936.270"},
-        // 150 x 1936.27 is 290440.49999... in binary, 290440.5 in decimal.
-        NumberCase{150.0 * 1936.27, "#,##0", "290.441"},
-        NumberCase{-1234.56 * 1936.27, "#,##0", "-2.390.441"},
-        NumberCase{0.005, "#,##0.00", "0,01"}, NumberCase{-0.004, "#,##0.00", "0,00"},
-        NumberCase{2.675, "#,##0.00", "2,68"}, NumberCase{999999.995, "#,##0.00", "1.000.000,00"},
-        NumberCase{15.49, "#,##0.00", "15,49"}, NumberCase{1234567890.0, "#,##0", "1.234.567.890"},
-        NumberCase{99.5, "0", "100"}));
+    testing::Values(NumberCase{"Zero", 0.0, "#,##0.00", "0,00"},
+                    NumberCase{"Thousands", 1234.56, "#,##0.00", "1.234,56"},
+                    NumberCase{"NegativeThousands", -1234.56, "#,##0.00", "-1.234,56"},
+                    NumberCase{"LireOfAThousandEuro", 1000.0 * 1936.27, "#,##0", "1.936.270"},
+                    // 150 x 1936.27 is 290440.49999... in binary, 290440.5 in decimal.
+                    NumberCase{"LireHalfInDecimalRoundsUp", 150.0 * 1936.27, "#,##0", "290.441"},
+                    NumberCase{"NegativeLire", -1234.56 * 1936.27, "#,##0", "-2.390.441"},
+                    NumberCase{"HalfCentRoundsUp", 0.005, "#,##0.00", "0,01"},
+                    NumberCase{"NegativeBelowHalfCentShowsZero", -0.004, "#,##0.00", "0,00"},
+                    NumberCase{"BinaryBelowHalfRoundsUp", 2.675, "#,##0.00", "2,68"},
+                    NumberCase{"RoundingCarriesIntoMillions", 999999.995, "#,##0.00",
+                               "1.000.000,00"},
+                    NumberCase{"QuickWithdrawal", 15.49, "#,##0.00", "15,49"},
+                    NumberCase{"Billions", 1234567890.0, "#,##0", "1.234.567.890"},
+                    NumberCase{"HalfRoundsAwayInIntegerPattern", 99.5, "0", "100"}),
+    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 TEST(NumberFormat, FigureWithoutValueShowsEmpty)
 {

@@ -63,7 +63,7 @@ struct MissingCase {
 TEST_F(StartupCheckTest, MessageNamesEachMissingPieceAndTheSetUpAndCreatesNothing)
 {
     const QString hint = QStringLiteral(
-        "Per preparare ciò che manca eseguire ./run.sh oppure build/bin/gestione-cc-setup.");
+        "Per preparare ciò che manca eseguire gestione-cc-setup (nei sorgenti: ./run.sh).");
     const auto removeFile = [](const char* relative) {
         return [relative](const testsupport::DriveRoot& d) {
             ASSERT_TRUE(QFile::remove(d.file(QString::fromLatin1(relative))));
@@ -139,7 +139,7 @@ TEST_F(StartupCheckTest, CorruptPasswordSettingAsksForANewOne)
     ASSERT_FALSE(status.ok());
     const QString message = status.error().userMessage;
     EXPECT_TRUE(message.contains(QStringLiteral("non è valida"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("build/bin/gestione-cc-setup --change-password")))
+    EXPECT_TRUE(message.contains(QStringLiteral("eseguire gestione-cc-setup --change-password.")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("not a digest")));
 }
@@ -233,7 +233,13 @@ TEST_F(StartupCheckTest, MainWindowOpensOnlyAfterAnAcceptedLogin)
 
 TEST_F(StartupCheckTest, FailedCheckEndsTheStartUpBeforeTheLogin)
 {
-    drive.createAccounts();
+    // A damaged setting: the first-run dialog sets up only what is missing, so the check's
+    // message ends the start.
+    makeEverything(drive);
+    QFile setting(platform::passwordsetting::settingFile());
+    ASSERT_TRUE(setting.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    setting.write("not a digest\n");
+    setting.close();
     testsupport::MessageRecorder messages;
     bool dialogSeen = false;
     answerLogin(LoginAction::Accept, &dialogSeen);
@@ -244,7 +250,7 @@ TEST_F(StartupCheckTest, FailedCheckEndsTheStartUpBeforeTheLogin)
     EXPECT_EQ(window, nullptr);
     EXPECT_EQ(exitCode, 1);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("Manca la password di accesso.")));
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("non è valida")));
     EXPECT_EQ(messages.titles[0], QStringLiteral("Gestione Conto Corrente"));
     QApplication::processEvents();
     EXPECT_FALSE(dialogSeen);

@@ -33,7 +33,7 @@ const Spoiled kSpoiled[] = {
      "Gestione Conto Corrente non può partire.\n\nIl file dei dati "
      "\"C:\\Quilvarasto\\51736.mdb\" è vuoto: non contiene i registri del conto. Ripristinare "
      "una copia di sicurezza del file; se il file non ha dati da tenere, "
-     "build/bin/gestione-cc-setup --repair lo crea di nuovo."},
+     "gestione-cc-setup --repair lo crea di nuovo."},
     {"NoLedgerTables", "04827.mdb",
      [](const QString& host) {
          QFile::remove(host);
@@ -42,7 +42,7 @@ const Spoiled kSpoiled[] = {
      "Gestione Conto Corrente non può partire.\n\nIl file dei dati "
      "\"C:\\Quilvarasto\\04827.mdb\" non contiene i registri \"versamenti\", \"prelievi\". "
      "Ripristinare una copia di sicurezza del file; se il file non ha dati da tenere, "
-     "build/bin/gestione-cc-setup --repair lo crea di nuovo."},
+     "gestione-cc-setup --repair lo crea di nuovo."},
     {"FieldsRenamed", "51736.mdb",
      [](const QString& host) {
          testsupport::runSql(host, "DROP TABLE versamenti; CREATE TABLE versamenti (data DATE, "
@@ -114,7 +114,7 @@ TEST_F(StartupFolder, EachProblemIsNamedBesideWhatIsMissing)
     EXPECT_EQ(text.count(QStringLiteral("51736.mdb")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Manca la password di accesso.")));
     EXPECT_TRUE(text.endsWith(QStringLiteral(
-        "Per preparare ciò che manca eseguire ./run.sh oppure build/bin/gestione-cc-setup.")))
+        "Per preparare ciò che manca eseguire gestione-cc-setup (nei sorgenti: ./run.sh).")))
         << text.toStdString();
 }
 

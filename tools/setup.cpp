@@ -5,6 +5,7 @@
 #include "mainwindow/accounttable.h"
 #include "platform/database.h"
 #include "platform/datasource.h"
+#include "platform/installeddata.h"
 #include "platform/newfile.h"
 #include "platform/passwordsetting.h"
 #include "platform/privatefolder.h"
@@ -306,7 +307,8 @@ platform::Result<SetupReport> prepareData(const SetupOptions& options, const QDa
 
     // The report templates, two per account; an existing one is never rewritten.
     QStringList templates;
-    const auto written = printing::writeMissingTemplates(&templates);
+    const auto written =
+        printing::writeMissingTemplates(&templates, platform::installedDataFolder());
     for (const QString& file : templates)
         report.lines << QStringLiteral("Scritto il modello di stampa: %1").arg(file);
     if (!written)

@@ -1,6 +1,7 @@
 // gestione-cc-setup: prepares what the program needs to start, creating only what is missing.
 #include "platform/passwordsetting.h"
 #include "tools/setup.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -16,6 +17,7 @@ namespace
 
 const char* const kUsage =
     "Uso: gestione-cc-setup [--demo] [--change-password] [--password-stdin] [--repair]\n"
+    "     gestione-cc-setup --help | --version\n"
     "\n"
     "Crea la cartella dei dati e i file dei conti che mancano, senza mai modificare quelli\n"
     "esistenti, e imposta la password di accesso se non è ancora impostata.\n"
@@ -26,7 +28,12 @@ const char* const kUsage =
     "  --password-stdin   legge la password una volta dallo standard input invece che dal\n"
     "                     terminale\n"
     "  --repair           ricrea un file del conto che non contiene nulla (vuoto, o un database\n"
-    "                     senza alcuna tabella); ogni altro file non valido resta com'è\n";
+    "                     senza alcuna tabella); ogni altro file non valido resta com'è\n"
+    "  --help             mostra questo aiuto ed esce\n"
+    "  --version          mostra la versione ed esce\n";
+
+const char* const kVersion =
+    "gestione-cc-setup (Gestione Conto Corrente) " GESTIONE_CC_VERSION "\n";
 
 termios savedTerminal;
 volatile std::sig_atomic_t echoOff = 0;
@@ -119,6 +126,9 @@ int main(int argc, char** argv)
             passwordFromStdin = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            std::fputs(kVersion, stdout);
             return 0;
         } else {
             std::fprintf(stderr, "Opzione sconosciuta: %s\n\n%s", arg, kUsage);

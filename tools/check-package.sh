@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs build/gestione-cc_*.deb on this machine as a user would, runs what it installed, and
+# removes it again: the set-up tool answers and sets up a home, the program starts to its login
+# dialog (and, in an empty home, to the first-run dialog) without failing, and removing the package
+# leaves the data folder as it was. Meant for a throw-away machine (CI): it needs root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export DEBIAN_FRONTEND=noninteractive
+deb=$(ls build/gestione-cc_*_amd64.deb)
+apt-get install -y "./$deb" >/dev/null
+
+test -f /usr/share/applications/it.gestionecc.GestioneContoCorrente.desktop
+test -f /usr/share/icons/hicolor/scalable/apps/it.gestionecc.GestioneContoCorrente.svg
+gestione-cc-setup --version
+gestione-cc-setup --help >/dev/null
+
+# Each run gets a home of its own; nothing of the caller's environment points elsewhere.
+run_in() {
+  local home=$1
+  shift
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_RUNTIME_DIR HOME="$home" "$@"
+}
+
+# The program stays in its first dialog until someone answers it: still running when the timeout
+# ends it (status 124) is what is expected; any earlier end is a failure.
+starts_to_a_dialog() {
+  local home=$1 status=0
+  run_in "$home" timeout 5 env QT_QPA_PLATFORM=offscreen gestione-cc >"$home/out.txt" 2>&1 ||
+    status=$?
+  if [ "$status" -ne 124 ]; then
+    echo "gestione-cc è terminato con lo stato $status invece di attendere:" >&2
+    cat "$home/out.txt" >&2
+    return 1
+  fi
+}
+
+empty=$(mktemp -d)
+starts_to_a_dialog "$empty"
+# The first-run dialog creates nothing before it is answered.
+test ! -e "$empty/.local/share/gestione-cc"
+test ! -e "$empty/.config/gestione-cc"
+
+home=$(mktemp -d)
+printf 'prova\n' | run_in "$home" gestione-cc-setup --demo --password-stdin
+data="$home/.local/share/gestione-cc/drive_c/Quilvarasto"
+test "$(stat -c %a "$data")" = 700
+test "$(stat -c %a "$home/.config/gestione-cc/password")" = 600
+test "$(ls "$data"/*.rpt | wc -l)" = 6
+# The templates come from the installed defaults.
+cmp "$data/4827versamenti.rpt" /usr/share/gestione-cc/4827versamenti.rpt
+starts_to_a_dialog "$home"
+
+before=$(cd "$home" && find .local .config -type f -exec sha256sum {} + | sort)
+apt-get remove -y --purge gestione-cc >/dev/null
+test ! -e /usr/bin/gestione-cc
+after=$(cd "$home" && find .local .config -type f -exec sha256sum {} + | sort)
+if [ "$before" != "$after" ]; then
+  echo "La rimozione del pacchetto ha cambiato la cartella dei dati." >&2
+  exit 1
+fi
+rm -rf "$empty" "$home"
+echo "Pacchetto installato, provato e rimosso: $deb"
