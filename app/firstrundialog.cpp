@@ -1,5 +1,6 @@
 #include "app/firstrundialog.h"
 
+#include "ledger/ledgerfile.h"
 #include "mainwindow/accounttable.h"
 #include "platform/database.h"
 #include "platform/messagebox.h"
@@ -53,6 +54,12 @@ bool firstRunCanMend()
     const QFileInfo folder(platform::hostPath(kDataFolder));
     if (folder.exists() && !folder.isDir())
         return false;
+    // A present account file that is not a ledger is the user's to restore: never set up over.
+    for (const mainwindow::Account& account : mainwindow::kAccounts) {
+        const QString file = QString::fromLatin1(account.databaseFile);
+        if (platform::fileExists(file) && !ledger::checkLedgerFile(file).ok())
+            return false;
+    }
     return !platform::passwordsetting::exists() || platform::passwordsetting::check().ok();
 }
 

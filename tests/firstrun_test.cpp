@@ -204,6 +204,19 @@ TEST_F(FirstRunTest, DamagedPiecesAreNeverSetUpOver)
     EXPECT_FALSE(app::firstRunCanMend());
 }
 
+// A missing password is set up from the dialog, but not while an account file beside it is no
+// ledger: the start-up check's message about that file must stay.
+TEST_F(FirstRunTest, AnAccountFileThatIsNoLedgerKeepsTheStartUpMessage)
+{
+    drive.createAccounts();
+    QFile damaged(platform::hostPath(QStringLiteral("C:\\Quilvarasto\\51736.mdb")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a database");
+    damaged.close();
+    ASSERT_FALSE(platform::passwordsetting::exists());
+    EXPECT_FALSE(app::firstRunCanMend());
+}
+
 // The whole start from an empty home: the first-run dialog, then the login, then the window.
 TEST_F(FirstRunTest, StartUpOnAnEmptyHomeGoesThroughTheDialogToTheLogin)
 {
