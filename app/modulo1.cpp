@@ -1,8 +1,10 @@
 #include "app/modulo1.h"
 
+#include "app/datafolderguard.h"
 #include "app/frmlogin.h"
 #include "app/startupcheck.h"
 #include "mainwindow/totprel.h"
+#include "platform/datafolderlock.h"
 #include "platform/displayformat.h"
 #include "platform/messagebox.h"
 
@@ -16,10 +18,19 @@ namespace app
 std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
 {
     *exitCode = 0;
-    if (const auto ready = checkStartup(); !ready) {
-        std::fprintf(stderr, "%s\n", qPrintable(ready.error().userMessage));
-        platform::showError(nullptr, ready.error());
+    const auto refuse = [exitCode](const platform::Error& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.userMessage));
+        platform::showError(nullptr, error);
         *exitCode = 1;
+    };
+    // Before anything else reads the folder: a second program ends here, touching no file.
+    auto lock = lockDataFolder();
+    if (!lock) {
+        refuse(lock.error());
+        return nullptr;
+    }
+    if (const auto ready = checkStartup(); !ready) {
+        refuse(ready.error());
         return nullptr;
     }
 
@@ -30,6 +41,7 @@ std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
     login.reset();
 
     auto window = std::make_unique<mainwindow::TotPrel>();
+    holdLockWith(window.get(), std::move(lock.value()));
     window->show();
     return window;
 }
