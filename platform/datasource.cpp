@@ -6,9 +6,38 @@
 #include "platform/sqliteconnection.h"
 
 #include <QFileInfo>
+#include <map>
 
 namespace platform
 {
+
+namespace
+{
+
+// The data sources of this program on one file share one connection. Their own writes then never
+// look like another program's to PRAGMA data_version, so a record set re-reads only when someone
+// else wrote. A connection whose file has moved is not handed out again.
+Result<std::shared_ptr<SqliteConnection>> sharedConnection(const QString& host,
+                                                           const QString& programPath)
+{
+    static std::map<QString, std::weak_ptr<SqliteConnection>> open;
+    for (auto it = open.begin(); it != open.end();)
+        it = it->second.expired() ? open.erase(it) : std::next(it);
+    if (const auto it = open.find(host); it != open.end()) {
+        auto connection = it->second.lock();
+        if (!connection->hasMoved())
+            return connection;
+    }
+    auto opened =
+        SqliteConnection::open(host, programPath, SqliteConnection::OpenMode::ExistingFile);
+    if (!opened)
+        return opened.error();
+    std::shared_ptr<SqliteConnection> connection = std::move(opened.value());
+    open[host] = connection;
+    return connection;
+}
+
+} // namespace
 
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
 
@@ -61,8 +90,7 @@ Status DataSource::refresh()
     if (connection_ && host == openedHostPath_) {
         connection = connection_;
     } else {
-        auto opened =
-            SqliteConnection::open(host, databaseName_, SqliteConnection::OpenMode::ExistingFile);
+        auto opened = sharedConnection(host, databaseName_);
         if (!opened)
             return opened.error();
         connection = std::move(opened.value());
