@@ -58,10 +58,14 @@ void TotPrel::connectHandlers()
 
     connect(DBGrid1, &platform::DataGrid::click, this, &TotPrel::DBGrid1_Click);
     connect(DBGrid2, &platform::DataGrid::click, this, &TotPrel::DBGrid2_Click);
-    connect(DBGrid1, &platform::DataGrid::afterUpdate, this, &TotPrel::depositsRecomputation);
-    connect(DBGrid1, &platform::DataGrid::afterDelete, this, &TotPrel::depositsRecomputation);
-    connect(DBGrid2, &platform::DataGrid::afterUpdate, this, &TotPrel::withdrawalsRecomputation);
-    connect(DBGrid2, &platform::DataGrid::afterDelete, this, &TotPrel::withdrawalsRecomputation);
+    for (platform::DataGrid* grid : {DBGrid1, DBGrid2}) {
+        connect(grid, &platform::DataGrid::afterUpdate, this,
+                [this, grid] { ledgerWritten(grid); });
+        connect(grid, &platform::DataGrid::afterDelete, this,
+                [this, grid] { ledgerWritten(grid); });
+        connect(grid, &platform::DataGrid::error, this,
+                [this, grid](const platform::Error& error) { ledgerWriteRefused(grid, error); });
+    }
     connect(DBGrid1, &platform::DataGrid::headClick, this, [this](int column) {
         sortLedger(DBGrid1, Data1, state.ordineVers,
                    QStringLiteral(" Select * from Versamenti Order By "), column);
@@ -70,8 +74,6 @@ void TotPrel::connectHandlers()
         sortLedger(DBGrid2, Data2, state.ordinePrel,
                    QStringLiteral(" Select * from Prelievi Order By "), column);
     });
-    connect(DBGrid1, &platform::DataGrid::error, this, &TotPrel::report);
-    connect(DBGrid2, &platform::DataGrid::error, this, &TotPrel::report);
 
     connect(Calendario, &platform::MonthCalendar::dateClick, this, &TotPrel::Calendario_DateClick);
     connect(Label4, &platform::Label::clicked, this, &TotPrel::Label4_Click);
@@ -223,7 +225,7 @@ bool TotPrel::commitPendingEdit(platform::DataGrid* grid)
     if (!grid->hasPendingEdit())
         return true;
     if (const auto status = grid->commitPendingEdit(); !status) {
-        report(status.error());
+        ledgerWriteRefused(grid, status.error());
         grid->setFocus();
         return false;
     }
