@@ -11,14 +11,18 @@
 namespace mainwindow
 {
 
-void TotPrel::ledgerWritten(platform::DataGrid* grid)
+bool TotPrel::rereadIfChangedElsewhere(platform::DataGrid* grid)
 {
     platform::DataSource* source = grid == DBGrid1 ? Data1 : Data2;
-    // A pragma, no read of the rows: when nobody else wrote, the usual ledger recomputation.
-    if (source->recordset() && source->recordset()->changedElsewhere()) {
-        rereadFromFile(nullptr);
-        return;
-    }
+    // A pragma, no read of the rows: when nobody else wrote, nothing is read again.
+    if (!source->recordset() || !source->recordset()->changedElsewhere())
+        return false;
+    rereadFromFile(nullptr);
+    return true;
+}
+
+void TotPrel::ledgerRecomputation(platform::DataGrid* grid)
+{
     if (grid == DBGrid1)
         depositsRecomputation();
     else

@@ -59,10 +59,14 @@ void TotPrel::connectHandlers()
     connect(DBGrid1, &platform::DataGrid::click, this, &TotPrel::DBGrid1_Click);
     connect(DBGrid2, &platform::DataGrid::click, this, &TotPrel::DBGrid2_Click);
     for (platform::DataGrid* grid : {DBGrid1, DBGrid2}) {
-        connect(grid, &platform::DataGrid::afterUpdate, this,
-                [this, grid] { ledgerWritten(grid); });
+        connect(grid, &platform::DataGrid::afterUpdate, this, [this, grid] {
+            if (!rereadIfChangedElsewhere(grid))
+                ledgerRecomputation(grid);
+        });
         connect(grid, &platform::DataGrid::afterDelete, this,
-                [this, grid] { ledgerWritten(grid); });
+                [this, grid] { ledgerRecomputation(grid); });
+        connect(grid, &platform::DataGrid::deletionEnded, this,
+                [this, grid] { rereadIfChangedElsewhere(grid); });
         connect(grid, &platform::DataGrid::error, this,
                 [this, grid](const platform::Error& error) { ledgerWriteRefused(grid, error); });
     }

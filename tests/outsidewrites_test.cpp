@@ -254,6 +254,14 @@ protected:
             QTest::keyClicks(QApplication::focusWidget(), QString(c));
     }
     static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void clickSelector(platform::DataGrid* grid, int row,
+                              Qt::KeyboardModifiers modifiers = {})
+    {
+        QHeaderView* selectors = grid->view()->verticalHeader();
+        const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
+        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, modifiers,
+                          QPoint(selectors->width() / 2, y));
+    }
     static QString shown(platform::DataGrid* grid, int row, int column)
     {
         return grid->view()->model()->index(row, column).data().toString();
@@ -318,10 +326,7 @@ TEST_F(OutsideWriteWindowTest, RowChangedElsewhereStopsTheAccountSwitchWithTheTy
 
 TEST_F(OutsideWriteWindowTest, DeleteOfARowChangedElsewhereIsRefusedAndTheLedgerReRead)
 {
-    QHeaderView* selectors = w->DBGrid1->view()->verticalHeader();
-    QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {},
-                      QPoint(selectors->width() / 2, selectors->sectionViewportPosition(1) +
-                                                         selectors->sectionSize(1) / 2));
+    clickSelector(w->DBGrid1, 1);
     ASSERT_EQ(w->DBGrid1->view()->selectionModel()->selectedRows().size(), 1);
     otherProgram(QStringLiteral("UPDATE versamenti SET importovers = 260 WHERE rowid = 2"));
     press(Qt::Key_Delete);
@@ -332,6 +337,23 @@ TEST_F(OutsideWriteWindowTest, DeleteOfARowChangedElsewhereIsRefusedAndTheLedger
     EXPECT_EQ(deposits().value(1), QStringLiteral("2002-03-05|AFFITTO|260.0"));
     EXPECT_EQ(shown(w->DBGrid1, 1, 2), QStringLiteral("260,00"));
     EXPECT_EQ(w->TotVers->caption(), QStringLiteral("1.260,00"));
+}
+
+// The re-read another program's write calls for waits until every selected row is deleted.
+TEST_F(OutsideWriteWindowTest, DeleteOfSeveralRowsAfterAnotherProgramsWriteDeletesThemAll)
+{
+    otherProgram(QStringLiteral("INSERT INTO prelievi VALUES ('2002-03-09', 'BOLLETTA', 60)"));
+    clickSelector(w->DBGrid1, 0);
+    clickSelector(w->DBGrid1, 1, Qt::ShiftModifier);
+    ASSERT_EQ(w->DBGrid1->view()->selectionModel()->selectedRows().size(), 2);
+    press(Qt::Key_Delete);
+
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(deposits().isEmpty()) << deposits().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(w->Data2->recordset()->recordCount(), 2);
+    EXPECT_EQ(w->TotVers->caption(), QStringLiteral("0,00"));
+    EXPECT_EQ(w->TotPrelLabel->caption(), QStringLiteral("100,00"));
+    EXPECT_EQ(w->SalD->caption(), QStringLiteral("-100,00"));
 }
 
 TEST_F(OutsideWriteWindowTest, TotalsAfterAWriteAreTheFilesWhenAnotherProgramAddedRows)
