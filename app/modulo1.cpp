@@ -1,9 +1,11 @@
 #include "app/modulo1.h"
 
+#include "app/datafolderguard.h"
 #include "app/firstrundialog.h"
 #include "app/frmlogin.h"
 #include "app/startupcheck.h"
 #include "mainwindow/totprel.h"
+#include "platform/datafolderlock.h"
 #include "platform/displaycheck.h"
 #include "platform/displayformat.h"
 #include "platform/messagebox.h"
@@ -20,17 +22,34 @@ namespace app
 std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
 {
     *exitCode = 0;
+    const auto refuse = [exitCode](const platform::Error& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.userMessage));
+        platform::showError(nullptr, error);
+        *exitCode = 1;
+    };
+    // Before anything else reads the folder: a second program ends here, touching no file.
+    auto lock = lockDataFolder();
+    if (!lock) {
+        refuse(lock.error());
+        return nullptr;
+    }
     auto ready = checkStartup();
     // Only missing pieces are set up from here; a damaged one keeps the check's message.
     if (!ready && firstRunCanMend()) {
         if (!offerFirstRun())
             return nullptr;
+        // The folder may only now exist: the lock is taken in it before anything else is read.
+        if (!lock.value()) {
+            lock = lockDataFolder();
+            if (!lock) {
+                refuse(lock.error());
+                return nullptr;
+            }
+        }
         ready = checkStartup();
     }
     if (!ready) {
-        std::fprintf(stderr, "%s\n", qPrintable(ready.error().userMessage));
-        platform::showError(nullptr, ready.error());
-        *exitCode = 1;
+        refuse(ready.error());
         return nullptr;
     }
 
@@ -41,6 +60,7 @@ std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
     login.reset();
 
     auto window = std::make_unique<mainwindow::TotPrel>();
+    holdLockWith(window.get(), std::move(lock.value()));
     window->show();
     return window;
 }

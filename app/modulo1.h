@@ -16,11 +16,12 @@ struct Modulo1 {
     // The program takes no command line options: argv[0] alone reaches the toolkit.
     static int main(int argc, char** argv);
 
-    // The start-up inside a running application: the checks (pieces only missing are offered to
+    // The start-up inside a running application: the data folder's lock (held by another
+    // program, it is shown and gives exit code 1), the checks (pieces only missing are offered to
     // the first-run dialog, whose cancelling ends with exit code 0; any other failure is shown and
     // gives exit code 1), the login shown modally and, only once it is accepted, the main window
-    // shown. Null when the program is to end at once, with *exitCode telling how; the main window
-    // is then never created.
+    // shown, which holds the lock for its life. Null when the program is to end at once, with
+    // *exitCode telling how; the main window is then never created.
     static std::unique_ptr<mainwindow::TotPrel> startUp(int* exitCode);
 };
 

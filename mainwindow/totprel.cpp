@@ -62,10 +62,18 @@ void TotPrel::connectHandlers()
 
     connect(DBGrid1, &platform::DataGrid::click, this, &TotPrel::DBGrid1_Click);
     connect(DBGrid2, &platform::DataGrid::click, this, &TotPrel::DBGrid2_Click);
-    connect(DBGrid1, &platform::DataGrid::afterUpdate, this, &TotPrel::depositsRecomputation);
-    connect(DBGrid1, &platform::DataGrid::afterDelete, this, &TotPrel::depositsRecomputation);
-    connect(DBGrid2, &platform::DataGrid::afterUpdate, this, &TotPrel::withdrawalsRecomputation);
-    connect(DBGrid2, &platform::DataGrid::afterDelete, this, &TotPrel::withdrawalsRecomputation);
+    for (platform::DataGrid* grid : {DBGrid1, DBGrid2}) {
+        connect(grid, &platform::DataGrid::afterUpdate, this, [this, grid] {
+            if (!rereadIfChangedElsewhere(grid))
+                ledgerRecomputation(grid);
+        });
+        connect(grid, &platform::DataGrid::afterDelete, this,
+                [this, grid] { ledgerRecomputation(grid); });
+        connect(grid, &platform::DataGrid::deletionEnded, this,
+                [this, grid] { rereadIfChangedElsewhere(grid); });
+        connect(grid, &platform::DataGrid::error, this,
+                [this, grid](const platform::Error& error) { ledgerWriteRefused(grid, error); });
+    }
     connect(DBGrid1, &platform::DataGrid::headClick, this, [this](int column) {
         sortLedger(DBGrid1, Data1, state.ordineVers,
                    QStringLiteral(" Select * from Versamenti Order By "), column);
@@ -74,8 +82,6 @@ void TotPrel::connectHandlers()
         sortLedger(DBGrid2, Data2, state.ordinePrel,
                    QStringLiteral(" Select * from Prelievi Order By "), column);
     });
-    connect(DBGrid1, &platform::DataGrid::error, this, &TotPrel::report);
-    connect(DBGrid2, &platform::DataGrid::error, this, &TotPrel::report);
 
     connect(Calendario, &platform::MonthCalendar::dateClick, this, &TotPrel::Calendario_DateClick);
     connect(Label4, &platform::Label::clicked, this, &TotPrel::Label4_Click);
@@ -282,7 +288,7 @@ bool TotPrel::commitPendingEdit(platform::DataGrid* grid)
     if (!grid->hasPendingEdit())
         return true;
     if (const auto status = grid->commitPendingEdit(); !status) {
-        report(status.error());
+        ledgerWriteRefused(grid, status.error());
         grid->setFocus();
         return false;
     }

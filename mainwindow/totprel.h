@@ -128,6 +128,19 @@ private:
                     const QString& queryPrefix, int column);
     void layoutGrid(platform::DataGrid* grid);
 
+    // Other programs writing the file. After a grid's write the ledger recomputation runs as
+    // usual, unless another program wrote the file since the rows were read: the ledgers are then
+    // read again and the totals are those of the file; the same once a Delete is over. A write
+    // refused because its row was changed elsewhere re-reads the ledgers too, and its message
+    // keeps what the user typed.
+    bool rereadIfChangedElsewhere(platform::DataGrid* grid);
+    void ledgerRecomputation(platform::DataGrid* grid);
+    void ledgerWriteRefused(platform::DataGrid* grid, const platform::Error& error);
+    // Re-reads both ledgers in their current order and layout, then the full recomputation. The
+    // row in edit of dropping is dropped; a row in edit of the other grid keeps that ledger as it
+    // is (its own write will see the change).
+    void rereadFromFile(platform::DataGrid* dropping);
+
     // Calendar entry and quick withdrawal.
     void Calendario_DateClick();
     void Label4_Click();

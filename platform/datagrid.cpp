@@ -268,6 +268,7 @@ void DataGrid::Impl::deleteSelectedRows()
     // From the bottom up, so the rows still to delete keep their indexes. Each deleted row is
     // reported on its own, as soon as it is gone.
     const int binding = bindings;
+    bool deletedAny = false;
     for (const int row : rows) {
         // A handler that re-read the data source has made the remaining row numbers meaningless.
         if (bindings != binding)
@@ -277,9 +278,12 @@ void DataGrid::Impl::deleteSelectedRows()
             emit q->error(deleted.error());
             break;
         }
+        deletedAny = true;
         emit q->afterDelete();
     }
     repaintSelectors();
+    if (deletedAny)
+        emit q->deletionEnded();
 }
 
 void DataGrid::Impl::cancelRowEdit()

@@ -135,6 +135,10 @@ signals:
     void afterUpdate();
     // After a row has been deleted: once per deleted row, as soon as it is gone.
     void afterDelete();
+    // Once a Delete that removed rows is over: after the last row's afterDelete, or after the
+    // refusal that stopped the rest. A handler may re-read the data source here without cutting
+    // the deletion short.
+    void deletionEnded();
     // A click on a column header, with the column index. The grid does not sort. A row in edit
     // is written first; if that fails, error() is raised instead.
     void headClick(int column);

@@ -7,10 +7,39 @@
 #include "platform/sqliteconnection.h"
 
 #include <QFileInfo>
+#include <map>
 #include <utility>
 
 namespace platform
 {
+
+namespace
+{
+
+// The data sources of this program on one file share one connection. Their own writes then never
+// look like another program's to PRAGMA data_version, so a record set re-reads only when someone
+// else wrote. A connection whose file has moved is not handed out again.
+Result<std::shared_ptr<SqliteConnection>> sharedConnection(const QString& host,
+                                                           const QString& programPath)
+{
+    static std::map<QString, std::weak_ptr<SqliteConnection>> open;
+    for (auto it = open.begin(); it != open.end();)
+        it = it->second.expired() ? open.erase(it) : std::next(it);
+    if (const auto it = open.find(host); it != open.end()) {
+        auto connection = it->second.lock();
+        if (!connection->hasMoved())
+            return connection;
+    }
+    auto opened =
+        SqliteConnection::open(host, programPath, SqliteConnection::OpenMode::ExistingFile);
+    if (!opened)
+        return opened.error();
+    std::shared_ptr<SqliteConnection> connection = std::move(opened.value());
+    open[host] = connection;
+    return connection;
+}
+
+} // namespace
 
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
 
@@ -96,8 +125,7 @@ Result<DataSourceReading> DataSource::read(const QString& programPath, const QSt
             return check.error;
         if (auto writable = checkWritable(programPath); !writable)
             return writable.error();
-        auto opened =
-            SqliteConnection::open(host, programPath, SqliteConnection::OpenMode::ExistingFile);
+        auto opened = sharedConnection(host, programPath);
         if (!opened)
             return opened.error();
         connection = std::move(opened.value());

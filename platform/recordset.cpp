@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace platform
@@ -21,6 +22,15 @@ constexpr std::int64_t kJulianDayOfUnixEpoch = 2440588;
 const QString kUpdateFailed = QStringLiteral("Impossibile salvare la riga nel file dei dati.");
 const QString kAddFailed = QStringLiteral("Impossibile aggiungere la riga al file dei dati.");
 const QString kDeleteFailed = QStringLiteral("Impossibile eliminare la riga dal file dei dati.");
+const QString kRowGone = QStringLiteral("La riga non esiste più nel file dei dati.");
+const QString kUpdateConflict =
+    QStringLiteral("La riga è stata modificata da un altro programma dopo la lettura: le modifiche "
+                   "non sono state salvate.");
+const QString kDeleteConflict =
+    QStringLiteral("La riga è stata modificata da un altro programma dopo la lettura: non è stata "
+                   "eliminata.");
+
+const QString kGenericReadFailure = QStringLiteral("Errore nell'accesso al file dei dati.");
 
 // The operation's own message, keeping the cause a failure of the file named (disk full, held by
 // another program, read-only).
@@ -67,17 +77,37 @@ bool isNoValue(const QVariant& value)
     return !value.isValid() || value.isNull();
 }
 
-// Whether the table still holds the row with that rowid.
-Result<bool> rowExists(SqliteConnection& connection, const QString& table,
-                       const QByteArray& rowidName, std::int64_t rowid)
+bool sameCell(const RecordCell& a, const RecordCell& b)
 {
-    auto select = connection.prepare("SELECT 1 FROM " + quoteIdentifier(table) + " WHERE " +
-                                     rowidName + " = ?1");
-    if (!select)
-        return select.error();
-    if (auto bound = select.value().bindInt64(1, rowid); !bound)
-        return bound.error();
-    return select.value().step();
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case RecordCell::Kind::Null:
+        return true;
+    case RecordCell::Kind::Number:
+        return a.number == b.number;
+    case RecordCell::Kind::Date:
+        return a.day == b.day;
+    case RecordCell::Kind::Text:
+    case RecordCell::Kind::Raw:
+        return a.text == b.text;
+    }
+    return false;
+}
+
+// A stored integer or real is the number memory holds: an integer only when the double is that
+// very integer, so a large one changed in its last digits is not taken for the same.
+bool storedNumberIs(sqlite3_stmt* stmt, int c, double expected)
+{
+    if (std::isnan(expected))
+        return false;
+    if (sqlite3_column_type(stmt, c) != SQLITE_INTEGER)
+        return sqlite3_column_double(stmt, c) == expected;
+    const sqlite3_int64 stored = sqlite3_column_int64(stmt, c);
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (!(expected >= -kTwoTo63 && expected < kTwoTo63))
+        return false;
+    return double(stored) == expected && std::int64_t(expected) == stored;
 }
 
 } // namespace
@@ -121,6 +151,14 @@ Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
 {
     connection = std::move(source);
     query = sourceQuery;
+    // Taken before the rows: a commit of another program in between makes the next write see a
+    // change, never miss one.
+    auto version = readDataVersion();
+    if (!version)
+        return withMessage(
+            version.error(),
+            QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table));
+    dataVersion = version.value();
 
     // A table may have a field called rowid; one of SQLite's three names still reaches it.
     for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
@@ -350,29 +388,164 @@ Result<std::vector<RecordCell>> RecordSet::Data::convertRow(const QVector<QVaria
     return cells;
 }
 
+namespace
+{
+
+Status bindCell(SqliteStatement& statement, int index, const RecordCell& cell)
+{
+    switch (cell.kind) {
+    case RecordCell::Kind::Null:
+        return statement.bindNull(index);
+    case RecordCell::Kind::Number:
+        return statement.bindDouble(index, cell.number);
+    case RecordCell::Kind::Date:
+    case RecordCell::Kind::Text:
+    case RecordCell::Kind::Raw:
+        return statement.bindText(index, cell.text);
+    }
+    return {};
+}
+
+} // namespace
+
 Status RecordSet::Data::bindRow(SqliteStatement& statement,
                                 const std::vector<RecordCell>& cells) const
 {
     for (int i = 0; i < int(cells.size()); ++i) {
-        const RecordCell& cell = cells[i];
-        Status bound;
-        switch (cell.kind) {
-        case RecordCell::Kind::Null:
-            bound = statement.bindNull(i + 1);
-            break;
-        case RecordCell::Kind::Number:
-            bound = statement.bindDouble(i + 1, cell.number);
-            break;
-        case RecordCell::Kind::Date:
-        case RecordCell::Kind::Text:
-        case RecordCell::Kind::Raw:
-            bound = statement.bindText(i + 1, cell.text);
-            break;
-        }
-        if (!bound)
+        if (auto bound = bindCell(statement, i + 1, cells[i]); !bound)
             return bound;
     }
     return {};
+}
+
+RecordCell RecordSet::Data::cellAt(int field, int row) const
+{
+    const RecordColumn& column = columns[field];
+    RecordCell cell;
+    const auto rawText = [&] {
+        const auto it = column.raw.find(rowids[row]);
+        if (it != column.raw.end()) {
+            cell.kind = RecordCell::Kind::Raw;
+            cell.text = it->second.toUtf8();
+        }
+    };
+    switch (column.kind) {
+    case FieldKind::Number:
+        if (std::isnan(column.numbers[row])) {
+            rawText();
+        } else {
+            cell.kind = RecordCell::Kind::Number;
+            cell.number = column.numbers[row];
+        }
+        break;
+    case FieldKind::Date:
+        if (column.days[row] == RecordColumn::kRawDate) {
+            rawText();
+        } else if (column.days[row] != RecordColumn::kNoDate) {
+            cell.kind = RecordCell::Kind::Date;
+            cell.day = column.days[row];
+        }
+        break;
+    case FieldKind::Text:
+        if (column.textLength[row] != RecordColumn::kNoText) {
+            cell.kind = RecordCell::Kind::Text;
+            cell.text =
+                QByteArray(arena.data() + column.textStart[row], qsizetype(column.textLength[row]));
+        }
+        break;
+    }
+    return cell;
+}
+
+bool RecordSet::Data::storedMatches(int field, int row, sqlite3_stmt* stmt, int c) const
+{
+    const RecordColumn& column = columns[field];
+    const std::int64_t rowid = rowids[row];
+    const int type = sqlite3_column_type(stmt, c);
+    const bool isNumber = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    if ((type == SQLITE_BLOB) != (column.storedBlobs.count(rowid) > 0))
+        return false;
+    const auto storedNumber = column.storedNumbers.find(rowid);
+    if (column.kind != FieldKind::Number &&
+        isNumber != (storedNumber != column.storedNumbers.end()))
+        return false;
+    if (type == SQLITE_NULL)
+        return cellAt(field, row).kind == RecordCell::Kind::Null;
+    if (isNumber)
+        return storedNumberIs(
+            stmt, c, column.kind == FieldKind::Number ? column.numbers[row] : storedNumber->second);
+
+    // Text or blob: its bytes against what memory keeps of them.
+    const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
+                                           : sqlite3_column_blob(stmt, c);
+    const auto* bytes = static_cast<const char*>(data);
+    const int length = sqlite3_column_bytes(stmt, c);
+    const auto rawIs = [&] {
+        const auto it = column.raw.find(rowid);
+        return it != column.raw.end() && it->second == QString::fromUtf8(bytes, length);
+    };
+    switch (column.kind) {
+    case FieldKind::Number:
+        return std::isnan(column.numbers[row]) && rawIs();
+    case FieldKind::Date: {
+        const std::int32_t day = column.days[row];
+        if (day == RecordColumn::kRawDate)
+            return rawIs();
+        if (day == RecordColumn::kNoDate || type != SQLITE_TEXT || !bytes)
+            return false;
+        // The one text a read turns into this day is its own yyyy-mm-dd.
+        return isoDateToJulianDay(bytes, length) == day;
+    }
+    case FieldKind::Text:
+        return column.textLength[row] == std::uint32_t(length) &&
+               (length == 0 ||
+                std::memcmp(arena.data() + column.textStart[row], bytes, std::size_t(length)) == 0);
+    }
+    return false;
+}
+
+Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row)
+{
+    auto statement = this->statement(rowStatement, [this] {
+        QByteArray sql = "SELECT ";
+        for (int f = 0; f < int(fields.size()); ++f)
+            sql += (f ? ", " : "") + quoteIdentifier(fields[f].name);
+        return sql + " FROM " + quoteIdentifier(query.table) + " WHERE " + rowidName + " = ?1";
+    });
+    if (!statement)
+        return statement.error();
+    SqliteStatement& select = *statement.value();
+    if (auto bound = select.bindInt64(1, rowids[row]); !bound)
+        return bound.error();
+    auto stepped = select.step();
+    if (!stepped)
+        return stepped.error();
+    FileRow state = FileRow::Gone;
+    if (stepped.value()) {
+        state = FileRow::Unchanged;
+        for (int f = 0; f < int(fields.size()) && state == FileRow::Unchanged; ++f) {
+            if (!storedMatches(f, row, select.handle(), f))
+                state = FileRow::Changed;
+        }
+    }
+    select.reset();
+    return state;
+}
+
+Result<std::int64_t> RecordSet::Data::readDataVersion()
+{
+    auto statement = this->statement(versionStatement, [] { return "PRAGMA data_version"; });
+    if (!statement)
+        return statement.error();
+    SqliteStatement& pragma = *statement.value();
+    auto stepped = pragma.step();
+    if (!stepped)
+        return stepped.error();
+    if (!stepped.value())
+        return Error{kGenericReadFailure, QStringLiteral("PRAGMA data_version gave no row")};
+    const std::int64_t version = sqlite3_column_int64(pragma.handle(), 0);
+    pragma.reset();
+    return version;
 }
 
 void RecordSet::Data::storeCell(int field, std::size_t row, const RecordCell& cell)
@@ -443,6 +616,19 @@ int RecordSet::fieldIndex(const QString& name) const
             return i;
     }
     return -1;
+}
+
+bool RecordSet::isStale() const
+{
+    return d_->stale;
+}
+
+bool RecordSet::changedElsewhere() const
+{
+    if (!d_->connection)
+        return false;
+    const auto version = d_->readDataVersion();
+    return !version || version.value() != d_->dataVersion;
 }
 
 void RecordSet::setPosition(int row)
@@ -523,14 +709,22 @@ Status RecordSet::updateRecord(int row, const QVector<QVariant>& values)
     auto cells = d.convertRow(values, row);
     if (!cells)
         return cells.error();
+    std::vector<int> changed;
+    for (int f = 0; f < int(d.fields.size()); ++f) {
+        if (!sameCell(cells.value()[f], d.cellAt(f, row)))
+            changed.push_back(f);
+    }
+    // Nothing differs from what was read: nothing to write, and nothing of another program's to
+    // overwrite either.
+    if (changed.empty())
+        return {};
 
-    auto statement = d.statement(d.updateStatement, [&d] {
-        QByteArray sql = "UPDATE " + quoteIdentifier(d.query.table) + " SET ";
-        for (int f = 0; f < int(d.fields.size()); ++f)
-            sql += (f ? ", " : "") + quoteIdentifier(d.fields[f].name) + " = ?" +
-                   QByteArray::number(f + 1);
-        return sql + " WHERE " + d.rowidName + " = ?" + QByteArray::number(d.fields.size() + 1);
-    });
+    QByteArray sql = "UPDATE " + quoteIdentifier(d.query.table) + " SET ";
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        sql += (i ? ", " : "") + quoteIdentifier(d.fields[changed[i]].name) + " = ?" +
+               QByteArray::number(qsizetype(i) + 1);
+    sql += " WHERE " + d.rowidName + " = ?" + QByteArray::number(qsizetype(changed.size()) + 1);
+    auto statement = d.statement(d.updateStatements[sql], [&sql] { return sql; });
     if (!statement)
         return withMessage(statement.error(), kUpdateFailed);
     SqliteStatement& update = *statement.value();
@@ -538,19 +732,33 @@ Status RecordSet::updateRecord(int row, const QVector<QVariant>& values)
     SqliteTransaction transaction(*d.connection);
     if (auto begun = transaction.begin(); !begun)
         return withMessage(begun.error(), kUpdateFailed);
-    if (auto bound = d.bindRow(update, cells.value()); !bound)
-        return withMessage(bound.error(), kUpdateFailed);
-    if (auto bound = update.bindInt64(int(d.fields.size()) + 1, d.rowids[row]); !bound)
+    // Under the write lock, so no other program can change the row between the look and the write.
+    auto inFile = d.fileRow(row);
+    if (!inFile)
+        return withMessage(inFile.error(), kUpdateFailed);
+    if (inFile.value() != Data::FileRow::Unchanged) {
+        d.stale = true;
+        if (inFile.value() == Data::FileRow::Gone)
+            return Error{kRowGone, QStringLiteral("rowid %1 not found").arg(d.rowids[row])};
+        return Error{
+            kUpdateConflict,
+            QStringLiteral("rowid %1 changed in the file since it was read").arg(d.rowids[row])};
+    }
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (auto bound = bindCell(update, int(i) + 1, cells.value()[changed[i]]); !bound)
+            return withMessage(bound.error(), kUpdateFailed);
+    }
+    if (auto bound = update.bindInt64(int(changed.size()) + 1, d.rowids[row]); !bound)
         return withMessage(bound.error(), kUpdateFailed);
     if (auto ran = update.run(); !ran)
         return withMessage(ran.error(), kUpdateFailed);
+    // The row is there (just seen): only a trigger can have dropped the change.
     if (d.connection->changes() != 1)
-        return Error{QStringLiteral("La riga non esiste più nel file dei dati."),
-                     QStringLiteral("rowid %1 not found").arg(d.rowids[row])};
+        return Error{kUpdateFailed, QStringLiteral("the update changed no row")};
     if (auto committed = transaction.commit(); !committed)
         return withMessage(committed.error(), kUpdateFailed);
 
-    for (int f = 0; f < int(d.fields.size()); ++f)
+    for (const int f : changed)
         d.storeCell(f, std::size_t(row), cells.value()[f]);
     return {};
 }
@@ -632,21 +840,28 @@ Status RecordSet::deleteRecord(int row)
     SqliteTransaction transaction(*d.connection);
     if (auto begun = transaction.begin(); !begun)
         return withMessage(begun.error(), kDeleteFailed);
-    if (auto bound = remove.bindInt64(1, d.rowids[row]); !bound)
-        return withMessage(bound.error(), kDeleteFailed);
-    if (auto ran = remove.run(); !ran)
-        return withMessage(ran.error(), kDeleteFailed);
-    // No row changed: another connection deleted it already, and the file is as asked, unless a
-    // trigger kept the row, which memory must then keep too.
-    if (d.connection->changes() == 0) {
-        auto kept = rowExists(*d.connection, d.query.table, d.rowidName, d.rowids[row]);
-        if (!kept)
-            return withMessage(kept.error(), kDeleteFailed);
-        if (kept.value())
-            return Error{kDeleteFailed, QStringLiteral("the delete removed no row")};
+    auto inFile = d.fileRow(row);
+    if (!inFile)
+        return withMessage(inFile.error(), kDeleteFailed);
+    // A row another program changed is not deleted unseen: the user deleted what the grid showed.
+    if (inFile.value() == Data::FileRow::Changed) {
+        d.stale = true;
+        return Error{
+            kDeleteConflict,
+            QStringLiteral("rowid %1 changed in the file since it was read").arg(d.rowids[row])};
     }
-    if (auto committed = transaction.commit(); !committed)
-        return withMessage(committed.error(), kDeleteFailed);
+    // Gone already: the file is as asked, and memory follows.
+    if (inFile.value() == Data::FileRow::Unchanged) {
+        if (auto bound = remove.bindInt64(1, d.rowids[row]); !bound)
+            return withMessage(bound.error(), kDeleteFailed);
+        if (auto ran = remove.run(); !ran)
+            return withMessage(ran.error(), kDeleteFailed);
+        // The row was there: only a trigger can have kept it, and memory keeps it too.
+        if (d.connection->changes() == 0)
+            return Error{kDeleteFailed, QStringLiteral("the delete removed no row")};
+        if (auto committed = transaction.commit(); !committed)
+            return withMessage(committed.error(), kDeleteFailed);
+    }
 
     const std::int64_t rowid = d.rowids[row];
     d.rowids.erase(d.rowids.begin() + row);

@@ -31,6 +31,11 @@ struct Field {
 // the file; every change is written to the file at once, in its own transaction, and only then
 // to memory, so a refused write leaves both as they were.
 //
+// Other programs may write the file meanwhile (the set-up tool, a spreadsheet, sqlite3). A row
+// is written or deleted only while the file still holds it exactly as it was read, and an update
+// sets only the cells whose value changed; a row changed elsewhere is refused and leaves the
+// record set stale, to be read again.
+//
 // Rows added through addRecord are appended after the last row whatever the order of the record
 // source; the next re-read puts them in place.
 class RecordSet
@@ -82,13 +87,27 @@ public:
     // a null QVariant for no value.
     QVariant value(int row, int field) const;
 
-    // Writes a whole row (one value per field, in field order, as value() gives them). A value
-    // that does not fit its field (a text in a date or amount field) is refused with an Italian
-    // message and nothing is written.
+    // Writes a row given whole (one value per field, in field order, as value() gives them):
+    // only the cells whose value differs from what memory holds reach the file, so a stored
+    // value the user left alone keeps its form there. A value that does not fit its field (a
+    // text in a date or amount field) is refused with an Italian message and nothing is written.
+    // So is a row another program has changed or removed since it was read: the record set is
+    // then stale.
     Status updateRecord(int row, const QVector<QVariant>& values);
     // Inserts a row and appends it; returns its row index.
     Result<int> addRecord(const QVector<QVariant>& values);
+    // Deletes a row only while the file holds it as it was read; a row changed elsewhere is
+    // refused and the record set is then stale. A row already gone from the file is deleted from
+    // memory too, as the file is already as asked.
     Status deleteRecord(int row);
+
+    // True once a write or delete was refused because another program had changed or removed its
+    // row: what memory holds is no longer the file, and the data source wants a re-read.
+    bool isStale() const;
+    // Whether another program has committed a change to the file since these rows were read.
+    // The data sources of this program on one file share one connection, whose own writes do not
+    // count. Cheap: one pragma, nothing read of the rows. True too when the file cannot tell.
+    bool changedElsewhere() const;
 
 private:
     friend class DataSource;

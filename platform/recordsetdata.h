@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -57,9 +58,16 @@ struct RecordSet::Data {
     QString lastFieldName; // the last name fieldValue looked up, and its index
     int lastFieldIndex = -1;
 
-    SqliteStatement updateStatement;
+    // One update per set of fields written, by its SQL text: a write sets only the cells changed.
+    std::map<QByteArray, SqliteStatement> updateStatements;
     SqliteStatement insertStatement;
     SqliteStatement deleteStatement;
+    SqliteStatement rowStatement;
+    SqliteStatement versionStatement;
+    // PRAGMA data_version when the rows were read: it changes when another connection commits.
+    std::int64_t dataVersion = 0;
+    // A write found its row changed or removed by another program: memory is not the file.
+    bool stale = false;
 
     // Reads every row of the query into memory in one scan.
     Status load(std::shared_ptr<SqliteConnection> connection, const RecordSourceQuery& query,
@@ -73,6 +81,17 @@ struct RecordSet::Data {
     Result<std::vector<RecordCell>> convertRow(const QVector<QVariant>& values, int row) const;
     Status bindRow(SqliteStatement& statement, const std::vector<RecordCell>& cells) const;
     void storeCell(int field, std::size_t row, const RecordCell& cell);
+    // A cell as memory holds it, in the form convert() gives, to tell which cells a write changes.
+    RecordCell cellAt(int field, int row) const;
+
+    // What the file holds now at a row's rowid, compared with what memory shows of it.
+    enum class FileRow { Unchanged, Changed, Gone };
+    Result<FileRow> fileRow(int row);
+    // Whether a stored value (column c of a row statement) is exactly what memory holds of a
+    // field: the same storage class as read (integer and real count as one, numbers) and the
+    // same value.
+    bool storedMatches(int field, int row, sqlite3_stmt* stmt, int c) const;
+    Result<std::int64_t> readDataVersion();
     // The cached statement in slot, prepared from sql() at first use, reset and ready to bind.
     Result<SqliteStatement*> statement(SqliteStatement& slot,
                                        const std::function<QByteArray()>& sql);

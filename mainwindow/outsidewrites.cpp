@@ -1,0 +1,72 @@
+// Other programs writing the account file while the window is open: after a write the totals
+// are those of the file, and a row changed elsewhere is never overwritten unseen.
+
+#include "mainwindow/totprel.h"
+#include "platform/datagrid.h"
+#include "platform/datasource.h"
+#include "platform/recordset.h"
+
+#include <QStringList>
+
+namespace mainwindow
+{
+
+bool TotPrel::rereadIfChangedElsewhere(platform::DataGrid* grid)
+{
+    platform::DataSource* source = grid == DBGrid1 ? Data1 : Data2;
+    // A pragma, no read of the rows: when nobody else wrote, nothing is read again.
+    if (!source->recordset() || !source->recordset()->changedElsewhere())
+        return false;
+    rereadFromFile(nullptr);
+    return true;
+}
+
+void TotPrel::ledgerRecomputation(platform::DataGrid* grid)
+{
+    if (grid == DBGrid1)
+        depositsRecomputation();
+    else
+        withdrawalsRecomputation();
+}
+
+void TotPrel::ledgerWriteRefused(platform::DataGrid* grid, const platform::Error& error)
+{
+    platform::DataSource* source = grid == DBGrid1 ? Data1 : Data2;
+    if (!source->recordset() || !source->recordset()->isStale()) {
+        report(error);
+        return;
+    }
+    QString message =
+        error.userMessage + QStringLiteral("\n\nLe righe sono state rilette dal file.");
+    // The re-read drops the row in edit: what the user typed goes into the message first.
+    if (grid->hasPendingEdit()) {
+        QStringList typed;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString text = grid->columns(c).text();
+            typed << QStringLiteral("%1: %2").arg(
+                grid->columns(c).caption(), text.isEmpty() ? QStringLiteral("(vuoto)") : text);
+        }
+        message += QStringLiteral("\nValori inseriti, da ricopiare se servono:\n") +
+                   typed.join(QLatin1Char('\n'));
+    }
+    rereadFromFile(grid);
+    report(platform::Error{message, error.detail});
+}
+
+void TotPrel::rereadFromFile(platform::DataGrid* dropping)
+{
+    const std::pair<platform::DataGrid*, platform::DataSource*> ledgers[] = {{DBGrid2, Data2},
+                                                                             {DBGrid1, Data1}};
+    for (const auto& [grid, source] : ledgers) {
+        if (grid == dropping)
+            grid->cancelPendingEdit();
+        else if (grid->hasPendingEdit())
+            continue;
+        grid->holdFields();
+        if (const auto status = source->refresh(); !status)
+            report(status.error());
+    }
+    fullRecomputation();
+}
+
+} // namespace mainwindow
