@@ -1,6 +1,7 @@
 #include "app/modulo1.h"
 
 #include "app/frmlogin.h"
+#include "app/loginbackup.h"
 #include "app/startupcheck.h"
 #include "mainwindow/totprel.h"
 #include "platform/displayformat.h"
@@ -31,6 +32,7 @@ std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
 
     auto window = std::make_unique<mainwindow::TotPrel>();
     window->show();
+    startBackupsAfterLogin(window.get());
     return window;
 }
 

@@ -1,14 +1,17 @@
 #include "platform/reportpreview.h"
 
+#include "platform/ledgerexport.h"
 #include "platform/messagebox.h"
 #include "platform/reportlayout.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -46,6 +49,7 @@ ReportPreview::ReportPreview(QWidget* parent)
     toolbar->addSeparator();
     print_ = action(QStringLiteral("Stampa..."), QStyle::SP_CustomBase);
     savePdf_ = action(QStringLiteral("Salva PDF..."), QStyle::SP_CustomBase);
+    saveCsv_ = action(QStringLiteral("Salva CSV..."), QStyle::SP_CustomBase);
 
     preview_ = new QPrintPreviewWidget(printer_.get(), this);
     preview_->setZoomMode(QPrintPreviewWidget::FitToWidth);
@@ -66,6 +70,7 @@ ReportPreview::ReportPreview(QWidget* parent)
     connect(zoomOut_, &QAction::triggered, preview_, [this] { preview_->zoomOut(); });
     connect(print_, &QAction::triggered, this, &ReportPreview::printReport);
     connect(savePdf_, &QAction::triggered, this, &ReportPreview::chooseAndSavePdf);
+    connect(saveCsv_, &QAction::triggered, this, &ReportPreview::chooseAndSaveCsv);
     updatePageInfo();
 }
 
@@ -133,6 +138,7 @@ void ReportPreview::updatePageInfo()
     last_->setEnabled(page < pages);
     print_->setEnabled(document_ != nullptr);
     savePdf_->setEnabled(document_ != nullptr);
+    saveCsv_->setEnabled(document_ && document_->csvExportable);
 }
 
 void ReportPreview::printReport()
@@ -171,6 +177,40 @@ void ReportPreview::chooseAndSavePdf()
         return;
     const QString file = dialog.selectedFiles().constFirst();
     const Status saved = savePdf(file);
+    if (!saved.ok())
+        showError(this, saved.error());
+}
+
+Status ReportPreview::saveCsv(const QString& hostFile) const
+{
+    if (!document_ || !document_->csvExportable)
+        return Error{QStringLiteral("Non c'è nessuna stampa da salvare."),
+                     QStringLiteral("saveCsv without an exportable document")};
+    LedgerExport request;
+    request.tables = {{document_->table, document_->table, false}};
+    request.from = document_->fromDate;
+    auto written = exportLedgerToFile(document_->database, request, hostFile);
+    if (!written.ok())
+        return written.error();
+    return {};
+}
+
+void ReportPreview::chooseAndSaveCsv()
+{
+    if (!document_ || !document_->csvExportable)
+        return;
+    QString suggested = document_->title;
+    suggested.replace(QLatin1Char('/'), QLatin1Char('-'))
+        .replace(QLatin1Char('\\'), QLatin1Char('-'));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(this, QStringLiteral("Salva CSV"),
+                       QDir(folder).filePath(suggested + QStringLiteral(".csv")),
+                       QStringLiteral("File CSV (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const Status saved = saveCsv(dialog.selectedFiles().constFirst());
     if (!saved.ok())
         showError(this, saved.error());
 }
