@@ -3,6 +3,7 @@
 #include "app/datafolderguard.h"
 #include "app/firstrundialog.h"
 #include "app/frmlogin.h"
+#include "app/loginbackup.h"
 #include "app/startupcheck.h"
 #include "mainwindow/totprel.h"
 #include "platform/datafolderlock.h"
@@ -62,6 +63,7 @@ std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
     auto window = std::make_unique<mainwindow::TotPrel>();
     holdLockWith(window.get(), std::move(lock.value()));
     window->show();
+    startBackupsAfterLogin(window.get());
     return window;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/displayformat.h"
 #include "platform/formula.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -192,6 +193,27 @@ Result<ReportDocument> prepareReport(const QString& templatePath, const QString&
 
     ReportDocument doc;
     doc.title = report.title;
+    doc.database = report.database;
+    doc.table = report.table;
+    if (formula.selectsAll()) {
+        doc.csvExportable = true;
+    } else {
+        // The print-from selection: "{table.field} >=Date(yyyy,mm,dd)" on the date field.
+        static const QRegularExpression fromDate(
+            QStringLiteral("^\\s*\\{[^.}]+\\.([^}]+)\\}\\s*>=\\s*Date\\((\\d{1,4}),(\\d{1,2}),(\\d{"
+                           "1,2})\\)\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto match = fromDate.match(formulaText);
+        const QDate from = match.hasMatch()
+                               ? QDate(match.captured(2).toInt(), match.captured(3).toInt(),
+                                       match.captured(4).toInt())
+                               : QDate();
+        if (from.isValid() && !fields.isEmpty() &&
+            match.captured(1).compare(fields[0].name, Qt::CaseInsensitive) == 0) {
+            doc.fromDate = from;
+            doc.csvExportable = true;
+        }
+    }
     doc.headings << QStringLiteral("Stampato il %1").arg(shortDate(printedOn));
     if (formula.selectsAll()) {
         doc.headings << QStringLiteral("Tutti i movimenti");

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace platform
 {
@@ -28,6 +29,14 @@ struct ReportDocument {
     int rowCount = 0;
     QStringList totals; // one text per column (empty where the column has none); empty: no line
     QString totalsLabel;
+
+    // Where the rows come from, for saving them as CSV: the ledger file (program path), its table
+    // and the first date of a print-from selection. csvExportable is false for a selection the
+    // export cannot repeat (any other formula).
+    QString database;
+    QString table;
+    std::optional<QDate> fromDate;
+    bool csvExportable = false;
 
     const QString& cell(int row, int column) const
     {

@@ -1,6 +1,7 @@
 #include "platform/reportpreview.h"
 
 #include "platform/filenames.h"
+#include "platform/ledgerexport.h"
 #include "platform/messagebox.h"
 #include "platform/reportlayout.h"
 
@@ -67,6 +68,7 @@ ReportPreview::ReportPreview(QWidget* parent)
     };
     accelerate(print_, QKeySequence::Print, QStringLiteral("Stampa il rapporto su una stampante"));
     accelerate(savePdf_, QKeySequence::Save, QStringLiteral("Salva il rapporto in un file PDF"));
+    saveCsv_ = action(QStringLiteral("Salva CSV..."), QStyle::SP_CustomBase);
 
     preview_ = new QPrintPreviewWidget(printer_.get(), this);
     preview_->setZoomMode(QPrintPreviewWidget::FitToWidth);
@@ -87,6 +89,7 @@ ReportPreview::ReportPreview(QWidget* parent)
     connect(zoomOut_, &QAction::triggered, preview_, [this] { preview_->zoomOut(); });
     connect(print_, &QAction::triggered, this, &ReportPreview::printReport);
     connect(savePdf_, &QAction::triggered, this, &ReportPreview::chooseAndSavePdf);
+    connect(saveCsv_, &QAction::triggered, this, &ReportPreview::chooseAndSaveCsv);
     updatePageInfo();
 }
 
@@ -160,6 +163,7 @@ void ReportPreview::updatePageInfo()
     last_->setEnabled(page < pages);
     print_->setEnabled(document_ != nullptr);
     savePdf_->setEnabled(document_ != nullptr);
+    saveCsv_->setEnabled(document_ && document_->csvExportable);
 }
 
 void ReportPreview::printReport()
@@ -201,6 +205,35 @@ void ReportPreview::chooseAndSavePdf()
         return;
     const QString file = dialog.selectedFiles().constFirst();
     const Status saved = savePdf(file);
+    if (!saved.ok())
+        showError(this, saved.error());
+}
+
+Status ReportPreview::saveCsv(const QString& hostFile) const
+{
+    if (!document_ || !document_->csvExportable)
+        return Error{QStringLiteral("Non c'è nessuna stampa da salvare."),
+                     QStringLiteral("saveCsv without an exportable document")};
+    LedgerExport request;
+    request.tables = {{document_->table, document_->table, false}};
+    request.from = document_->fromDate;
+    auto written = exportLedgerToFile(document_->database, request, hostFile);
+    if (!written.ok())
+        return written.error();
+    return {};
+}
+
+void ReportPreview::chooseAndSaveCsv()
+{
+    if (!document_ || !document_->csvExportable)
+        return;
+    QFileDialog dialog(this, QStringLiteral("Salva CSV"), proposedFile(QStringLiteral("csv")),
+                       QStringLiteral("File CSV (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const Status saved = saveCsv(dialog.selectedFiles().constFirst());
     if (!saved.ok())
         showError(this, saved.error());
 }

@@ -40,6 +40,9 @@ public:
 
     // What the toolbar's "Salva PDF..." does once a file has been chosen.
     Status savePdf(const QString& hostFile) const;
+    // What "Salva CSV..." does once a file has been chosen: the rows the report shows, read again
+    // from its ledger through the ledger export.
+    Status saveCsv(const QString& hostFile) const;
 
     QPrintPreviewWidget* previewWidget() const { return preview_; }
     QAction* firstPageAction() const { return first_; }
@@ -50,12 +53,14 @@ public:
     QAction* zoomOutAction() const { return zoomOut_; }
     QAction* printAction() const { return print_; }
     QAction* savePdfAction() const { return savePdf_; }
+    QAction* saveCsvAction() const { return saveCsv_; }
 
 private:
     void paintPages(QPrinter* printer);
     void updatePageInfo();
     void printReport();
     void chooseAndSavePdf();
+    void chooseAndSaveCsv();
 
     std::shared_ptr<const ReportDocument> document_;
     std::unique_ptr<QPrinter> printer_;
@@ -69,6 +74,7 @@ private:
     QAction* zoomOut_ = nullptr;
     QAction* print_ = nullptr;
     QAction* savePdf_ = nullptr;
+    QAction* saveCsv_ = nullptr;
 };
 
 } // namespace platform

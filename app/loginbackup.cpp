@@ -1,0 +1,76 @@
+#include "app/loginbackup.h"
+
+#include "mainwindow/accounttable.h"
+#include "platform/accountbackups.h"
+#include "platform/messagebox.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+#include <QWidget>
+
+namespace app
+{
+
+namespace
+{
+
+// Child of the window: its destructor, on the interface thread, waits for the thread.
+class BackupRun : public QObject
+{
+public:
+    explicit BackupRun(QWidget* window) : QObject(window), window_(window) {}
+    ~BackupRun() override
+    {
+        if (thread_)
+            thread_->wait();
+    }
+
+    void start()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        thread_.reset(QThread::create([this, now] { failures_ = copyAll(now); }));
+        connect(thread_.get(), &QThread::finished, this, [this] {
+            if (!failures_.isEmpty() && window_)
+                platform::showError(
+                    window_,
+                    platform::Error{QStringLiteral("Non è stato possibile fare la copia di "
+                                                   "sicurezza dei conti:\n%1\nIl programma "
+                                                   "continua senza la copia.")
+                                        .arg(failures_.join(QLatin1Char('\n'))),
+                                    details_.join(QStringLiteral("; "))});
+        });
+        thread_->start(QThread::LowPriority);
+    }
+
+private:
+    QStringList copyAll(const QDateTime& now)
+    {
+        QStringList failed;
+        for (const mainwindow::Account& account : mainwindow::kAccounts) {
+            const auto made =
+                platform::backupAccount(QString::fromLatin1(account.databaseFile), now);
+            if (!made) {
+                failed << made.error().userMessage;
+                details_ << made.error().detail;
+            }
+        }
+        return failed;
+    }
+
+    QPointer<QWidget> window_;
+    std::unique_ptr<QThread> thread_;
+    QStringList failures_;
+    QStringList details_;
+};
+
+} // namespace
+
+void startBackupsAfterLogin(QWidget* window)
+{
+    auto* run = new BackupRun(window);
+    run->start();
+}
+
+} // namespace app

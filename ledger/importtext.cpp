@@ -1,0 +1,210 @@
+#include "ledger/importtext.h"
+
+#include <QDate>
+
+namespace ledger
+{
+
+namespace
+{
+
+constexpr std::int64_t kAmountLimitCents = 1'000'000'000'000'000LL; // 1e13 euro
+
+QByteArrayView trimmed(QByteArrayView t)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!t.isEmpty() && blank(t.front()))
+        t = t.sliced(1);
+    while (!t.isEmpty() && blank(t.back()))
+        t.chop(1);
+    // A no-break space (U+00A0) as spreadsheets put between the digits.
+    while (t.startsWith("\xc2\xa0"))
+        t = t.sliced(2);
+    while (t.endsWith("\xc2\xa0"))
+        t.chop(2);
+    return t;
+}
+
+bool allDigits(QByteArrayView t)
+{
+    if (t.isEmpty())
+        return false;
+    for (char c : t) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// Digits grouped by mark in threes after a first group of one to three.
+bool validGrouping(QByteArrayView t, char mark)
+{
+    qsizetype start = 0;
+    bool first = true;
+    for (;;) {
+        const qsizetype at = t.indexOf(mark, start);
+        const QByteArrayView group = t.sliced(start, (at < 0 ? t.size() : at) - start);
+        if (!allDigits(group) || (first ? group.size() > 3 : group.size() != 3))
+            return false;
+        if (at < 0)
+            return true;
+        first = false;
+        start = at + 1;
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> readDate(QByteArrayView text, DateForm form, QString* why)
+{
+    const QByteArrayView t = trimmed(text);
+    if (t.isEmpty())
+        return QByteArray();
+    int parts[3] = {};
+    int widths[3] = {};
+    int n = 0;
+    bool inPart = false;
+    for (char c : t) {
+        if (c >= '0' && c <= '9') {
+            if (!inPart) {
+                if (n == 3)
+                    break;
+                inPart = true;
+                ++n;
+            }
+            if (widths[n - 1] >= 4) {
+                n = 4;
+                break;
+            }
+            parts[n - 1] = parts[n - 1] * 10 + (c - '0');
+            ++widths[n - 1];
+        } else if ((c == '/' || c == '.' || c == '-' || c == '\'' || c == ' ') &&
+                   (inPart || c == ' ')) {
+            inPart = false;
+        } else {
+            n = 4;
+            break;
+        }
+    }
+    if (n != 3 || inPart == false) {
+        *why = QStringLiteral("data non valida «%1»").arg(QString::fromUtf8(t));
+        return std::nullopt;
+    }
+    int y, m, d;
+    if (form == DateForm::YearMonthDay || (form == DateForm::Auto && widths[0] == 4)) {
+        y = parts[0], m = parts[1], d = parts[2];
+        if (widths[0] != 4) {
+            *why = QStringLiteral("data non valida «%1»").arg(QString::fromUtf8(t));
+            return std::nullopt;
+        }
+    } else {
+        if (form == DateForm::MonthDayYear)
+            m = parts[0], d = parts[1];
+        else
+            d = parts[0], m = parts[1];
+        y = parts[2];
+        if (widths[2] == 2)
+            y += y < 70 ? 2000 : 1900;
+        else if (widths[2] != 4) {
+            *why = QStringLiteral("data non valida «%1»").arg(QString::fromUtf8(t));
+            return std::nullopt;
+        }
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid()) {
+        *why = QStringLiteral("data non valida «%1»").arg(QString::fromUtf8(t));
+        return std::nullopt;
+    }
+    return date.toString(Qt::ISODate).toLatin1();
+}
+
+std::optional<std::optional<std::int64_t>> readAmount(QByteArrayView text, char decimalMark,
+                                                      QString* why)
+{
+    QByteArrayView t = trimmed(text);
+    if (t.isEmpty())
+        return std::optional<std::int64_t>();
+    const QString shown = QString::fromUtf8(t);
+    const auto bad = [&](const QString& reason) {
+        *why = QStringLiteral("importo non valido «%1»: %2").arg(shown, reason);
+        return std::nullopt;
+    };
+    bool negative = false;
+    if (t.front() == '-' || t.front() == '+') {
+        negative = t.front() == '-';
+        t = trimmed(t.sliced(1));
+    }
+    const char grouping = decimalMark == ',' ? '.' : ',';
+    QByteArrayView whole = t;
+    QByteArrayView fraction;
+    const qsizetype mark = t.lastIndexOf(decimalMark);
+    if (mark >= 0) {
+        whole = t.first(mark);
+        fraction = t.sliced(mark + 1);
+    } else if (const qsizetype other = t.lastIndexOf(grouping);
+               other >= 0 && t.count(grouping) == 1 && t.size() - other - 1 <= 2) {
+        whole = t.first(other);
+        fraction = t.sliced(other + 1);
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return bad(QStringLiteral("mancano le cifre"));
+    if (whole.contains(grouping) ? !validGrouping(whole, grouping)
+                                 : !(whole.isEmpty() || allDigits(whole)))
+        return bad(QStringLiteral("non è un numero"));
+    if (!fraction.isEmpty() && !allDigits(fraction))
+        return bad(QStringLiteral("non è un numero"));
+    if (fraction.size() > 2)
+        return bad(QStringLiteral("più di due decimali"));
+    std::int64_t cents = 0;
+    for (char c : whole) {
+        if (c == grouping)
+            continue;
+        cents = cents * 10 + (c - '0');
+        if (cents >= kAmountLimitCents / 100)
+            return bad(QStringLiteral("troppo grande"));
+    }
+    cents *= 100;
+    if (fraction.size() >= 1)
+        cents += (fraction[0] - '0') * 10;
+    if (fraction.size() == 2)
+        cents += fraction[1] - '0';
+    return std::optional<std::int64_t>(negative ? -cents : cents);
+}
+
+bool isUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int n;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0)
+            n = 1, cp = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0)
+            n = 2, cp = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0)
+            n = 3, cp = c & 0x07;
+        else
+            return false;
+        if (end - p <= n)
+            return false;
+        for (int i = 1; i <= n; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) ||
+            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return false;
+        p += n + 1;
+    }
+    return true;
+}
+
+} // namespace ledger

@@ -1,0 +1,101 @@
+#include "ledger/statementimport.h"
+
+#include "ledger/schema.h"
+#include "platform/accountbackups.h"
+
+namespace ledger
+{
+
+platform::Result<StatementReport> importStatement(const QString& accountFile,
+                                                  const QString& hostFile,
+                                                  const StatementImport& options,
+                                                  const QDateTime& now, const ShownRow& shown)
+{
+    auto opened = StatementReader::open(hostFile, options.format, options.separator);
+    if (!opened)
+        return opened.error();
+    StatementReader& reader = *opened.value();
+    const char decimalMark = options.decimalMark.value_or(
+        options.format == StatementReader::Format::Csv && reader.separator() != ',' ? ',' : '.');
+
+    auto import = platform::LedgerImport::open(
+        accountFile, {QString::fromLatin1(kDepositsTable), QString::fromLatin1(kWithdrawalsTable)},
+        options.apply);
+    if (!import)
+        return import.error();
+    import.value()->setShown(shown);
+
+    StatementReport report;
+    auto fail = [&](std::int64_t line, const QString& reason) {
+        if (report.errors.size() < StatementReport::kMaxErrorsKept)
+            report.errors.push_back({line, reason});
+        ++report.errorCount;
+    };
+    StatementRecord record;
+    std::optional<LineError> error;
+    while (reader.next(&record, &error)) {
+        if (error) {
+            fail(error->line, error->reason);
+            continue;
+        }
+        QString why;
+        const auto date = readDate(record.date, options.dateForm, &why);
+        if (!date) {
+            fail(record.line, why);
+            continue;
+        }
+        const auto amount = readAmount(record.amount, decimalMark, &why);
+        if (!amount) {
+            fail(record.line, why);
+            continue;
+        }
+        platform::ImportRow row;
+        row.line = record.line;
+        row.isoDate = *date;
+        row.description = record.description;
+        row.cents = *amount;
+        int ledger = options.target == StatementImport::Target::Withdrawals ? 1 : 0;
+        if (reader.hasLedgerColumn()) {
+            const QByteArray named = record.ledger.trimmed().toLower();
+            if (named == kDepositsTable)
+                ledger = 0;
+            else if (named == kWithdrawalsTable)
+                ledger = 1;
+            else {
+                fail(record.line, QStringLiteral("registro «%1» sconosciuto: versamenti o prelievi")
+                                      .arg(QString::fromUtf8(record.ledger)));
+                continue;
+            }
+            if (options.target != StatementImport::Target::Auto &&
+                ledger != (options.target == StatementImport::Target::Withdrawals ? 1 : 0)) {
+                ++report.otherLedger;
+                continue;
+            }
+        } else if (options.target == StatementImport::Target::Auto && row.cents && *row.cents < 0) {
+            ledger = 1;
+            row.cents = -*row.cents;
+        }
+        row.ledger = ledger;
+        // After the first bad line nothing more is staged: all that is left is to report.
+        if (report.errorCount > 0)
+            continue;
+        if (auto added = import.value()->add(row); !added)
+            return added.error();
+    }
+    if (report.errorCount > 0)
+        return report;
+
+    if (options.apply) {
+        auto copied = platform::backupAccount(accountFile, now);
+        if (!copied)
+            return copied.error();
+    }
+    auto finished = import.value()->finish(options.apply);
+    if (!finished)
+        return finished.error();
+    report.counts = finished.value();
+    report.written = options.apply;
+    return report;
+}
+
+} // namespace ledger

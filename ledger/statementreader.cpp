@@ -1,0 +1,323 @@
+#include "ledger/statementreader.h"
+
+#include "ledger/importtext.h"
+
+namespace ledger
+{
+
+namespace
+{
+
+constexpr qint64 kBlockBytes = 1 << 16;
+
+QByteArray folded(const QByteArray& field)
+{
+    return field.trimmed().toLower();
+}
+
+} // namespace
+
+platform::Result<std::unique_ptr<StatementReader>>
+StatementReader::open(const QString& hostFile, Format format, std::optional<char> separator)
+{
+    std::unique_ptr<StatementReader> reader(new StatementReader);
+    reader->format_ = format;
+    reader->file_.setFileName(hostFile);
+    if (!reader->file_.open(QIODevice::ReadOnly))
+        return platform::Error{
+            QStringLiteral("Impossibile leggere il file \"%1\".").arg(hostFile),
+            QStringLiteral("open %1: %2").arg(hostFile, reader->file_.errorString())};
+    reader->fill();
+    if (reader->block_.startsWith("\xEF\xBB\xBF"))
+        reader->pos_ = 3;
+    if (reader->pos_ >= reader->block_.size() && reader->end_)
+        return platform::Error{QStringLiteral("Il file \"%1\" è vuoto.").arg(hostFile),
+                               QStringLiteral("empty file ") + hostFile};
+    if (separator) {
+        reader->separator_ = *separator;
+    } else if (format == Format::Csv) {
+        // The first line (header or first movement) tells the separator by its count.
+        int semicolons = 0, tabs = 0, commas = 0;
+        bool quoted = false;
+        for (qsizetype i = reader->pos_; i < reader->block_.size(); ++i) {
+            const char c = reader->block_[i];
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && (c == '\n' || c == '\r'))
+                break;
+            else if (!quoted)
+                semicolons += c == ';', tabs += c == '\t', commas += c == ',';
+        }
+        reader->separator_ = semicolons >= 2 ? ';' : tabs >= 2 ? '\t' : commas >= 2 ? ',' : ';';
+    }
+    return reader;
+}
+
+bool StatementReader::fill()
+{
+    if (end_)
+        return false;
+    block_.remove(0, pos_);
+    pos_ = 0;
+    const QByteArray more = file_.read(kBlockBytes);
+    if (more.isEmpty()) {
+        end_ = true;
+        return false;
+    }
+    block_ += more;
+    return true;
+}
+
+int StatementReader::peekByte()
+{
+    if (pos_ >= block_.size() && !fill())
+        return -1;
+    return static_cast<unsigned char>(block_[pos_]);
+}
+
+int StatementReader::getByte()
+{
+    const int c = peekByte();
+    if (c >= 0) {
+        ++pos_;
+        if (c == '\n')
+            ++line_;
+    }
+    return c;
+}
+
+bool StatementReader::readCsvFields(QVector<QByteArray>* fields, QString* reason, bool* eof)
+{
+    fields->clear();
+    *eof = false;
+    if (peekByte() < 0) {
+        *eof = true;
+        return true;
+    }
+    QByteArray field;
+    qsizetype bytes = 0;
+    bool tooLong = false;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (;;) {
+        int c = getByte();
+        if (++bytes > kMaxRecordBytes && !tooLong) {
+            tooLong = true;
+            field.clear();
+            fields->clear();
+        }
+        if (c < 0) {
+            if (quoted) {
+                *reason = QStringLiteral("virgolette non chiuse");
+                return false;
+            }
+            break;
+        }
+        if (tooLong) {
+            // Skipped to the end of its line, never held.
+            if (c == '\n')
+                break;
+            continue;
+        }
+        if (quoted) {
+            if (c == '"') {
+                if (peekByte() == '"') {
+                    getByte();
+                    field.append('"');
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field.append(char(c));
+            }
+            continue;
+        }
+        if (c == '"' && field.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+            continue;
+        }
+        if (c == separator_) {
+            fields->push_back(std::move(field));
+            field = QByteArray();
+            wasQuoted = false;
+            continue;
+        }
+        if (c == '\r' && peekByte() == '\n')
+            continue;
+        if (c == '\n' || c == '\r')
+            break;
+        if (wasQuoted) {
+            // Text after a closing quote: skip the rest of the line to stay in step.
+            while ((c = getByte()) >= 0 && c != '\n') {
+            }
+            *reason = QStringLiteral("testo dopo le virgolette di chiusura di un campo");
+            return false;
+        }
+        field.append(char(c));
+    }
+    if (tooLong) {
+        *reason = QStringLiteral("riga troppo lunga (oltre %1 byte)").arg(kMaxRecordBytes);
+        return false;
+    }
+    fields->push_back(std::move(field));
+    return true;
+}
+
+bool StatementReader::mapHeader(const QVector<QByteArray>& fields)
+{
+    int date = -1, description = -1, amount = -1, ledger = -1;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QByteArray name = folded(fields[i]);
+        if (date < 0 && (name.startsWith("data") || name.startsWith("date")))
+            date = i;
+        else if (description < 0 &&
+                 (name.startsWith("descr") || name.startsWith("causale") || name == "memo"))
+            description = i;
+        else if (amount < 0 && (name.startsWith("importo") || name.startsWith("amount")))
+            amount = i;
+        else if (ledger < 0 && name == "registro")
+            ledger = i;
+    }
+    if (date < 0 || description < 0 || amount < 0)
+        return false;
+    dateColumn_ = date, descriptionColumn_ = description, amountColumn_ = amount;
+    ledgerColumn_ = ledger;
+    return true;
+}
+
+bool StatementReader::nextCsv(StatementRecord* record, std::optional<LineError>* error)
+{
+    QVector<QByteArray> fields;
+    for (;;) {
+        const std::int64_t line = line_;
+        QString reason;
+        bool eof = false;
+        const bool ok = readCsvFields(&fields, &reason, &eof);
+        if (eof)
+            return false;
+        if (!ok) {
+            *error = LineError{line, reason};
+            return true;
+        }
+        bool utf8 = true;
+        for (const QByteArray& f : fields)
+            utf8 = utf8 && isUtf8(f);
+        if (!utf8) {
+            *error = LineError{line, QStringLiteral("il testo non è codificato in UTF-8")};
+            return true;
+        }
+        // A blank line is no movement.
+        if (fields.size() == 1 && fields[0].trimmed().isEmpty())
+            continue;
+        if (!started_) {
+            started_ = true;
+            columns_ = int(fields.size());
+            if (mapHeader(fields))
+                continue;
+            if (columns_ < 3 || columns_ > 4) {
+                *error = LineError{line, QStringLiteral("servono le colonne data, descrizione e "
+                                                        "importo: trovate %1 colonne")
+                                             .arg(columns_)};
+                return true;
+            }
+            if (columns_ == 4)
+                ledgerColumn_ = 3;
+        }
+        if (fields.size() != columns_) {
+            *error = LineError{
+                line, QStringLiteral("%1 colonne invece di %2").arg(fields.size()).arg(columns_)};
+            return true;
+        }
+        record->line = line;
+        record->date = fields[dateColumn_];
+        record->description = fields[descriptionColumn_];
+        record->amount = fields[amountColumn_];
+        record->ledger = ledgerColumn_ >= 0 ? fields[ledgerColumn_] : QByteArray();
+        return true;
+    }
+}
+
+bool StatementReader::readLine(QByteArray* line, bool* tooLong)
+{
+    line->clear();
+    *tooLong = false;
+    if (peekByte() < 0)
+        return false;
+    for (int c; (c = getByte()) >= 0 && c != '\n';) {
+        if (line->size() >= kMaxRecordBytes) {
+            *tooLong = true;
+            continue;
+        }
+        line->append(char(c));
+    }
+    if (line->endsWith('\r'))
+        line->chop(1);
+    if (*tooLong)
+        line->clear();
+    return true;
+}
+
+bool StatementReader::nextQif(StatementRecord* record, std::optional<LineError>* error)
+{
+    QByteArray line;
+    bool tooLong = false;
+    bool any = false;
+    bool hasDate = false, hasAmount = false;
+    QByteArray memo;
+    std::int64_t start = 0;
+    std::optional<LineError> failure;
+    *record = StatementRecord();
+    for (;;) {
+        const std::int64_t at = line_;
+        if (!readLine(&line, &tooLong)) {
+            if (!any)
+                return false;
+            failure =
+                failure ? failure : LineError{start, QStringLiteral("movimento senza «^» finale")};
+            break;
+        }
+        if (!failure && tooLong)
+            failure = LineError{
+                at, QStringLiteral("riga troppo lunga (oltre %1 byte)").arg(kMaxRecordBytes)};
+        if (!failure && !isUtf8(line))
+            failure = LineError{at, QStringLiteral("il testo non è codificato in UTF-8")};
+        if (line.trimmed().isEmpty() || line.startsWith('!'))
+            continue;
+        if (!any) {
+            any = true;
+            start = at;
+        }
+        const char code = line[0];
+        const QByteArray value = line.mid(1);
+        if (code == '^')
+            break;
+        if (code == 'D')
+            record->date = value, hasDate = true;
+        else if (code == 'T' || (code == 'U' && !hasAmount))
+            record->amount = value, hasAmount = true;
+        else if (code == 'P')
+            record->description = value;
+        else if (code == 'M')
+            memo = value;
+    }
+    if (!failure && !hasDate)
+        failure = LineError{start, QStringLiteral("movimento senza data (riga D)")};
+    if (!failure && !hasAmount)
+        failure = LineError{start, QStringLiteral("movimento senza importo (riga T)")};
+    if (failure) {
+        *error = failure;
+        return true;
+    }
+    if (record->description.isEmpty())
+        record->description = memo;
+    record->line = start;
+    return true;
+}
+
+bool StatementReader::next(StatementRecord* record, std::optional<LineError>* error)
+{
+    error->reset();
+    return format_ == Format::Csv ? nextCsv(record, error) : nextQif(record, error);
+}
+
+} // namespace ledger

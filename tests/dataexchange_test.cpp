@@ -1,0 +1,220 @@
+// The data tool's export and import: round trips per format, lines it cannot read, the duplicate
+// rule.
+#include "datatool/datatool.h"
+#include "support/driveroot.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace
+{
+
+const QDateTime kNow(QDate(2024, 3, 10), QTime(9, 30));
+
+struct ToolRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+ToolRun tool(const QStringList& args)
+{
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int status = datatool::run(args, out, err, kNow);
+    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
+}
+
+// Rows of a ledger as "date|description|amount in cents", in entry order, and the total.
+QStringList rows(const testsupport::DriveRoot& drive, const char* account, const char* table,
+                 long long* totalCents = nullptr)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(drive.file(QStringLiteral("Quilvarasto/%1.mdb").arg(account)).toUtf8(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, QByteArray("SELECT 0, * FROM ") + table + " ORDER BY rowid", -1, &stmt,
+                       nullptr);
+    QStringList result;
+    long long total = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const bool noAmount = sqlite3_column_type(stmt, 3) == SQLITE_NULL;
+        const long long cents = llround(sqlite3_column_double(stmt, 3) * 100);
+        total += cents;
+        result << QStringLiteral("%1|%2|%3")
+                      .arg(QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))),
+                           QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2))),
+                           noAmount ? QStringLiteral("-") : QString::number(cents));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (totalCents)
+        *totalCents = total;
+    return result;
+}
+
+class DataExchange : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        drive.createAccounts();
+        // Quotes, separators, a line end, accents, an empty amount, the largest cents.
+        drive.exec(QStringLiteral("C:\\Quilvarasto\\04827.mdb"),
+                   QStringLiteral(
+                       "INSERT INTO versamenti VALUES ('2024-01-05', 'STIPENDIO \"gennaio\"; "
+                       "extra', 1850.1);"
+                       "INSERT INTO versamenti VALUES ('2024-02-29', 'Caffè, brioche\nbar', NULL);"
+                       "INSERT INTO versamenti VALUES ('2023-12-31', 'RIMBORSO', 9999999999999.99);"
+                       "INSERT INTO prelievi VALUES ('2024-01-01', 'AFFITTO', 650);"
+                       "INSERT INTO prelievi VALUES ('2024-03-01', 'FARMACIA', 0.07);"));
+    }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(drive.file(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+    testsupport::DriveRoot drive;
+};
+
+struct RoundTrip {
+    const char* name;
+    QStringList exportOptions;
+};
+
+class RoundTripTest : public DataExchange, public ::testing::WithParamInterface<RoundTrip>
+{
+};
+
+TEST_P(RoundTripTest, SameRowsAndTotalsInAnEmptyLedger)
+{
+    const QString file = drive.file(QStringLiteral("export.txt"));
+    for (const char* ledger : {"versamenti", "prelievi"}) {
+        QStringList exportArgs{QStringLiteral("export"),   QStringLiteral("04827"),
+                               QStringLiteral("--ledger"), QString::fromLatin1(ledger),
+                               QStringLiteral("--output"), file};
+        exportArgs += GetParam().exportOptions;
+        const ToolRun exported = tool(exportArgs);
+        ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+        QStringList args{QStringLiteral("import"),
+                         QStringLiteral("51736"),
+                         QStringLiteral("--ledger"),
+                         QString::fromLatin1(ledger),
+                         file,
+                         QStringLiteral("--apply")};
+        if (GetParam().exportOptions.contains(QStringLiteral("qif")))
+            args << QStringLiteral("--format") << QStringLiteral("qif");
+        const ToolRun imported = tool(args);
+        ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+        long long before = 0, after = 0;
+        QStringList expected = rows(drive, "04827", ledger, &before);
+        // A QIF line holds no line end: one in a description comes back as a blank.
+        if (args.contains(QStringLiteral("qif")))
+            expected.replaceInStrings(QStringLiteral("\n"), QStringLiteral(" "));
+        EXPECT_EQ(rows(drive, "51736", ledger, &after), expected);
+        EXPECT_EQ(after, before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RoundTripTest,
+    ::testing::Values(RoundTrip{"ItalianCsv", {}}, RoundTrip{"IsoCsv", {QStringLiteral("--iso")}},
+                      RoundTrip{"Qif", {QStringLiteral("--format"), QStringLiteral("qif")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataExchange, ExportWritesItalianSpreadsheetCsvWithLedgerColumn)
+{
+    const ToolRun run = tool({QStringLiteral("export"), QStringLiteral("04827"),
+                              QStringLiteral("--from"), QStringLiteral("01/01/2024")});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, QStringLiteral("data;descrizione;importo;registro\r\n"
+                                      "05/01/2024;\"STIPENDIO \"\"gennaio\"\"; extra\";1850,10;"
+                                      "versamenti\r\n"
+                                      "29/02/2024;\"Caffè, brioche\nbar\";;versamenti\r\n"
+                                      "01/01/2024;AFFITTO;650,00;prelievi\r\n"
+                                      "01/03/2024;FARMACIA;0,07;prelievi\r\n"));
+}
+
+struct BadInput {
+    const char* name;
+    QByteArray bytes;
+    QString message;
+};
+
+class BadInputTest : public DataExchange, public ::testing::WithParamInterface<BadInput>
+{
+};
+
+TEST_P(BadInputTest, ReportsTheLineAndWritesNothing)
+{
+    const QString file = write(QStringLiteral("bad.csv"), GetParam().bytes);
+    const QStringList before = rows(drive, "04827", "versamenti");
+    const ToolRun run =
+        tool({QStringLiteral("import"), QStringLiteral("04827"), QStringLiteral("--ledger"),
+              QStringLiteral("versamenti"), file, QStringLiteral("--apply")});
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.err.contains(GetParam().message)) << run.err.toStdString();
+    EXPECT_EQ(rows(drive, "04827", "versamenti"), before);
+}
+
+const QByteArray kGood = "data;descrizione;importo\n10/01/2024;NUOVO;1,00\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadInputTest,
+    ::testing::Values(BadInput{"BadDate", kGood + "31/02/2024;X;1,00\n",
+                               QStringLiteral("riga 3: data non valida")},
+                      BadInput{"BadAmount", kGood + "11/01/2024;X;1,2x\n",
+                               QStringLiteral("riga 3: importo non valido")},
+                      BadInput{"ThreeDecimals", kGood + "11/01/2024;X;1,234\n",
+                               QStringLiteral("più di due decimali")},
+                      BadInput{"WrongColumnCount", kGood + "11/01/2024;X\n",
+                               QStringLiteral("riga 3: 2 colonne invece di 3")},
+                      BadInput{"UnterminatedQuote", kGood + "11/01/2024;\"X;1,00\n",
+                               QStringLiteral("riga 3: virgolette non chiuse")},
+                      BadInput{"WrongEncoding", kGood + "11/01/2024;Caff\xe8;1,00\n",
+                               QStringLiteral("riga 3: il testo non è codificato in UTF-8")},
+                      BadInput{"EmptyFile", QByteArray(), QStringLiteral("è vuoto")},
+                      BadInput{"HugeLine",
+                               kGood + "11/01/2024;" + QByteArray(100 * 1024 * 1024, 'x') + ";1\n",
+                               QStringLiteral("riga 3: riga troppo lunga")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataExchange, RowsAlreadyInTheLedgerAreSkippedAndCounted)
+{
+    const QString file = write(QStringLiteral("bank.csv"),
+                               "05/01/2024;STIPENDIO \"gennaio\"; extra;1.850,10\n"
+                               "05/01/2024;\"STIPENDIO \"\"gennaio\"\"; extra\";1.850,10\n"
+                               "05/01/2024;\"STIPENDIO \"\"gennaio\"\"; extra\";1.850,11\n"
+                               "2024-02-29;\"Caffè, brioche\nbar\";\n"
+                               "01/01/2024;AFFITTO;-650\n");
+    const ToolRun dry =
+        tool({QStringLiteral("import"), QStringLiteral("04827"), QStringLiteral("--ledger"),
+              QStringLiteral("auto"), file, QStringLiteral("--separator"), QStringLiteral(";")});
+    // The first line has four fields once split: one line at fault, nothing counted.
+    EXPECT_NE(dry.status, 0);
+    EXPECT_TRUE(dry.err.contains(QStringLiteral("riga 2: 3 colonne invece di 4")))
+        << dry.err.toStdString();
+
+    const QString clean = write(QStringLiteral("bank2.csv"),
+                                "05/01/2024;\"STIPENDIO \"\"gennaio\"\"; extra\";1.850,10\n"
+                                "05/01/2024;\"STIPENDIO \"\"gennaio\"\"; extra\";1.850,11\n"
+                                "2024-02-29;\"Caffè, brioche\nbar\";\n"
+                                "01/01/2024;AFFITTO;-650\n");
+    const ToolRun run =
+        tool({QStringLiteral("import"), QStringLiteral("04827"), QStringLiteral("--ledger"),
+              QStringLiteral("auto"), clean, QStringLiteral("--apply")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Aggiunti 1 movimenti, saltati 3 già presenti.")))
+        << run.out.toStdString();
+    EXPECT_EQ(rows(drive, "04827", "versamenti").last(),
+              QStringLiteral("2024-01-05|STIPENDIO \"gennaio\"; extra|185011"));
+    EXPECT_EQ(rows(drive, "04827", "prelievi").size(), 2);
+}
+
+} // namespace
