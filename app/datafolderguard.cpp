@@ -1,6 +1,6 @@
 #include "app/datafolderguard.h"
 
-#include "mainwindow/accounttable.h"
+#include "ledger/accounttable.h"
 #include "platform/datafolderlock.h"
 
 #include <QObject>
@@ -26,11 +26,7 @@ private:
 
 QString dataFolder()
 {
-    // The account table writes the drive in small letters; the user reads it as "C:".
-    QString folder = QString::fromLatin1(mainwindow::kDataFolder);
-    if (!folder.isEmpty())
-        folder[0] = folder[0].toUpper();
-    return folder;
+    return QString::fromLatin1(ledger::kDataFolder);
 }
 
 } // namespace

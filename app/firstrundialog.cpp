@@ -1,7 +1,7 @@
 #include "app/firstrundialog.h"
 
+#include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
-#include "mainwindow/accounttable.h"
 #include "platform/database.h"
 #include "platform/messagebox.h"
 #include "platform/passwordsetting.h"
@@ -24,7 +24,7 @@ namespace app
 namespace
 {
 
-const QString kDataFolder = QStringLiteral("C:\\Quilvarasto");
+const QString kDataFolder = QString::fromLatin1(ledger::kDataFolder);
 
 // What prepareData will create in the present state, in its own order.
 QStringList plannedPieces(bool* asksPassword)
@@ -34,7 +34,7 @@ QStringList plannedPieces(bool* asksPassword)
     const bool folderThere = QFileInfo(folderHost).isDir();
     if (!folderThere)
         lines << QStringLiteral("la cartella dei dati %1, in %2").arg(kDataFolder, folderHost);
-    for (const mainwindow::Account& account : mainwindow::kAccounts) {
+    for (const ledger::Account& account : ledger::kAccounts) {
         const QString file = QString::fromLatin1(account.databaseFile);
         if (!folderThere || !platform::fileExists(file))
             lines << QStringLiteral("il file del conto %1").arg(file);
@@ -55,7 +55,7 @@ bool firstRunCanMend()
     if (folder.exists() && !folder.isDir())
         return false;
     // A present account file that is not a ledger is the user's to restore: never set up over.
-    for (const mainwindow::Account& account : mainwindow::kAccounts) {
+    for (const ledger::Account& account : ledger::kAccounts) {
         const QString file = QString::fromLatin1(account.databaseFile);
         if (platform::fileExists(file) && !ledger::checkLedgerFile(file).ok())
             return false;

@@ -1,6 +1,6 @@
 #include "app/loginbackup.h"
 
-#include "mainwindow/accounttable.h"
+#include "ledger/accounttable.h"
 #include "platform/accountbackups.h"
 #include "platform/messagebox.h"
 
@@ -48,7 +48,7 @@ private:
     QStringList copyAll(const QDateTime& now)
     {
         QStringList failed;
-        for (const mainwindow::Account& account : mainwindow::kAccounts) {
+        for (const ledger::Account& account : ledger::kAccounts) {
             const auto made =
                 platform::backupAccount(QString::fromLatin1(account.databaseFile), now);
             if (!made) {

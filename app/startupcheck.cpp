@@ -1,7 +1,7 @@
 #include "app/startupcheck.h"
 
+#include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
-#include "mainwindow/accounttable.h"
 #include "platform/database.h"
 #include "platform/passwordsetting.h"
 #include "platform/programpath.h"
@@ -44,13 +44,13 @@ platform::Status checkStartup()
     QStringList unusable;
     QStringList details;
 
-    const QString folder = QStringLiteral("C:\\Quilvarasto");
+    const QString folder = QString::fromLatin1(ledger::kDataFolder);
     const QString folderHost = platform::hostPath(folder);
     if (!QFileInfo(folderHost).isDir()) {
         missing << QStringLiteral("Manca la cartella dei dati %1 (%2).").arg(folder, folderHost);
         details << QStringLiteral("no folder %1").arg(folderHost);
     } else {
-        for (const mainwindow::Account& account : mainwindow::kAccounts) {
+        for (const ledger::Account& account : ledger::kAccounts) {
             const QString file = QString::fromLatin1(account.databaseFile);
             if (!platform::fileExists(file)) {
                 missing << QStringLiteral("Manca il file del conto %1.").arg(file);

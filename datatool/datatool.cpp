@@ -1,10 +1,10 @@
 #include "datatool/datatool.h"
 
 #include "app/startupcheck.h"
+#include "ledger/accounttable.h"
 #include "ledger/importtext.h"
 #include "ledger/schema.h"
 #include "ledger/statementimport.h"
-#include "mainwindow/accounttable.h"
 #include "platform/accountbackups.h"
 #include "platform/databasebackup.h"
 #include "platform/datafolderlock.h"
@@ -59,7 +59,7 @@ const char* const kUsage =
     "  --help     mostra questo aiuto\n"
     "  --version  mostra la versione\n";
 
-const QString kDataFolder = QString::fromLatin1(mainwindow::kDataFolder);
+const QString kDataFolder = QString::fromLatin1(ledger::kDataFolder);
 
 class Io
 {
@@ -133,11 +133,11 @@ Parsed parse(const QStringList& args, const QStringList& withValue, const QStrin
 
 std::optional<QString> accountFile(const QString& account)
 {
-    for (const mainwindow::Account& a : mainwindow::kAccounts) {
+    for (const ledger::Account& a : ledger::kAccounts) {
         const QString file = QString::fromLatin1(a.databaseFile);
         const QString base = file.mid(15).chopped(4);
         if (base.compare(account, Qt::CaseInsensitive) == 0 ||
-            mainwindow::accountCaption(mainwindow::accountNumber(file)) ==
+            ledger::accountCaption(ledger::accountNumber(file)) ==
                 QStringLiteral("c/c  ") + account)
             return file;
     }
@@ -355,7 +355,7 @@ int checkCommand(const QStringList& args, Io& io)
                 .arg(QStringLiteral("Integrità"), -12)
                 .arg(QStringLiteral("Versamenti"), 12)
                 .arg(QStringLiteral("Prelievi"), 12));
-    for (const mainwindow::Account& account : mainwindow::kAccounts) {
+    for (const ledger::Account& account : ledger::kAccounts) {
         const QString file = QString::fromLatin1(account.databaseFile);
         const QString host = platform::hostPath(file);
         QString state = QStringLiteral("ok");

@@ -1,9 +1,9 @@
 #include "mainwindow/totprel.h"
 
+#include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgersum.h"
 #include "ledger/schema.h"
-#include "mainwindow/accounttable.h"
 #include "mainwindow/exitanimation.h"
 #include "mainwindow/ledgerfind.h"
 #include "platform/datagrid.h"
@@ -102,7 +102,8 @@ void TotPrel::report(const platform::Error& error)
 
 void TotPrel::Form_Load()
 {
-    if (const auto status = platform::setCurrentDirectory(QLatin1String(kDataFolder)); !status) {
+    if (const auto status = platform::setCurrentDirectory(QLatin1String(ledger::kWindowDataFolder));
+        !status) {
         report(status.error());
         return;
     }
@@ -122,7 +123,7 @@ void TotPrel::selectAccount(int index)
         showAccountButton(accountInView_);
         return;
     }
-    const QString file = QString::fromUtf8(kAccounts[size_t(index)].databaseFile);
+    const QString file = QString::fromUtf8(ledger::kAccounts[size_t(index)].databaseFile);
     // Both ledgers are read before either data source takes its new rows: a file that cannot be
     // shown leaves the window exactly on the account in view (its button, caption, numeroConto,
     // rows and totals), so a row typed next still goes into that account's file.
@@ -201,8 +202,8 @@ void TotPrel::visualizza()
     fullRecomputation();
     layoutGrid(DBGrid1);
     layoutGrid(DBGrid2);
-    state.numeroConto = accountNumber(Data1->databaseName());
-    Label9->setCaption(accountCaption(state.numeroConto));
+    state.numeroConto = ledger::accountNumber(Data1->databaseName());
+    Label9->setCaption(ledger::accountCaption(state.numeroConto));
     DBGrid1->setRowHeight(225);
     DBGrid2->setRowHeight(225);
 }

@@ -1,7 +1,7 @@
 // The main window's controls at their places, sizes, colours and fonts. Labels, shapes and images
 // are created first and windowed controls after them, so the windowed ones are drawn on top.
 
-#include "mainwindow/accounttable.h"
+#include "ledger/accounttable.h"
 #include "mainwindow/totprel.h"
 #include "platform/datagrid.h"
 #include "platform/datasource.h"
@@ -151,14 +151,14 @@ void TotPrel::buildLayout()
     platform::OptionButton** buttons[] = {&Option1, &Option2, &Option3};
     for (int i = 0; i < 3; ++i) {
         auto* button = new platform::OptionButton(this);
-        button->setObjectName(QLatin1String(kAccounts[size_t(i)].button));
-        button->setText(QString::fromUtf8(kAccounts[size_t(i)].caption));
+        button->setObjectName(QLatin1String(ledger::kAccounts[size_t(i)].button));
+        button->setText(QString::fromUtf8(ledger::kAccounts[size_t(i)].caption));
         place(button, 11250, 225 + 945 * i, 1590, 780);
         button->setBackColor(0x00C0C000);
         button->setForeColor(0x00000000);
         button->setFont(sansSerif(12));
         button->setAutoDefault(false);
-        button->setVisible(kAccounts[size_t(i)].visible);
+        button->setVisible(ledger::kAccounts[size_t(i)].visible);
         button->fitCaption();
         accounts->addButton(button, i);
         *buttons[i] = button;

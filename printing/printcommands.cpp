@@ -1,5 +1,6 @@
 #include "printing/printcommands.h"
 
+#include "ledger/accounttable.h"
 #include "platform/displayformat.h"
 #include "platform/messagebox.h"
 #include "platform/reportcontrol.h"
@@ -14,7 +15,7 @@ namespace printing
 namespace
 {
 
-const QString kTemplateFolder = QStringLiteral("c:\\Quilvarasto\\");
+const QString kTemplateFolder = QString::fromLatin1(ledger::kWindowDataFolder) + QLatin1Char('\\');
 
 bool refuseWithoutLedger(const PrintControls& c)
 {
@@ -54,19 +55,14 @@ bool cutByPositionFits()
 
 } // namespace
 
-QString accountNumberText(double numeroConto)
-{
-    return platform::plainNumber(numeroConto);
-}
-
 QString depositsTemplate(double numeroConto)
 {
-    return kTemplateFolder + accountNumberText(numeroConto) + QStringLiteral("versamenti.rpt");
+    return kTemplateFolder + ledger::depositsTemplateName(numeroConto);
 }
 
 QString withdrawalsTemplate(double numeroConto)
 {
-    return kTemplateFolder + accountNumberText(numeroConto) + QStringLiteral("prelievi.rpt");
+    return kTemplateFolder + ledger::withdrawalsTemplateName(numeroConto);
 }
 
 void Command1_Click(const PrintControls& c)

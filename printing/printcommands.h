@@ -31,7 +31,6 @@ struct PrintControls {
 
 // The template files of an account, by its number written in plain digits:
 // "c:\Quilvarasto\4827versamenti.rpt", "c:\Quilvarasto\4827prelievi.rpt".
-QString accountNumberText(double numeroConto);
 QString depositsTemplate(double numeroConto);
 QString withdrawalsTemplate(double numeroConto);
 

@@ -1,5 +1,6 @@
 #include "printing/templatefiles.h"
 
+#include "ledger/accounttable.h"
 #include "platform/newfile.h"
 #include "platform/programpath.h"
 #include "printing/printcommands.h"
@@ -12,26 +13,16 @@ namespace printing
 namespace
 {
 
-struct AccountTemplates {
-    double number;
-    const char* caption;
-    const char* databaseFile;
-};
+const QString kDataFolder = QString::fromLatin1(ledger::kDataFolder);
 
-constexpr AccountTemplates kAccounts[] = {
-    {4827, "c/c 4827", "C:\\Quilvarasto\\04827.mdb"},
-    {51736, "c/c 51736 P-L", "C:\\Quilvarasto\\51736.mdb"},
-    {99, "Veruzedid", "C:\\Quilvarasto\\99Vedoza.mdb"},
-};
-
-platform::ReportTemplate ledgerTemplate(const AccountTemplates& account, bool deposits)
+platform::ReportTemplate ledgerTemplate(const ledger::Account& account, bool deposits)
 {
     const QString suffix = deposits ? QStringLiteral("vers") : QStringLiteral("prel");
     platform::ReportTemplate t;
-    t.title = QStringLiteral("%1 - %2").arg(QLatin1String(account.caption),
+    t.title = QStringLiteral("%1 - %2").arg(ledger::reportCaption(account),
                                             deposits ? QStringLiteral("Versamenti")
                                                      : QStringLiteral("Prelievi"));
-    t.database = QLatin1String(account.databaseFile);
+    t.database = QString::fromLatin1(account.databaseFile);
     t.table = deposits ? QStringLiteral("versamenti") : QStringLiteral("prelievi");
     t.columns = {
         {QStringLiteral("data") + suffix, QStringLiteral("Data"), 25, Qt::AlignLeft,
@@ -62,13 +53,13 @@ QByteArray templateBytes(const TemplateFile& t, const QString& defaultsFolder)
 QVector<TemplateFile> standardTemplates()
 {
     QVector<TemplateFile> files;
-    for (const AccountTemplates& account : kAccounts) {
+    for (const ledger::Account& account : ledger::kAccounts) {
         // The set-up tool writes the names with a capital drive letter; the program asks for
         // them with "c:\", which resolves to the same file.
-        const QString number = accountNumberText(account.number);
-        files.push_back({QStringLiteral("C:\\Quilvarasto\\%1versamenti.rpt").arg(number),
-                         ledgerTemplate(account, true)});
-        files.push_back({QStringLiteral("C:\\Quilvarasto\\%1prelievi.rpt").arg(number),
+        const QString folder = kDataFolder + QLatin1Char('\\');
+        files.push_back(
+            {folder + ledger::depositsTemplateName(account.number), ledgerTemplate(account, true)});
+        files.push_back({folder + ledger::withdrawalsTemplateName(account.number),
                          ledgerTemplate(account, false)});
     }
     return files;
@@ -81,11 +72,11 @@ QString templateFileName(const TemplateFile& file)
 
 platform::Status writeMissingTemplates(QStringList* written, const QString& defaultsFolder)
 {
-    const QString folder = platform::hostPath(QStringLiteral("C:\\Quilvarasto"));
+    const QString folder = platform::hostPath(kDataFolder);
     if (!QFileInfo(folder).isDir())
-        return platform::Error{QStringLiteral("La cartella dei dati \"C:\\Quilvarasto\" non "
-                                              "esiste: i modelli di stampa non si possono "
-                                              "scrivere."),
+        return platform::Error{QStringLiteral("La cartella dei dati \"%1\" non esiste: i modelli "
+                                              "di stampa non si possono scrivere.")
+                                   .arg(kDataFolder),
                                QStringLiteral("no folder %1").arg(folder)};
     for (const TemplateFile& t : standardTemplates()) {
         const QString host = platform::hostPath(t.path);

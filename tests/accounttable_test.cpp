@@ -1,4 +1,4 @@
-#include "mainwindow/accounttable.h"
+#include "ledger/accounttable.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +22,15 @@ TEST(AccountNumber, ReadFromTheFileNameAfterTheFolder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const double number = mainwindow::accountNumber(QString::fromLatin1(c.file));
+        const double number = ledger::accountNumber(QString::fromLatin1(c.file));
         EXPECT_EQ(number, c.number);
-        EXPECT_EQ(mainwindow::accountCaption(number), QString::fromLatin1(c.caption));
+        EXPECT_EQ(ledger::accountCaption(number), QString::fromLatin1(c.caption));
     }
 }
 
 TEST(AccountTable, EveryFileNameStartsAtTheSixteenthCharacter)
 {
-    for (const auto& account : mainwindow::kAccounts)
+    for (const auto& account : ledger::kAccounts)
         EXPECT_EQ(QString::fromLatin1(account.databaseFile).left(15),
                   QStringLiteral("C:\\Quilvarasto\\"));
 }

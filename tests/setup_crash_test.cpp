@@ -3,7 +3,7 @@
 // in code there), which is killed with SIGKILL at moments drawn from a fixed seed.
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
-#include "mainwindow/accounttable.h"
+#include "ledger/accounttable.h"
 #include "platform/passwordsetting.h"
 #include "platform/programpath.h"
 #include "platform/reporttemplate.h"
@@ -97,7 +97,7 @@ Expected expectedFiles()
     testsupport::DriveRoot drive;
     EXPECT_TRUE(runSetup());
     Expected expected;
-    for (const mainwindow::Account& account : mainwindow::kAccounts) {
+    for (const ledger::Account& account : ledger::kAccounts) {
         const QString file = QString::fromLatin1(account.databaseFile);
         const QString host = platform::hostPath(file);
         expected.rows[file] = {rowCount(host, ledger::kDepositsTable),

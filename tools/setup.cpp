@@ -1,8 +1,8 @@
 #include "tools/setup.h"
 
+#include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
-#include "mainwindow/accounttable.h"
 #include "platform/database.h"
 #include "platform/datasource.h"
 #include "platform/installeddata.h"
@@ -30,7 +30,7 @@ namespace tools
 namespace
 {
 
-const QString kDataFolder = QStringLiteral("C:\\Quilvarasto");
+const QString kDataFolder = QString::fromLatin1(ledger::kDataFolder);
 
 // A movement repeated on the given day (the month's last day where it has fewer) of every month, or
 // of every second or third month; step is added to the amount from one month to the next.
@@ -165,7 +165,7 @@ platform::Status prepareFolder(const QString& folderHost, SetupReport* report)
 void removeAbandonedTemporaries(SetupReport* report)
 {
     QStringList targets;
-    for (const mainwindow::Account& account : mainwindow::kAccounts)
+    for (const ledger::Account& account : ledger::kAccounts)
         targets << platform::hostPath(QString::fromLatin1(account.databaseFile));
     for (const printing::TemplateFile& t : printing::standardTemplates())
         targets << platform::hostPath(t.path);
@@ -296,7 +296,7 @@ platform::Result<SetupReport> prepareData(const SetupOptions& options, const QDa
 
     QVector<Unusable> unusable;
     int demoIndex = 0;
-    for (const mainwindow::Account& account : mainwindow::kAccounts) {
+    for (const ledger::Account& account : ledger::kAccounts) {
         const QString file = QString::fromLatin1(account.databaseFile);
         const int index = account.visible ? demoIndex++ : -1;
         if (const auto prepared = prepareAccountFile(

@@ -1,8 +1,8 @@
-#include "mainwindow/accounttable.h"
+#include "ledger/accounttable.h"
 
 #include "platform/displayformat.h"
 
-namespace mainwindow
+namespace ledger
 {
 
 double accountNumber(const QString& databaseFile)
@@ -24,4 +24,19 @@ QString accountCaption(double numeroConto)
     return QStringLiteral("c/c  ") + platform::plainNumber(numeroConto);
 }
 
-} // namespace mainwindow
+QString reportCaption(const Account& account)
+{
+    return QString::fromUtf8(account.caption).simplified();
+}
+
+QString depositsTemplateName(double numeroConto)
+{
+    return platform::plainNumber(numeroConto) + QStringLiteral("versamenti.rpt");
+}
+
+QString withdrawalsTemplateName(double numeroConto)
+{
+    return platform::plainNumber(numeroConto) + QStringLiteral("prelievi.rpt");
+}
+
+} // namespace ledger
