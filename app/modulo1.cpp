@@ -4,7 +4,7 @@
 #include "app/firstrundialog.h"
 #include "app/frmlogin.h"
 #include "app/loginbackup.h"
-#include "app/startupcheck.h"
+#include "ledger/startupcheck.h"
 #include "mainwindow/totprel.h"
 #include "platform/datafolderlock.h"
 #include "platform/displaycheck.h"
@@ -34,7 +34,7 @@ std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
         refuse(lock.error());
         return nullptr;
     }
-    auto ready = checkStartup();
+    auto ready = ledger::checkStartup();
     // Only missing pieces are set up from here; a damaged one keeps the check's message.
     if (!ready && firstRunCanMend()) {
         if (!offerFirstRun())
@@ -47,7 +47,7 @@ std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
                 return nullptr;
             }
         }
-        ready = checkStartup();
+        ready = ledger::checkStartup();
     }
     if (!ready) {
         refuse(ready.error());

@@ -1,9 +1,9 @@
 #include "datatool/datatool.h"
 
-#include "app/startupcheck.h"
 #include "ledger/accounttable.h"
 #include "ledger/importtext.h"
 #include "ledger/schema.h"
+#include "ledger/startupcheck.h"
 #include "ledger/statementimport.h"
 #include "platform/accountbackups.h"
 #include "platform/databasebackup.h"
@@ -343,7 +343,7 @@ int checkCommand(const QStringList& args, Io& io)
     if (!args.isEmpty())
         return io.usage(QStringLiteral("check non vuole argomenti."));
     int failures = 0;
-    if (const auto ready = app::checkStartup(); !ready) {
+    if (const auto ready = ledger::checkStartup(); !ready) {
         io.line(ready.error().userMessage);
         io.line(QString());
         ++failures;

@@ -1,7 +1,7 @@
 #include "app/firstrundialog.h"
 #include "app/frmlogin.h"
 #include "app/modulo1.h"
-#include "app/startupcheck.h"
+#include "ledger/startupcheck.h"
 #include "mainwindow/totprel.h"
 #include "platform/passwordsetting.h"
 #include "platform/programpath.h"
@@ -102,7 +102,7 @@ TEST_F(FirstRunTest, CreatesEverythingOnAnEmptyHomeWithTheSetUpsModes)
     QTest::mouseClick(dialog.createButton, Qt::LeftButton);
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(app::checkStartup().ok());
+    EXPECT_TRUE(ledger::checkStartup().ok());
     EXPECT_EQ(QFile::permissions(dataFolder) & 0x7777, QFile::ReadOwner | QFile::WriteOwner |
                                                            QFile::ExeOwner | QFile::ReadUser |
                                                            QFile::WriteUser | QFile::ExeUser);
@@ -182,7 +182,7 @@ TEST_F(FirstRunTest, OnlyTheMissingAccountFileIsCreatedAndThePasswordIsKept)
     QTest::mouseClick(dialog.createButton, Qt::LeftButton);
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(app::checkStartup().ok());
+    EXPECT_TRUE(ledger::checkStartup().ok());
     const auto verified = platform::passwordsetting::verify(QStringLiteral("ABCD"));
     EXPECT_TRUE(verified && verified.value());
 }

@@ -1,9 +1,9 @@
 // A set-up killed at any instant leaves each file it makes absent or complete, and the next
 // set-up finishes the job. The set-up runs in a forked child (drive root and password folder set
 // in code there), which is killed with SIGKILL at moments drawn from a fixed seed.
+#include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
-#include "ledger/accounttable.h"
 #include "platform/passwordsetting.h"
 #include "platform/programpath.h"
 #include "platform/reporttemplate.h"

@@ -1,6 +1,6 @@
 #include "app/frmlogin.h"
 #include "app/modulo1.h"
-#include "app/startupcheck.h"
+#include "ledger/startupcheck.h"
 #include "mainwindow/totprel.h"
 #include "platform/passwordsetting.h"
 #include "platform/programpath.h"
@@ -49,7 +49,7 @@ protected:
 TEST_F(StartupCheckTest, EverythingInPlacePasses)
 {
     makeEverything(drive);
-    const auto status = app::checkStartup();
+    const auto status = ledger::checkStartup();
     EXPECT_TRUE(status.ok()) << status.error().userMessage.toStdString();
 }
 
@@ -112,7 +112,7 @@ TEST_F(StartupCheckTest, MessageNamesEachMissingPieceAndTheSetUpAndCreatesNothin
         c.remove(fresh);
         const QStringList driveBefore = snapshot(fresh.path());
 
-        const auto status = app::checkStartup();
+        const auto status = ledger::checkStartup();
 
         ASSERT_FALSE(status.ok());
         const QString message = status.error().userMessage;
@@ -134,7 +134,7 @@ TEST_F(StartupCheckTest, CorruptPasswordSettingAsksForANewOne)
     file.write("not a digest\n");
     file.close();
 
-    const auto status = app::checkStartup();
+    const auto status = ledger::checkStartup();
 
     ASSERT_FALSE(status.ok());
     const QString message = status.error().userMessage;
@@ -147,7 +147,7 @@ TEST_F(StartupCheckTest, CorruptPasswordSettingAsksForANewOne)
 TEST_F(StartupCheckTest, EmptyDriveCreatesNothing)
 {
     const QStringList before = snapshot(drive.path());
-    ASSERT_FALSE(app::checkStartup().ok());
+    ASSERT_FALSE(ledger::checkStartup().ok());
     EXPECT_EQ(snapshot(drive.path()), before);
     EXPECT_FALSE(QFile::exists(platform::passwordsetting::configFolder()));
 }

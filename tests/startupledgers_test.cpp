@@ -1,6 +1,6 @@
 // The start-up check reads each account file the window can select: one that is there but is not
 // a ledger stops the start with what is wrong and what to do, and is left as it was.
-#include "app/startupcheck.h"
+#include "ledger/startupcheck.h"
 #include "platform/passwordsetting.h"
 #include "support/accountfiles.h"
 #include "support/driveroot.h"
@@ -82,7 +82,7 @@ TEST_P(StartupLedgers, StopTheStartNamingTheFileAndWhatToDo)
     const QStringList beside =
         testsupport::folderEntries(drive.file(QStringLiteral("Quilvarasto")));
 
-    const auto status = app::checkStartup();
+    const auto status = ledger::checkStartup();
 
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().userMessage.toStdString(), row.message);
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Files, StartupLedgers, testing::ValuesIn(kSpoiled),
 TEST_F(StartupFolder, HiddenAccountIsNotRead)
 {
     testsupport::writeBytes(host("99Vedoza.mdb"), "appunti\n");
-    EXPECT_TRUE(app::checkStartup().ok());
+    EXPECT_TRUE(ledger::checkStartup().ok());
 }
 
 // Two files wrong and the password missing: each named once, the set-up hint for what is missing.
@@ -107,7 +107,7 @@ TEST_F(StartupFolder, EachProblemIsNamedBesideWhatIsMissing)
     testsupport::writeBytes(host("04827.mdb"), {});
     testsupport::writeBytes(host("51736.mdb"), "x");
     ASSERT_TRUE(QFile::remove(platform::passwordsetting::settingFile()));
-    const auto status = app::checkStartup();
+    const auto status = ledger::checkStartup();
     ASSERT_FALSE(status.ok());
     const QString text = status.error().userMessage;
     EXPECT_EQ(text.count(QStringLiteral("04827.mdb")), 1);

@@ -2,7 +2,7 @@
 
 #include "platform/result.h"
 
-namespace app
+namespace ledger
 {
 
 // Whether everything the program reads at start-up is in place: the data folder, the three account
@@ -12,4 +12,4 @@ namespace app
 // with it and what to do. Only looks: nothing is created or changed.
 platform::Status checkStartup();
 
-} // namespace app
+} // namespace ledger

@@ -1,4 +1,4 @@
-#include "app/startupcheck.h"
+#include "ledger/startupcheck.h"
 
 #include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace app
+namespace ledger
 {
 
 namespace
@@ -97,4 +97,4 @@ platform::Status checkStartup()
     return platform::Error{message, details.join(QStringLiteral("; "))};
 }
 
-} // namespace app
+} // namespace ledger
