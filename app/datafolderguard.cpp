@@ -1,7 +1,7 @@
 #include "app/datafolderguard.h"
 
 #include "ledger/accounttable.h"
-#include "platform/datafolderlock.h"
+#include "platform/core/datafolderlock.h"
 
 #include <QObject>
 

@@ -2,10 +2,10 @@
 
 #include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
-#include "platform/database.h"
-#include "platform/messagebox.h"
-#include "platform/passwordsetting.h"
-#include "platform/programpath.h"
+#include "platform/controls/messagebox.h"
+#include "platform/core/passwordsetting.h"
+#include "platform/core/programpath.h"
+#include "platform/data/database.h"
 #include "tools/setup.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "app/frmlogin.h"
 
-#include "platform/label.h"
-#include "platform/messagebox.h"
-#include "platform/passwordsetting.h"
-#include "platform/textbox.h"
-#include "platform/username.h"
+#include "platform/controls/label.h"
+#include "platform/controls/messagebox.h"
+#include "platform/controls/textbox.h"
+#include "platform/core/passwordsetting.h"
+#include "platform/core/username.h"
 
 #include <QByteArray>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/form.h"
+#include "platform/controls/form.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "app/loginbackup.h"
 
 #include "ledger/accounttable.h"
-#include "platform/accountbackups.h"
-#include "platform/messagebox.h"
+#include "platform/controls/messagebox.h"
+#include "platform/data/accountbackups.h"
 
 #include <QDateTime>
 #include <QPointer>

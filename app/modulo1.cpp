@@ -6,11 +6,11 @@
 #include "app/loginbackup.h"
 #include "ledger/startupcheck.h"
 #include "mainwindow/totprel.h"
-#include "platform/datafolderlock.h"
-#include "platform/displaycheck.h"
-#include "platform/displayformat.h"
-#include "platform/messagebox.h"
-#include "platform/toolkittranslations.h"
+#include "platform/controls/displaycheck.h"
+#include "platform/controls/messagebox.h"
+#include "platform/controls/toolkittranslations.h"
+#include "platform/core/datafolderlock.h"
+#include "platform/core/displayformat.h"
 
 #include <QApplication>
 #include <QLocale>

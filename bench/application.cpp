@@ -1,7 +1,7 @@
 #include "application.h"
 
-#include "platform/displayformat.h"
-#include "platform/messagebox.h"
+#include "platform/controls/messagebox.h"
+#include "platform/core/displayformat.h"
 
 #include <QApplication>
 #include <QLocale>

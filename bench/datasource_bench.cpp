@@ -3,7 +3,7 @@
 #include "ledger/ledgersum.h"
 #include "ledgerfixture.h"
 #include "peakmemory.h"
-#include "platform/datasource.h"
+#include "platform/data/datasource.h"
 
 #include <benchmark/benchmark.h>
 

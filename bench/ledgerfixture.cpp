@@ -1,7 +1,7 @@
 #include "ledgerfixture.h"
 
 #include "ledger/schema.h"
-#include "platform/programpath.h"
+#include "platform/core/programpath.h"
 
 #include <QDir>
 #include <QFileInfo>

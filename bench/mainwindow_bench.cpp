@@ -7,11 +7,11 @@
 #include "mainwindow/finddialog.h"
 #include "mainwindow/ledgerfind.h"
 #include "mainwindow/totprel.h"
-#include "platform/database.h"
-#include "platform/datagrid.h"
-#include "platform/datasource.h"
-#include "platform/optionbutton.h"
-#include "platform/programpath.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/core/programpath.h"
+#include "platform/data/database.h"
+#include "platform/data/datasource.h"
+#include "platform/grid/datagrid.h"
 
 #include <QDir>
 #include <QFile>

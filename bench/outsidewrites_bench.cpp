@@ -2,8 +2,8 @@
 // whether another program wrote the file (it decides whether the ledgers are read again), and a
 // write that finds another program's commit and so goes through the row check under the lock.
 #include "ledgerfixture.h"
-#include "platform/datasource.h"
-#include "platform/programpath.h"
+#include "platform/core/programpath.h"
+#include "platform/data/datasource.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 // The floor for re-reading the ledgers: a bare prepared statement stepping every row of both
 // ledgers and reading the three fields, as cheap as SQLite gets.
 #include "ledgerfixture.h"
-#include "platform/programpath.h"
+#include "platform/core/programpath.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

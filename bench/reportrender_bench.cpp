@@ -3,11 +3,11 @@
 // ReportPreviewWindow lays the same report out for the preview window.
 #include "application.h"
 #include "ledgerfixture.h"
-#include "platform/programpath.h"
-#include "platform/reportdocument.h"
-#include "platform/reportengine.h"
-#include "platform/reportlayout.h"
-#include "platform/reportpreview.h"
+#include "platform/core/programpath.h"
+#include "platform/report/reportdocument.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportlayout.h"
+#include "platform/report/reportpreview.h"
 #include "printing/templatefiles.h"
 
 #include <QFile>

@@ -5,11 +5,11 @@
 #include "ledger/schema.h"
 #include "ledger/startupcheck.h"
 #include "ledger/statementimport.h"
-#include "platform/accountbackups.h"
-#include "platform/databasebackup.h"
-#include "platform/datafolderlock.h"
-#include "platform/ledgerexport.h"
-#include "platform/programpath.h"
+#include "platform/core/datafolderlock.h"
+#include "platform/core/programpath.h"
+#include "platform/data/accountbackups.h"
+#include "platform/data/databasebackup.h"
+#include "platform/data/ledgerexport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // a full record, an empty one and one whose cells hold the wrong kinds (as a file edited by
 // another program may), and described for a heading.
 #include "fuzzsupport.h"
-#include "platform/formula.h"
+#include "platform/report/formula.h"
 
 #include <QDate>
 #include <QVariant>

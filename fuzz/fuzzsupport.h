@@ -3,7 +3,7 @@
 // What every fuzz target shares: the Italian locale the program's readers run under, and the
 // input as the text a reader is given.
 
-#include "platform/displayformat.h"
+#include "platform/core/displayformat.h"
 
 #include <QLocale>
 #include <QString>

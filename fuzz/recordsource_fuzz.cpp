@@ -1,7 +1,7 @@
 // The record source text: parsed, and when accepted, only names made of letters, digits and
 // underscores may come out of it, as those are all that reaches the SQL.
 #include "fuzzsupport.h"
-#include "platform/recordsource.h"
+#include "platform/data/recordsource.h"
 
 namespace
 {

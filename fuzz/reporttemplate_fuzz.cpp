@@ -1,7 +1,7 @@
 // The report template reader: any text is parsed; an accepted template, written back as text,
 // must read back to the same template.
 #include "fuzzsupport.h"
-#include "platform/reporttemplate.h"
+#include "platform/report/reporttemplate.h"
 
 namespace
 {

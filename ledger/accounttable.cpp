@@ -1,6 +1,6 @@
 #include "ledger/accounttable.h"
 
-#include "platform/displayformat.h"
+#include "platform/core/displayformat.h"
 
 namespace ledger
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/databasecheck.h"
+#include "platform/data/databasecheck.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ledger/ledgersum.h"
 
-#include "platform/recordset.h"
+#include "platform/data/recordset.h"
 
 #include <cmath>
 

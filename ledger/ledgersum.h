@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ledger/figure.h"
-#include "platform/result.h"
+#include "platform/core/result.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 
 #include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
-#include "platform/database.h"
-#include "platform/passwordsetting.h"
-#include "platform/programpath.h"
+#include "platform/core/passwordsetting.h"
+#include "platform/core/programpath.h"
+#include "platform/data/database.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "ledger/statementimport.h"
 
 #include "ledger/schema.h"
-#include "platform/accountbackups.h"
+#include "platform/data/accountbackups.h"
 
 namespace ledger
 {

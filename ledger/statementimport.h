@@ -2,8 +2,8 @@
 
 #include "ledger/importtext.h"
 #include "ledger/statementreader.h"
-#include "platform/ledgerimport.h"
-#include "platform/result.h"
+#include "platform/core/result.h"
+#include "platform/data/ledgerimport.h"
 
 #include <QDateTime>
 #include <QVector>

@@ -2,10 +2,10 @@
 // quick monthly withdrawal.
 
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/displayformat.h"
-#include "platform/monthcalendar.h"
-#include "platform/textbox.h"
+#include "platform/controls/monthcalendar.h"
+#include "platform/controls/textbox.h"
+#include "platform/core/displayformat.h"
+#include "platform/grid/datagrid.h"
 
 namespace mainwindow
 {

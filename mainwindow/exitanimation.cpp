@@ -1,6 +1,6 @@
 #include "mainwindow/exitanimation.h"
 
-#include "platform/imagecontrol.h"
+#include "platform/controls/imagecontrol.h"
 
 #include <QPixmap>
 #include <QRect>

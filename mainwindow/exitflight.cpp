@@ -2,7 +2,7 @@
 
 #include "mainwindow/exitanimation.h"
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
+#include "platform/grid/datagrid.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/recordfinder.h"
+#include "platform/data/recordfinder.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 
 #include "mainwindow/finddialog.h"
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/datasource.h"
+#include "platform/data/datasource.h"
+#include "platform/grid/datagrid.h"
 
 #include <QShortcut>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/datagrid.h"
-#include "platform/recordfinder.h"
+#include "platform/data/recordfinder.h"
+#include "platform/grid/datagrid.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,9 +2,9 @@
 // and the column layout every refresh gives them.
 
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/datasource.h"
-#include "platform/shape.h"
+#include "platform/controls/shape.h"
+#include "platform/data/datasource.h"
+#include "platform/grid/datagrid.h"
 
 namespace mainwindow
 {

@@ -2,9 +2,9 @@
 // are those of the file, and a row changed elsewhere is never overwritten unseen.
 
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/datasource.h"
-#include "platform/recordset.h"
+#include "platform/data/datasource.h"
+#include "platform/data/recordset.h"
+#include "platform/grid/datagrid.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // The print buttons hand their requests to the printing commands with what those read and set.
 
 #include "mainwindow/totprel.h"
-#include "platform/reportengine.h"
-#include "platform/textbox.h"
+#include "platform/controls/textbox.h"
+#include "platform/report/reportengine.h"
 #include "printing/printcommands.h"
 
 namespace mainwindow

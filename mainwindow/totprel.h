@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mainwindow/staterecord.h"
-#include "platform/form.h"
-#include "platform/result.h"
+#include "platform/controls/form.h"
+#include "platform/core/result.h"
 
 #include <QPushButton>
 

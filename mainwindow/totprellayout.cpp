@@ -3,15 +3,15 @@
 
 #include "ledger/accounttable.h"
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/datasource.h"
-#include "platform/fonts.h"
-#include "platform/imagecontrol.h"
-#include "platform/label.h"
-#include "platform/monthcalendar.h"
-#include "platform/optionbutton.h"
-#include "platform/shape.h"
-#include "platform/textbox.h"
+#include "platform/controls/fonts.h"
+#include "platform/controls/imagecontrol.h"
+#include "platform/controls/label.h"
+#include "platform/controls/monthcalendar.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/controls/shape.h"
+#include "platform/controls/textbox.h"
+#include "platform/data/datasource.h"
+#include "platform/grid/datagrid.h"
 
 #include <QButtonGroup>
 

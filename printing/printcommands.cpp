@@ -1,10 +1,10 @@
 #include "printing/printcommands.h"
 
 #include "ledger/accounttable.h"
-#include "platform/displayformat.h"
-#include "platform/messagebox.h"
-#include "platform/reportcontrol.h"
-#include "platform/textbox.h"
+#include "platform/controls/messagebox.h"
+#include "platform/controls/textbox.h"
+#include "platform/core/displayformat.h"
+#include "platform/report/reportcontrol.h"
 
 #include <QDate>
 #include <QPushButton>

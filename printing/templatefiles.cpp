@@ -1,8 +1,8 @@
 #include "printing/templatefiles.h"
 
 #include "ledger/accounttable.h"
-#include "platform/newfile.h"
-#include "platform/programpath.h"
+#include "platform/core/newfile.h"
+#include "platform/core/programpath.h"
 #include "printing/printcommands.h"
 
 #include <QFileInfo>

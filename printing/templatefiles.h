@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/reporttemplate.h"
-#include "platform/result.h"
+#include "platform/core/result.h"
+#include "platform/report/reporttemplate.h"
 
 #include <QString>
 #include <QStringList>

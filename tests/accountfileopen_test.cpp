@@ -1,10 +1,10 @@
 // Opening an account file for the window, and writing into it: each cause of a failure gets its
 // own message, and a file that is refused stays byte for byte as it was.
 #include "ledger/schema.h"
-#include "platform/datasource.h"
-#include "platform/programpath.h"
-#include "platform/recordset.h"
-#include "platform/sqliteconnection.h"
+#include "platform/core/programpath.h"
+#include "platform/data/datasource.h"
+#include "platform/data/recordset.h"
+#include "platform/data/sqliteconnection.h"
 #include "support/accountfiles.h"
 #include "support/driveroot.h"
 

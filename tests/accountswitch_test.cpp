@@ -3,10 +3,10 @@
 // the account still in view. At the first selection, with no account in view yet, nothing is
 // written anywhere until a readable account is chosen.
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/datasource.h"
-#include "platform/label.h"
-#include "platform/optionbutton.h"
+#include "platform/controls/label.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/data/datasource.h"
+#include "platform/grid/datagrid.h"
 #include "support/accountfiles.h"
 #include "support/mainwindowfixture.h"
 

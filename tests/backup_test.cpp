@@ -1,6 +1,6 @@
 // Backup copies: the rotation rule over a year of starts, copies not repeated, restore.
 #include "datatool/datatool.h"
-#include "platform/accountbackups.h"
+#include "platform/data/accountbackups.h"
 #include "support/driveroot.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 // SIGKILL at random moments, while opening the file and while writing, and after each kill the
 // file is checked with SQLite's own integrity check and against the rows reported.
 #include "crashsafetyrows.h"
-#include "platform/programpath.h"
+#include "platform/core/programpath.h"
 #include "support/driveroot.h"
 
 #include <QByteArray>

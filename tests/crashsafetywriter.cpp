@@ -8,8 +8,8 @@
 // holds the values crashsafety::rowValues(n) gives, so the test can tell a whole row from a torn
 // one. Runs until killed; exits 2 on any failure, after printing it on standard error.
 #include "crashsafetyrows.h"
-#include "platform/datasource.h"
-#include "platform/programpath.h"
+#include "platform/core/programpath.h"
+#include "platform/data/datasource.h"
 
 #include <QByteArray>
 #include <QString>

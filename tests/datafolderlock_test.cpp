@@ -2,8 +2,8 @@
 // never blocks, and the start-up of a second program ends before touching any file.
 #include "app/modulo1.h"
 #include "mainwindow/totprel.h"
-#include "platform/datafolderlock.h"
-#include "platform/passwordsetting.h"
+#include "platform/core/datafolderlock.h"
+#include "platform/core/passwordsetting.h"
 #include "support/driveroot.h"
 #include "support/messagerecorder.h"
 

@@ -1,11 +1,11 @@
 // The data grid over a ledger data source: the model, typing and writing rows, refused input,
 // the new-row line, deleting, cell movement, header clicks, kept layouts, text set from code and
 // the current row following a record set walk.
-#include "platform/datagrid.h"
-#include "platform/datasource.h"
-#include "platform/fonts.h"
-#include "platform/programpath.h"
-#include "platform/recordsetmodel.h"
+#include "platform/controls/fonts.h"
+#include "platform/core/programpath.h"
+#include "platform/data/datasource.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/recordsetmodel.h"
 #include "support/driveroot.h"
 #include "support/qtprinters.h"
 

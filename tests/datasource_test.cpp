@@ -1,9 +1,9 @@
 // The ledger data source over an account file: reading, ordering, the cursor, writing through to
 // the file, refused writes, and two data sources on one file.
 #include "ledger/schema.h"
-#include "platform/database.h"
-#include "platform/datasource.h"
-#include "platform/programpath.h"
+#include "platform/core/programpath.h"
+#include "platform/data/database.h"
+#include "platform/data/datasource.h"
 #include "support/driveroot.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/displayformat.h"
+#include "platform/core/displayformat.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 #include "mainwindow/exitanimation.h"
-#include "platform/imagecontrol.h"
+#include "platform/controls/imagecontrol.h"
 
 #include <QEvent>
 #include <QImage>

@@ -3,9 +3,9 @@
 #include "app/modulo1.h"
 #include "ledger/startupcheck.h"
 #include "mainwindow/totprel.h"
-#include "platform/passwordsetting.h"
-#include "platform/programpath.h"
-#include "platform/textbox.h"
+#include "platform/controls/textbox.h"
+#include "platform/core/passwordsetting.h"
+#include "platform/core/programpath.h"
 #include "support/driveroot.h"
 #include "support/messagerecorder.h"
 

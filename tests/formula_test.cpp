@@ -1,4 +1,4 @@
-#include "platform/formula.h"
+#include "platform/report/formula.h"
 #include "support/formularecords.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 // Hostile selection formulas: whatever text reaches the compiler or the engine, the answer is a
 // formula or an Error with a readable message, never a crash or a hang.
 
-#include "platform/formula.h"
-#include "platform/reportdocument.h"
+#include "platform/report/formula.h"
+#include "platform/report/reportdocument.h"
 #include "printing/templatefiles.h"
 #include "support/driveroot.h"
 #include "support/formularecords.h"

@@ -1,9 +1,9 @@
 // Editing sequences a user runs on the ledger grids of the main window, with mouse and keyboard,
 // checked against the file and the totals.
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/label.h"
-#include "platform/optionbutton.h"
+#include "platform/controls/label.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/grid/datagrid.h"
 #include "support/mainwindowfixture.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "platform/installeddata.h"
-#include "platform/programpath.h"
-#include "platform/reporttemplate.h"
+#include "platform/core/installeddata.h"
+#include "platform/core/programpath.h"
+#include "platform/report/reporttemplate.h"
 #include "printing/templatefiles.h"
 #include "support/driveroot.h"
 

@@ -1,12 +1,12 @@
 // The program's forms are Italian whatever the desktop's locale: every path that writes a date or
 // an amount writes the Italian form and reads it back, under a table of system locales.
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/displayformat.h"
-#include "platform/label.h"
-#include "platform/monthcalendar.h"
-#include "platform/reportengine.h"
-#include "platform/textbox.h"
+#include "platform/controls/label.h"
+#include "platform/controls/monthcalendar.h"
+#include "platform/controls/textbox.h"
+#include "platform/core/displayformat.h"
+#include "platform/grid/datagrid.h"
+#include "platform/report/reportengine.h"
 #include "printing/templatefiles.h"
 #include "support/mainwindowfixture.h"
 

@@ -3,7 +3,7 @@
 // new beside it.
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
-#include "platform/sqliteconnection.h"
+#include "platform/data/sqliteconnection.h"
 #include "support/accountfiles.h"
 #include "support/driveroot.h"
 

@@ -4,7 +4,7 @@
 #include "mainwindow/finddialog.h"
 #include "mainwindow/ledgerfind.h"
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
+#include "platform/grid/datagrid.h"
 #include "support/mainwindowfixture.h"
 
 #include <QApplication>

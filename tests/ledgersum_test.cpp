@@ -1,7 +1,7 @@
 // The totals walk over a real record set: the sum, amounts without value, the cursor it leaves.
 #include "ledger/ledgersum.h"
-#include "platform/datasource.h"
-#include "platform/displayformat.h"
+#include "platform/core/displayformat.h"
+#include "platform/data/datasource.h"
 #include "support/driveroot.h"
 
 #include <gtest/gtest.h>

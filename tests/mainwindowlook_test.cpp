@@ -3,13 +3,13 @@
 // grids' top edge, a readable calendar in a dark theme and a real mouse click on a calendar day.
 #include "app/frmlogin.h"
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/label.h"
-#include "platform/monthcalendar.h"
-#include "platform/optionbutton.h"
-#include "platform/shape.h"
-#include "platform/textbox.h"
-#include "platform/twips.h"
+#include "platform/controls/label.h"
+#include "platform/controls/monthcalendar.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/controls/shape.h"
+#include "platform/controls/textbox.h"
+#include "platform/controls/twips.h"
+#include "platform/grid/datagrid.h"
 #include "support/mainwindowfixture.h"
 
 #include <QApplication>

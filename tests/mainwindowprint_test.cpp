@@ -2,12 +2,12 @@
 // report engine's members, the preview window, and the program's end after the flight.
 #include "mainwindow/exitanimation.h"
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/imagecontrol.h"
-#include "platform/monthcalendar.h"
-#include "platform/reportengine.h"
-#include "platform/reportpreview.h"
-#include "platform/textbox.h"
+#include "platform/controls/imagecontrol.h"
+#include "platform/controls/monthcalendar.h"
+#include "platform/controls/textbox.h"
+#include "platform/grid/datagrid.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportpreview.h"
 #include "printing/templatefiles.h"
 #include "support/mainwindowfixture.h"
 

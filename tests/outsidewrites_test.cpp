@@ -2,11 +2,11 @@
 // spreadsheet, sqlite3): no write of ours overwrites a row changed elsewhere, an update sets only
 // the cells the user changed, and after a write the totals are those of the file.
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/datasource.h"
-#include "platform/label.h"
-#include "platform/optionbutton.h"
-#include "platform/programpath.h"
+#include "platform/controls/label.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/core/programpath.h"
+#include "platform/data/datasource.h"
+#include "platform/grid/datagrid.h"
 #include "support/mainwindowfixture.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/passwordsetting.h"
+#include "platform/core/passwordsetting.h"
 
 #include <QDir>
 #include <QFile>

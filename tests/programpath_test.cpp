@@ -1,4 +1,4 @@
-#include "platform/programpath.h"
+#include "platform/core/programpath.h"
 #include "support/driveroot.h"
 
 #include <QDir>

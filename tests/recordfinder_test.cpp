@@ -1,8 +1,8 @@
 // Finding a row of a ledger in memory: text without regard to case or accents, amounts typed the
 // Italian way, dates and months, the next and previous match from the current row with wrapping,
 // and the order of a sorted record source.
-#include "platform/datasource.h"
-#include "platform/recordfinder.h"
+#include "platform/data/datasource.h"
+#include "platform/data/recordfinder.h"
 #include "support/driveroot.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Record sources: which texts are taken as a table or an ordering query, and that nothing else
 // can reach the SQL.
-#include "platform/datasource.h"
-#include "platform/recordsource.h"
+#include "platform/data/datasource.h"
+#include "platform/data/recordsource.h"
 #include "support/driveroot.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/reporttemplate.h"
+#include "platform/report/reporttemplate.h"
 #include "printing/templatefiles.h"
 #include "support/driveroot.h"
 

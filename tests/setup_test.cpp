@@ -1,8 +1,8 @@
 #include "ledger/schema.h"
-#include "platform/database.h"
-#include "platform/datasource.h"
-#include "platform/passwordsetting.h"
-#include "platform/programpath.h"
+#include "platform/core/passwordsetting.h"
+#include "platform/core/programpath.h"
+#include "platform/data/database.h"
+#include "platform/data/datasource.h"
 #include "support/driveroot.h"
 #include "tools/setup.h"
 

@@ -1,7 +1,7 @@
 // The start-up check reads each account file the window can select: one that is there but is not
 // a ledger stops the start with what is wrong and what to do, and is left as it was.
 #include "ledger/startupcheck.h"
-#include "platform/passwordsetting.h"
+#include "platform/core/passwordsetting.h"
 #include "support/accountfiles.h"
 #include "support/driveroot.h"
 

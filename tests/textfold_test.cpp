@@ -1,6 +1,6 @@
 // Folding for the search: case and accents ignored, in single texts and in one block of many
 // texts searched eight bytes at a time.
-#include "platform/textfold.h"
+#include "platform/core/textfold.h"
 
 #include <gtest/gtest.h>
 

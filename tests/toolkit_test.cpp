@@ -1,8 +1,8 @@
 // The toolkit around the program: its own texts in Italian, a start without any display, and the
 // file names the program proposes.
-#include "platform/filenames.h"
-#include "platform/reportpreview.h"
-#include "platform/toolkittranslations.h"
+#include "platform/controls/toolkittranslations.h"
+#include "platform/core/filenames.h"
+#include "platform/report/reportpreview.h"
 
 #include <QAction>
 #include <QDir>

@@ -8,14 +8,14 @@
 // the window, as a dark theme would. The locale and the scale come from the environment, as for
 // the program; tools/screenshots.sh sets them.
 #include "mainwindow/totprel.h"
-#include "platform/datagrid.h"
-#include "platform/displayformat.h"
-#include "platform/monthcalendar.h"
-#include "platform/passwordsetting.h"
-#include "platform/programpath.h"
-#include "platform/reportdocument.h"
-#include "platform/reportpreview.h"
-#include "platform/toolkittranslations.h"
+#include "platform/controls/monthcalendar.h"
+#include "platform/controls/toolkittranslations.h"
+#include "platform/core/displayformat.h"
+#include "platform/core/passwordsetting.h"
+#include "platform/core/programpath.h"
+#include "platform/grid/datagrid.h"
+#include "platform/report/reportdocument.h"
+#include "platform/report/reportpreview.h"
 #include "printing/printcommands.h"
 #include "tools/setup.h"
 

@@ -1,5 +1,5 @@
 // gestione-cc-setup: prepares what the program needs to start, creating only what is missing.
-#include "platform/passwordsetting.h"
+#include "platform/core/passwordsetting.h"
 #include "tools/setup.h"
 #include "version.h"
 

@@ -1,7 +1,7 @@
 // Writes the default report templates, the ones the set-up copies into the data folder, into a
 // folder of the installed data; run by the build.
 // Usage: gestione-cc-templates output-folder
-#include "platform/reporttemplate.h"
+#include "platform/report/reporttemplate.h"
 #include "printing/templatefiles.h"
 
 #include <QDir>

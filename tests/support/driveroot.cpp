@@ -1,9 +1,9 @@
 #include "driveroot.h"
 
 #include "ledger/schema.h"
-#include "platform/database.h"
-#include "platform/passwordsetting.h"
-#include "platform/programpath.h"
+#include "platform/core/passwordsetting.h"
+#include "platform/core/programpath.h"
+#include "platform/data/database.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

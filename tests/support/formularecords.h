@@ -2,7 +2,7 @@
 
 // The deposits table's fields and two records for selection-formula tests.
 
-#include "platform/formula.h"
+#include "platform/report/formula.h"
 
 #include <QDate>
 #include <QVariant>

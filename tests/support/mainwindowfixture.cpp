@@ -1,7 +1,7 @@
 #include "support/mainwindowfixture.h"
 
-#include "platform/datagrid.h"
-#include "platform/programpath.h"
+#include "platform/core/programpath.h"
+#include "platform/grid/datagrid.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,6 +1,6 @@
 #include "messagerecorder.h"
 
-#include "platform/messagebox.h"
+#include "platform/controls/messagebox.h"
 
 namespace testsupport
 {

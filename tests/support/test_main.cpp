@@ -1,7 +1,7 @@
 // The main of every test executable: a QApplication on the offscreen platform and the Italian
 // locale, both set here in code, whatever the environment says.
-#include "platform/displayformat.h"
-#include "platform/messagebox.h"
+#include "platform/controls/messagebox.h"
+#include "platform/core/displayformat.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,0 +1,164 @@
+#include "platform/data/datasource.h"
+
+#include "platform/core/programpath.h"
+#include "platform/data/databasecheck.h"
+#include "platform/data/recordsource.h"
+#include "platform/data/sqliteconnection.h"
+#include "recordsetdata_p.h"
+
+#include <QFileInfo>
+#include <map>
+#include <utility>
+
+namespace platform
+{
+
+namespace
+{
+
+// The data sources of this program on one file share one connection. Their own writes then never
+// look like another program's to PRAGMA data_version, so a record set re-reads only when someone
+// else wrote. A connection whose file has moved is not handed out again.
+Result<std::shared_ptr<SqliteConnection>> sharedConnection(const QString& host,
+                                                           const QString& programPath)
+{
+    static std::map<QString, std::weak_ptr<SqliteConnection>> open;
+    for (auto it = open.begin(); it != open.end();)
+        it = it->second.expired() ? open.erase(it) : std::next(it);
+    if (const auto it = open.find(host); it != open.end()) {
+        auto connection = it->second.lock();
+        if (!connection->hasMoved())
+            return connection;
+    }
+    auto opened =
+        SqliteConnection::open(host, programPath, SqliteConnection::OpenMode::ExistingFile);
+    if (!opened)
+        return opened.error();
+    std::shared_ptr<SqliteConnection> connection = std::move(opened.value());
+    open[host] = connection;
+    return connection;
+}
+
+} // namespace
+
+DataSource::DataSource(QObject* parent) : QObject(parent) {}
+
+// The record set goes before the connection it holds a share of.
+DataSource::~DataSource()
+{
+    recordset_.reset();
+}
+
+void DataSource::setDatabaseName(const QString& programPath)
+{
+    databaseName_ = programPath;
+}
+
+void DataSource::setRecordSource(const QString& source)
+{
+    recordSource_ = source;
+}
+
+DataSourceReading::DataSourceReading() = default;
+DataSourceReading::DataSourceReading(DataSourceReading&&) noexcept = default;
+DataSourceReading& DataSourceReading::operator=(DataSourceReading&&) noexcept = default;
+// The record set goes before the connection it holds a share of.
+DataSourceReading::~DataSourceReading()
+{
+    recordset_.reset();
+}
+
+Status DataSource::refresh()
+{
+    auto reading = read(databaseName_, recordSource_);
+    if (!reading)
+        return reading.error();
+    adopt(std::move(reading.value()));
+    return {};
+}
+
+Result<DataSourceReading> DataSource::read(const QString& programPath, const QString& recordSource)
+{
+    if (programPath.trimmed().isEmpty())
+        return Error{QStringLiteral("Non è stato indicato il file dei dati."),
+                     QStringLiteral("refresh without a database name")};
+    auto parsed = parseRecordSource(recordSource);
+    if (!parsed)
+        return parsed.error();
+
+    const QString host = hostPath(programPath);
+    if (!QFileInfo(host).isFile()) {
+        // A file removed while open is not written to through the old connection's unlinked copy.
+        if (host == openedHostPath_) {
+            connection_.reset();
+            openedHostPath_.clear();
+        }
+        return Error{QStringLiteral("Il file dei dati \"%1\" non esiste.").arg(programPath),
+                     QStringLiteral("no file at ") + host};
+    }
+
+    std::shared_ptr<SqliteConnection> connection;
+    // A file replaced at the same path while open (restored, copied over, synced) is not read
+    // through the old connection, and not opened beside it either: connections of one process to
+    // two files that share one path share its -wal and -shm files, and closing the old one would
+    // take the new one's last writes with it.
+    if (connection_ && host == openedHostPath_ && connection_->hasMoved())
+        return Error{QStringLiteral("Il file dei dati \"%1\" è stato sostituito mentre era aperto: "
+                                    "chiudere il programma e riaprirlo.")
+                         .arg(programPath),
+                     QStringLiteral("the open file is no longer at ") + host};
+    RecordSourceQuery query = parsed.value();
+    if (connection_ && host == openedHostPath_) {
+        connection = connection_;
+    } else {
+        // Opening for writing switches the file to WAL mode, which writes into it; a file that
+        // is not a database with the table asked for, or that cannot take writes, is refused
+        // before that with what is wrong with it.
+        const DatabaseCheck check =
+            checkDatabaseFile(programPath, {RequiredTable{query.table, {}}});
+        // A missing table is named as the record source names it, as resolveRecordSource does.
+        if (check.problem == FileProblem::NoTables || check.problem == FileProblem::MissingTable)
+            return Error{QStringLiteral("La tabella \"%1\" non esiste nel file dei dati \"%2\".")
+                             .arg(query.table, programPath),
+                         check.error.detail};
+        if (!check.ok())
+            return check.error;
+        if (auto writable = checkWritable(programPath); !writable)
+            return writable.error();
+        auto opened = sharedConnection(host, programPath);
+        if (!opened)
+            return opened.error();
+        connection = std::move(opened.value());
+    }
+
+    auto columns = resolveRecordSource(*connection, query);
+    if (!columns)
+        return columns.error();
+    DataSourceReading reading;
+    reading.recordset_.reset(new RecordSet);
+    if (auto loaded = reading.recordset_->d_->load(connection, query, columns.value()); !loaded)
+        return loaded.error();
+    reading.recordset_->syncColumns();
+    reading.databaseName_ = programPath;
+    reading.recordSource_ = recordSource;
+    reading.hostPath_ = host;
+    reading.connection_ = std::move(connection);
+    return reading;
+}
+
+void DataSource::adopt(DataSourceReading reading)
+{
+    databaseName_ = std::move(reading.databaseName_);
+    recordSource_ = std::move(reading.recordSource_);
+    openedHostPath_ = std::move(reading.hostPath_);
+    // The new record set comes in before the old one goes; the old one is destroyed before the
+    // connection it may hold the last share of.
+    std::unique_ptr<RecordSet> previous = std::exchange(recordset_, std::move(reading.recordset_));
+    std::shared_ptr<SqliteConnection> previousConnection =
+        std::exchange(connection_, std::move(reading.connection_));
+    previous.reset();
+    previousConnection.reset();
+    emit refreshed();
+}
+
+} // namespace platform

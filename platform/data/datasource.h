@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/core/result.h"
+#include "platform/data/recordset.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace platform
+{
+
+class SqliteConnection;
+
+// A record set read by DataSource::read and not yet shown. It holds its own share of the
+// connection, so dropping it closes nothing the data source still uses.
+class DataSourceReading
+{
+public:
+    DataSourceReading(DataSourceReading&&) noexcept;
+    DataSourceReading& operator=(DataSourceReading&&) noexcept;
+    ~DataSourceReading();
+
+    RecordSet* recordset() const { return recordset_.get(); }
+
+private:
+    friend class DataSource;
+    DataSourceReading();
+
+    QString databaseName_;
+    QString recordSource_;
+    QString hostPath_;
+    std::shared_ptr<SqliteConnection> connection_;
+    std::unique_ptr<RecordSet> recordset_;
+};
+
+// A data source control over one single-file database, opened shared and writable; two data
+// sources may hold the same file at once. The database file (a program path, resolved by
+// programpath.h) and the record source are used from the next refresh.
+//
+// The record source is a table name (without regard to case) or an ordering query of the form
+//   Select * from <table> Order By <field> [DESC]
+// with any blanks and any case of the words. Any other text is refused by refresh; table and field
+// must exist and reach SQLite quoted. Rows stay editable through an ordering query.
+class DataSource : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DataSource(QObject* parent = nullptr);
+    ~DataSource() override;
+
+    void setDatabaseName(const QString& programPath);
+    // The path exactly as last set.
+    QString databaseName() const { return databaseName_; }
+
+    void setRecordSource(const QString& source);
+    QString recordSource() const { return recordSource_; }
+
+    void setCaption(const QString& caption) { caption_ = caption; }
+    QString caption() const { return caption_; }
+
+    // Re-reads: a new record set from the file and the record source, then refreshed(). On a
+    // failure (missing file or table, refused record source) the previous record set stays.
+    // A missing file is never created. It is read(databaseName(), recordSource()) then adopt().
+    Status refresh();
+
+    // The first half of a re-read: a record set from the given file and record source, while the
+    // data source keeps its own file, record source and record set and the bound grid shows them.
+    // A caller that switches several data sources at once reads them all first and adopts only
+    // when every read succeeded, so a failure leaves each as it was.
+    //
+    // A file not already open here is first checked without writing to it (databasecheck.h): a
+    // file that is missing, unreadable, empty, not a database, damaged, held by another program,
+    // without the record source's table, read-only or in a folder that takes no log is refused
+    // with its own message and stays byte for byte as it was. Only then is it opened for writing.
+    Result<DataSourceReading> read(const QString& programPath, const QString& recordSource);
+    // The second half: the reading's file, record source and record set become the data source's
+    // own, then refreshed(). Cannot fail.
+    void adopt(DataSourceReading reading);
+
+    // The open record set, the one the bound grid shows and edits; null before the first
+    // successful refresh. Replaced (and the old one destroyed) by each refresh.
+    RecordSet* recordset() const { return recordset_.get(); }
+
+signals:
+    // After each successful refresh, once recordset() is the new one.
+    void refreshed();
+
+private:
+    QString databaseName_;
+    QString recordSource_;
+    QString caption_;
+    QString openedHostPath_;
+    std::shared_ptr<SqliteConnection> connection_;
+    std::unique_ptr<RecordSet> recordset_;
+};
+
+} // namespace platform

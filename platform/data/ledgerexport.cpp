@@ -1,0 +1,261 @@
+#include "platform/data/ledgerexport.h"
+
+#include "ledgertable_p.h"
+#include "platform/core/programpath.h"
+#include "platform/data/sqliteconnection.h"
+
+#include <QIODevice>
+#include <QSaveFile>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr qsizetype kFlushAt = 1 << 20;
+
+// The output in one growing block, handed to the device whenever it passes a megabyte.
+class Writer
+{
+public:
+    explicit Writer(QIODevice& out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
+
+    void put(char c) { buffer_.append(c); }
+    void put(const char* text, qsizetype n) { buffer_.append(text, n); }
+    void put(const char* text) { buffer_.append(text); }
+    bool endRecord(const char* end)
+    {
+        buffer_.append(end);
+        return buffer_.size() < kFlushAt || flush();
+    }
+    bool flush()
+    {
+        const bool ok = buffer_.isEmpty() || out_.write(buffer_) == buffer_.size();
+        buffer_.clear();
+        return ok;
+    }
+
+private:
+    QIODevice& out_;
+    QByteArray buffer_;
+};
+
+// A CSV field, quoted only when it holds the separator, a quote or a line end.
+void putCsvText(Writer& w, const char* text, int n, char separator)
+{
+    bool quote = false;
+    for (int i = 0; i < n && !quote; ++i)
+        quote = text[i] == separator || text[i] == '"' || text[i] == '\n' || text[i] == '\r';
+    if (!quote) {
+        w.put(text, n);
+        return;
+    }
+    w.put('"');
+    for (int i = 0; i < n; ++i) {
+        if (text[i] == '"')
+            w.put('"');
+        w.put(text[i]);
+    }
+    w.put('"');
+}
+
+// A QIF line holds no line end: one inside a description becomes a blank.
+void putQifText(Writer& w, const char* text, int n)
+{
+    for (int i = 0; i < n; ++i)
+        w.put(text[i] == '\n' || text[i] == '\r' ? ' ' : text[i]);
+}
+
+bool isIsoDate(const char* t, int n)
+{
+    if (n != 10 || t[4] != '-' || t[7] != '-')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+void putDate(Writer& w, sqlite3_stmt* stmt, bool iso, char separator, bool csv)
+{
+    const int type = sqlite3_column_type(stmt, 0);
+    if (type == SQLITE_NULL)
+        return;
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const int n = sqlite3_column_bytes(stmt, 0);
+    if (type == SQLITE_TEXT && isIsoDate(t, n) && !iso) {
+        const char italian[10] = {t[8], t[9], '/', t[5], t[6], '/', t[0], t[1], t[2], t[3]};
+        w.put(italian, 10);
+    } else if (csv) {
+        // A date kept in another form goes out as it stands, for the reader to see.
+        putCsvText(w, t, n, separator);
+    } else {
+        putQifText(w, t, n);
+    }
+}
+
+// Cents exact: the stored double is rounded to the nearest cent, as the window shows it.
+void putAmount(Writer& w, sqlite3_stmt* stmt, char decimalMark, bool negate, char separator)
+{
+    const int type = sqlite3_column_type(stmt, 2);
+    if (type == SQLITE_NULL)
+        return;
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+        putCsvText(w, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
+                   sqlite3_column_bytes(stmt, 2), separator);
+        return;
+    }
+    double value = sqlite3_column_double(stmt, 2);
+    if (negate)
+        value = -value;
+    long long cents = std::llround(value * 100.0);
+    if (cents < 0) {
+        w.put('-');
+        cents = -cents;
+    }
+    char digits[32];
+    int n = 0;
+    long long whole = cents / 100;
+    do {
+        digits[n++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    char text[40];
+    int k = 0;
+    while (n > 0)
+        text[k++] = digits[--n];
+    text[k++] = decimalMark;
+    text[k++] = char('0' + (cents % 100) / 10);
+    text[k++] = char('0' + cents % 10);
+    w.put(text, k);
+}
+
+} // namespace
+
+Result<ExportSummary> exportLedger(const QString& accountFile, const LedgerExport& request,
+                                   QIODevice& out)
+{
+    const QString failed =
+        QStringLiteral("Impossibile esportare i movimenti del file dei dati \"%1\".")
+            .arg(accountFile);
+    auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
+                                         SqliteConnection::OpenMode::ExistingFile);
+    if (!opened)
+        return opened.error();
+    SqliteConnection& connection = *opened.value();
+    // One read transaction: both ledgers come from the same moment of the file.
+    if (auto begun = connection.execScript("BEGIN"); !begun)
+        return Error{failed, begun.error().detail};
+
+    const bool csv = request.format == LedgerExport::Format::Csv;
+    const char separator = request.separator.value_or(request.iso ? ',' : ';');
+    const char decimalMark = (request.iso || !csv) ? '.' : ',';
+    const bool ledgerColumn = request.tables.size() > 1;
+    Writer w(out);
+    if (csv) {
+        for (const char* name : {"data", "descrizione", "importo"}) {
+            if (name[0] != 'd' || name[1] != 'a')
+                w.put(separator);
+            w.put(name);
+        }
+        if (ledgerColumn) {
+            w.put(separator);
+            w.put("registro");
+        }
+        w.endRecord("\r\n");
+    } else {
+        w.put("!Type:Bank");
+        w.endRecord("\n");
+    }
+
+    ExportSummary summary;
+    for (const LedgerExport::Table& table : request.tables) {
+        auto fields = ledgerFields(connection, table.table);
+        if (!fields)
+            return fields.error();
+        QByteArray sql = "SELECT " + quoteIdentifier(fields.value()[0]) + ", " +
+                         quoteIdentifier(fields.value()[1]) + ", " +
+                         quoteIdentifier(fields.value()[2]) + " FROM " +
+                         quoteIdentifier(table.table);
+        QByteArray where;
+        if (request.from)
+            where += quoteIdentifier(fields.value()[0]) + " >= ?1";
+        if (request.to)
+            where +=
+                (where.isEmpty() ? "" : " AND ") + quoteIdentifier(fields.value()[0]) + " <= ?2";
+        if (!where.isEmpty())
+            sql += " WHERE " + where;
+        // The entry order, as the ledger's rows were written.
+        sql += " ORDER BY rowid";
+        auto prepared = connection.prepare(sql);
+        if (!prepared)
+            return Error{failed, prepared.error().detail};
+        SqliteStatement& statement = prepared.value();
+        if (request.from)
+            (void)statement.bindText(1, request.from->toString(Qt::ISODate).toUtf8());
+        if (request.to)
+            (void)statement.bindText(2, request.to->toString(Qt::ISODate).toUtf8());
+        const QByteArray label = table.label.toUtf8();
+        sqlite3_stmt* stmt = statement.handle();
+        for (;;) {
+            auto stepped = statement.step();
+            if (!stepped)
+                return Error{failed, stepped.error().detail};
+            if (!stepped.value())
+                break;
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            const int textBytes = sqlite3_column_bytes(stmt, 1);
+            bool written;
+            if (csv) {
+                putDate(w, stmt, request.iso, separator, true);
+                w.put(separator);
+                putCsvText(w, text ? text : "", textBytes, separator);
+                w.put(separator);
+                putAmount(w, stmt, decimalMark, false, separator);
+                if (ledgerColumn) {
+                    w.put(separator);
+                    w.put(label.constData(), label.size());
+                }
+                written = w.endRecord("\r\n");
+            } else {
+                w.put('D');
+                putDate(w, stmt, request.iso, separator, false);
+                w.put("\nT");
+                putAmount(w, stmt, '.', ledgerColumn && table.negateInQif, '\n');
+                w.put("\nP");
+                putQifText(w, text ? text : "", textBytes);
+                written = w.endRecord("\n^\n");
+            }
+            if (!written)
+                return Error{failed, QStringLiteral("write: ") + out.errorString()};
+            ++summary.rows;
+        }
+    }
+    if (!w.flush())
+        return Error{failed, QStringLiteral("write: ") + out.errorString()};
+    return summary;
+}
+
+Result<ExportSummary> exportLedgerToFile(const QString& accountFile, const LedgerExport& request,
+                                         const QString& hostFile)
+{
+    QSaveFile file(hostFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return Error{QStringLiteral("Impossibile scrivere il file \"%1\".").arg(hostFile),
+                     QStringLiteral("open %1: %2").arg(hostFile, file.errorString())};
+    auto exported = exportLedger(accountFile, request, file);
+    if (!exported) {
+        file.cancelWriting();
+        return exported;
+    }
+    if (!file.commit())
+        return Error{QStringLiteral("Impossibile scrivere il file \"%1\".").arg(hostFile),
+                     QStringLiteral("commit %1: %2").arg(hostFile, file.errorString())};
+    return exported;
+}
+
+} // namespace platform

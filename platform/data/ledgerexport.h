@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/core/result.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <optional>
+
+class QIODevice;
+
+namespace platform
+{
+
+// Writes ledger rows as CSV (RFC 4180, UTF-8, a header row) or as a QIF bank file, reading the
+// file row by row and writing in blocks, so memory stays small whatever the ledger's size. The
+// first three fields of a ledger table are its date, description and amount.
+struct LedgerExport {
+    enum class Format { Csv, Qif };
+    struct Table {
+        QString table; // "versamenti"
+        QString label; // the ledger column's text; in QIF a negative-amount ledger when negate
+        bool negateInQif = false;
+    };
+
+    QVector<Table> tables; // one, or both ledgers: a ledger column is written then
+    Format format = Format::Csv;
+    // Italian spreadsheet defaults: ';' separator, decimal comma, dd/mm/yyyy. iso: yyyy-mm-dd,
+    // decimal point and ',' as separator.
+    bool iso = false;
+    std::optional<char> separator;
+    std::optional<QDate> from; // both bounds included; rows without a date fall outside any bound
+    std::optional<QDate> to;
+};
+
+struct ExportSummary {
+    std::int64_t rows = 0;
+};
+
+// Exports from an account file (program path) into an open device.
+Result<ExportSummary> exportLedger(const QString& accountFile, const LedgerExport& request,
+                                   QIODevice& out);
+
+// Exports into a host file, written under a temporary name and renamed into place when whole.
+Result<ExportSummary> exportLedgerToFile(const QString& accountFile, const LedgerExport& request,
+                                         const QString& hostFile);
+
+} // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/data/ledgerimport.h"
+
+#include "ledgertable_p.h"
+#include "platform/core/programpath.h"
+#include "platform/data/sqliteconnection.h"
+
+#include <sqlite3.h>
+#include <vector>
+
+namespace platform
+{
+
+struct LedgerImport::Ledger {
+    QString table;
+    QStringList fields;
+    bool straight = false;  // rows go into the ledger at once, not through the waiting table
+    SqliteStatement insert; // straight into an empty ledger
+    std::int64_t direct = 0;
+};
+
+namespace
+{
+
+Status bindRow(SqliteStatement& s, int first, const ImportRow& row)
+{
+    Status status = row.isoDate.isEmpty() ? s.bindNull(first) : s.bindText(first, row.isoDate);
+    if (status)
+        status = s.bindText(first + 1, row.description);
+    if (status)
+        status =
+            row.cents ? s.bindDouble(first + 2, double(*row.cents) / 100.0) : s.bindNull(first + 2);
+    return status;
+}
+
+ImportRow rowOf(sqlite3_stmt* stmt)
+{
+    ImportRow row;
+    row.line = sqlite3_column_int64(stmt, 0);
+    row.ledger = sqlite3_column_int(stmt, 1);
+    if (sqlite3_column_type(stmt, 2) != SQLITE_NULL)
+        row.isoDate = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
+                                 sqlite3_column_bytes(stmt, 2));
+    row.description = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)),
+                                 sqlite3_column_bytes(stmt, 3));
+    if (sqlite3_column_type(stmt, 4) != SQLITE_NULL)
+        row.cents = sqlite3_column_int64(stmt, 4);
+    return row;
+}
+
+} // namespace
+
+LedgerImport::LedgerImport() = default;
+LedgerImport::~LedgerImport()
+{
+    // Statements before the connection; an unfinished import rolls back as the connection goes.
+    staging_.reset();
+    ledgers_.clear();
+    if (connection_)
+        connection_->rollback();
+}
+
+Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountFile,
+                                                         const QStringList& tables, bool apply)
+{
+    std::unique_ptr<LedgerImport> import(new LedgerImport);
+    import->failed_ = QStringLiteral("Impossibile importare i movimenti nel file dei dati \"%1\".")
+                          .arg(accountFile);
+    auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
+                                         SqliteConnection::OpenMode::ExistingFile);
+    if (!opened)
+        return opened.error();
+    import->connection_ = std::move(opened).value();
+    SqliteConnection& c = *import->connection_;
+    // The waiting rows go to a temporary file, never into memory.
+    if (auto set = c.execScript("PRAGMA temp_store=FILE"); !set)
+        return Error{import->failed_, set.error().detail};
+    if (auto begun = c.begin(); !begun)
+        return Error{import->failed_, begun.error().detail};
+    for (const QString& table : tables) {
+        auto ledger = std::make_unique<Ledger>();
+        ledger->table = table;
+        auto fields = ledgerFields(c, table);
+        if (!fields)
+            return fields.error();
+        ledger->fields = fields.value();
+        auto any = c.prepare("SELECT EXISTS (SELECT 1 FROM " + quoteIdentifier(table) + ")");
+        if (!any)
+            return Error{import->failed_, any.error().detail};
+        auto stepped = any.value().step();
+        if (!stepped)
+            return Error{import->failed_, stepped.error().detail};
+        ledger->straight = apply && sqlite3_column_int(any.value().handle(), 0) == 0;
+        auto insert = c.prepare("INSERT INTO " + quoteIdentifier(table) + " (" +
+                                quoteIdentifier(ledger->fields[0]) + ", " +
+                                quoteIdentifier(ledger->fields[1]) + ", " +
+                                quoteIdentifier(ledger->fields[2]) + ") VALUES (?1, ?2, ?3)");
+        if (!insert)
+            return Error{import->failed_, insert.error().detail};
+        ledger->insert = std::move(insert).value();
+        import->ledgers_.push_back(std::move(ledger));
+    }
+    return import;
+}
+
+Status LedgerImport::stage(const ImportRow& row)
+{
+    static const char* const kStaging = R"sql(
+CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d TEXT, c TEXT, a REAL,
+                            dup INTEGER NOT NULL DEFAULT 0);
+)sql";
+    if (!staged_) {
+        if (auto made = connection_->execScript(kStaging); !made)
+            return Error{failed_, made.error().detail};
+        auto insert = connection_->prepare(
+            "INSERT INTO temp.incoming (line, ledger, d, c, a) VALUES (?1, ?2, ?3, ?4, ?5)");
+        if (!insert)
+            return Error{failed_, insert.error().detail};
+        staging_ = std::make_unique<SqliteStatement>(std::move(insert).value());
+        staged_ = true;
+    }
+    SqliteStatement& s = *staging_;
+    Status status = s.bindInt64(1, row.line);
+    if (status)
+        status = s.bindInt64(2, row.ledger);
+    if (status)
+        status = bindRow(s, 3, row);
+    if (status)
+        status = s.run();
+    return status ? Status{} : Status{Error{failed_, status.error().detail}};
+}
+
+Status LedgerImport::add(const ImportRow& row)
+{
+    Ledger& ledger = *ledgers_.at(size_t(row.ledger));
+    if (!ledger.straight)
+        return stage(row);
+    Status status = bindRow(ledger.insert, 1, row);
+    if (status)
+        status = ledger.insert.run();
+    if (!status)
+        return Error{failed_, status.error().detail};
+    ++ledger.direct;
+    if (shown_)
+        shown_(row);
+    return {};
+}
+
+Result<ImportCounts> LedgerImport::finish(bool apply)
+{
+    ImportCounts counts;
+    for (const auto& ledger : ledgers_)
+        counts.added += ledger->direct;
+    if (staged_) {
+        // The ledger is walked once and each of its rows looked up in the waiting rows' index.
+        if (auto indexed = connection_->execScript(
+                "CREATE INDEX temp.incoming_key ON incoming (ledger, d, c)");
+            !indexed)
+            return Error{failed_, indexed.error().detail};
+        for (size_t i = 0; i < ledgers_.size(); ++i) {
+            const Ledger& ledger = *ledgers_[i];
+            if (ledger.straight)
+                continue;
+            const QByteArray d = "l." + quoteIdentifier(ledger.fields[0]);
+            const QByteArray c = "l." + quoteIdentifier(ledger.fields[1]);
+            const QByteArray a = "l." + quoteIdentifier(ledger.fields[2]);
+            const QByteArray sql =
+                "UPDATE temp.incoming SET dup = 1 WHERE rowid IN (SELECT i.rowid FROM " +
+                quoteIdentifier(ledger.table) +
+                " AS l JOIN temp.incoming AS i ON i.ledger = " + QByteArray::number(qulonglong(i)) +
+                " AND i.d = " + d + " AND i.c = " + c + " AND ((i.a IS NULL AND " + a +
+                " IS NULL) OR round(i.a * 100) = round(" + a + " * 100)))";
+            if (auto marked = connection_->execScript(sql); !marked)
+                return Error{failed_, marked.error().detail};
+        }
+        auto read = connection_->prepare("SELECT line, ledger, d, c, round(a * 100), dup FROM "
+                                         "temp.incoming ORDER BY line");
+        if (!read)
+            return Error{failed_, read.error().detail};
+        for (;;) {
+            auto stepped = read.value().step();
+            if (!stepped)
+                return Error{failed_, stepped.error().detail};
+            if (!stepped.value())
+                break;
+            sqlite3_stmt* stmt = read.value().handle();
+            if (sqlite3_column_int(stmt, 5) != 0) {
+                ++counts.duplicates;
+                continue;
+            }
+            const ImportRow row = rowOf(stmt);
+            ++counts.added;
+            if (shown_)
+                shown_(row);
+            if (apply) {
+                Ledger& ledger = *ledgers_.at(size_t(row.ledger));
+                Status status = bindRow(ledger.insert, 1, row);
+                if (status)
+                    status = ledger.insert.run();
+                if (!status)
+                    return Error{failed_, status.error().detail};
+            }
+        }
+    }
+    if (!apply) {
+        connection_->rollback();
+        return counts;
+    }
+    if (auto committed = connection_->commit(); !committed)
+        return Error{failed_, committed.error().detail};
+    return counts;
+}
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/core/result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform
+{
+
+class SqliteConnection;
+class SqliteStatement;
+
+// One row read from an import file, ready for a ledger.
+struct ImportRow {
+    std::int64_t line = 0;
+    int ledger = 0;                    // index into the tables given to LedgerImport::open
+    QByteArray isoDate;                // yyyy-mm-dd; empty: no date
+    QByteArray description;            // UTF-8
+    std::optional<std::int64_t> cents; // none: an empty amount
+};
+
+struct ImportCounts {
+    std::int64_t added = 0;      // rows new to their ledger (written only when applied)
+    std::int64_t duplicates = 0; // rows the ledger already has: same date, description, amount
+};
+
+// The bulk insert of an import, in one transaction held from open to finish, so the duplicate
+// rule sees the ledger as it is written and a failure anywhere leaves the file untouched. Rows
+// wait in a temporary table (on disk, not in memory) until finish compares them with the ledger
+// in one join. An import to be applied puts the rows of a ledger that is empty straight in: there
+// is nothing to compare them with.
+class LedgerImport
+{
+public:
+    static Result<std::unique_ptr<LedgerImport>> open(const QString& accountFile,
+                                                      const QStringList& tables, bool apply);
+    ~LedgerImport();
+    LedgerImport(const LedgerImport&) = delete;
+    LedgerImport& operator=(const LedgerImport&) = delete;
+
+    // Called with each row that is new to its ledger, in the order found.
+    void setShown(std::function<void(const ImportRow&)> shown) { shown_ = std::move(shown); }
+
+    Status add(const ImportRow& row);
+
+    // Marks the duplicates and, with apply, writes the new rows in the order of the file and
+    // commits; without apply rolls everything back.
+    Result<ImportCounts> finish(bool apply);
+
+private:
+    struct Ledger;
+    LedgerImport();
+    Status stage(const ImportRow& row);
+
+    std::unique_ptr<SqliteConnection> connection_;
+    // Declared after the connection, so destroyed before it.
+    std::vector<std::unique_ptr<Ledger>> ledgers_;
+    std::unique_ptr<SqliteStatement> staging_;
+    std::function<void(const ImportRow&)> shown_;
+    QString failed_;
+    bool staged_ = false;
+};
+
+} // namespace platform

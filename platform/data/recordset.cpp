@@ -1,0 +1,893 @@
+#include "platform/data/recordset.h"
+
+#include "platform/core/displayformat.h"
+#include "recordsetdata_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double kLargestAmount = 1e13;
+// QDate's Julian day of 1970-01-01.
+constexpr std::int64_t kJulianDayOfUnixEpoch = 2440588;
+
+const QString kUpdateFailed = QStringLiteral("Impossibile salvare la riga nel file dei dati.");
+const QString kAddFailed = QStringLiteral("Impossibile aggiungere la riga al file dei dati.");
+const QString kDeleteFailed = QStringLiteral("Impossibile eliminare la riga dal file dei dati.");
+const QString kRowGone = QStringLiteral("La riga non esiste più nel file dei dati.");
+const QString kUpdateConflict =
+    QStringLiteral("La riga è stata modificata da un altro programma dopo la lettura: le modifiche "
+                   "non sono state salvate.");
+const QString kDeleteConflict =
+    QStringLiteral("La riga è stata modificata da un altro programma dopo la lettura: non è stata "
+                   "eliminata.");
+
+const QString kGenericReadFailure = QStringLiteral("Errore nell'accesso al file dei dati.");
+
+// The operation's own message, keeping the cause a failure of the file named (disk full, held by
+// another program, read-only).
+Error withMessage(Error error, const QString& userMessage)
+{
+    return restated(std::move(error), userMessage);
+}
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days since 1970-01-01 in the proleptic Gregorian calendar, as QDate counts them.
+std::int64_t daysFromCivil(std::int64_t y, int m, int d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+int digit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+QString utf8Text(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+bool isNoValue(const QVariant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+bool sameCell(const RecordCell& a, const RecordCell& b)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case RecordCell::Kind::Null:
+        return true;
+    case RecordCell::Kind::Number:
+        return a.number == b.number;
+    case RecordCell::Kind::Date:
+        return a.day == b.day;
+    case RecordCell::Kind::Text:
+    case RecordCell::Kind::Raw:
+        return a.text == b.text;
+    }
+    return false;
+}
+
+// A stored integer or real is the number memory holds: an integer only when the double is that
+// very integer, so a large one changed in its last digits is not taken for the same.
+bool storedNumberIs(sqlite3_stmt* stmt, int c, double expected)
+{
+    if (std::isnan(expected))
+        return false;
+    if (sqlite3_column_type(stmt, c) != SQLITE_INTEGER)
+        return sqlite3_column_double(stmt, c) == expected;
+    const sqlite3_int64 stored = sqlite3_column_int64(stmt, c);
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (!(expected >= -kTwoTo63 && expected < kTwoTo63))
+        return false;
+    return double(stored) == expected && std::int64_t(expected) == stored;
+}
+
+} // namespace
+
+std::optional<std::int32_t> isoDateToJulianDay(const char* text, int length)
+{
+    if (length != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    int parts[8];
+    static constexpr int kDigitAt[] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        parts[i] = digit(text[kDigitAt[i]]);
+        if (parts[i] < 0)
+            return std::nullopt;
+    }
+    const int year = parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3];
+    const int month = parts[4] * 10 + parts[5];
+    const int day = parts[6] * 10 + parts[7];
+    // QDate has no year 0.
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+        return std::nullopt;
+    return std::int32_t(daysFromCivil(year, month, day) + kJulianDayOfUnixEpoch);
+}
+
+FieldKind fieldKindOf(const QString& declaredType)
+{
+    const QString type = declaredType.toUpper();
+    if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")))
+        return FieldKind::Date;
+    for (const char* word : {"REAL", "NUM", "DOUBLE", "FLOAT", "INT", "DEC", "CURRENCY", "MONEY"}) {
+        if (type.contains(QLatin1String(word)))
+            return FieldKind::Number;
+    }
+    return FieldKind::Text;
+}
+
+// --- loading ---
+
+Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
+                             const RecordSourceQuery& sourceQuery, const QVector<ColumnInfo>& infos)
+{
+    connection = std::move(source);
+    query = sourceQuery;
+    // Taken before the rows: a commit of another program in between makes the next write see a
+    // change, never miss one.
+    auto version = readDataVersion();
+    if (!version)
+        return withMessage(
+            version.error(),
+            QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table));
+    dataVersion = version.value();
+
+    // A table may have a field called rowid; one of SQLite's three names still reaches it.
+    for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+        bool shadowed = false;
+        for (const ColumnInfo& info : infos)
+            shadowed |= info.name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
+        if (!shadowed) {
+            rowidName = candidate;
+            break;
+        }
+    }
+    if (rowidName.isEmpty())
+        return Error{QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table),
+                     QStringLiteral("the table's fields hide every name of the rowid")};
+
+    QByteArray sql = "SELECT " + rowidName;
+    for (const ColumnInfo& info : infos) {
+        fields.push_back(Field{info.name, fieldKindOf(info.declaredType)});
+        columns.emplace_back();
+        columns.back().kind = fields.back().kind;
+        sql += ", " + quoteIdentifier(info.name);
+    }
+    // Always read in rowid order; an ordering query's order is put in memory once read (sortRows).
+    sql += " FROM " + quoteIdentifier(query.table) + " ORDER BY " + rowidName;
+
+    const QString readFailed =
+        QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table);
+    auto prepared = connection->prepare(sql);
+    if (!prepared)
+        return withMessage(prepared.error(), readFailed);
+    sqlite3_stmt* stmt = prepared.value().handle();
+    const int fieldCount = int(columns.size());
+
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return connection->error(readFailed, "step");
+        const std::int64_t rowid = sqlite3_column_int64(stmt, 0);
+        rowids.push_back(rowid);
+        for (int f = 0; f < fieldCount; ++f) {
+            RecordColumn& column = columns[f];
+            const int c = f + 1;
+            const int type = sqlite3_column_type(stmt, c);
+            if (type == SQLITE_BLOB)
+                column.storedBlobs.insert(rowid);
+            else if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
+                     column.kind != FieldKind::Number)
+                column.storedNumbers.emplace(rowid, sqlite3_column_double(stmt, c));
+            switch (column.kind) {
+            case FieldKind::Number:
+                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                    column.numbers.push_back(sqlite3_column_double(stmt, c));
+                } else {
+                    column.numbers.push_back(kNoNumber);
+                    if (type != SQLITE_NULL)
+                        column.raw.emplace(rowid, utf8Text(stmt, c));
+                }
+                break;
+            case FieldKind::Date:
+                if (type == SQLITE_NULL) {
+                    column.days.push_back(RecordColumn::kNoDate);
+                } else {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    const int length = sqlite3_column_bytes(stmt, c);
+                    const auto day = text && type == SQLITE_TEXT ? isoDateToJulianDay(text, length)
+                                                                 : std::optional<std::int32_t>();
+                    if (day) {
+                        column.days.push_back(*day);
+                    } else {
+                        column.days.push_back(RecordColumn::kRawDate);
+                        column.raw.emplace(rowid, QString::fromUtf8(text, length));
+                    }
+                }
+                break;
+            case FieldKind::Text:
+                if (type == SQLITE_NULL) {
+                    column.textStart.push_back(0);
+                    column.textLength.push_back(RecordColumn::kNoText);
+                } else {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    const int length = sqlite3_column_bytes(stmt, c);
+                    column.textStart.push_back(arena.size());
+                    column.textLength.push_back(std::uint32_t(length));
+                    arena.insert(arena.end(), text, text + length);
+                }
+                break;
+            }
+        }
+    }
+    if (!query.orderField.isEmpty()) {
+        for (int f = 0; f < fieldCount; ++f) {
+            if (fields[f].name.compare(query.orderField, Qt::CaseInsensitive) == 0) {
+                sortRows(f, query.descending);
+                break;
+            }
+        }
+    }
+    return {};
+}
+
+// --- converting values for writing ---
+
+Result<RecordCell> RecordSet::Data::convert(int field, const QVariant& value,
+                                            const QString* storedRaw) const
+{
+    RecordCell cell;
+    if (isNoValue(value))
+        return cell;
+    switch (fields[field].kind) {
+    case FieldKind::Date: {
+        QDate date;
+        if (value.typeId() == QMetaType::QDate) {
+            date = value.toDate();
+        } else if (value.typeId() == QMetaType::QDateTime) {
+            date = value.toDateTime().date();
+        } else if (isNumberValue(value) || !value.canConvert<QString>()) {
+            return Error{QStringLiteral("La data \"%1\" non è valida.").arg(value.toString()),
+                         QStringLiteral("field %1: type %2")
+                             .arg(fields[field].name, QString::fromUtf8(value.typeName()))};
+        } else {
+            const QString text = value.toString();
+            if (text.trimmed().isEmpty())
+                return cell;
+            if (storedRaw && text == *storedRaw) {
+                cell.kind = RecordCell::Kind::Raw;
+                cell.text = text.toUtf8();
+                return cell;
+            }
+            const QByteArray utf8 = text.trimmed().toUtf8();
+            if (const auto day = isoDateToJulianDay(utf8.constData(), int(utf8.size())))
+                date = QDate::fromJulianDay(*day);
+            else if (const auto typed = parseDate(text))
+                date = *typed;
+            else
+                return Error{QStringLiteral("La data \"%1\" non è valida.").arg(text),
+                             QStringLiteral("field %1: not a date").arg(fields[field].name)};
+        }
+        if (!date.isValid())
+            return cell;
+        // Stored as yyyy-mm-dd, which holds years 1 to 9999 only.
+        if (date.year() < 1 || date.year() > 9999)
+            return Error{QStringLiteral("La data \"%1\" non è valida.").arg(shortDate(date)),
+                         QStringLiteral("field %1: year out of range").arg(fields[field].name)};
+        cell.kind = RecordCell::Kind::Date;
+        cell.day = std::int32_t(date.toJulianDay());
+        cell.text = date.toString(Qt::ISODate).toUtf8();
+        return cell;
+    }
+    case FieldKind::Number: {
+        double number = 0;
+        if (isNumberValue(value)) {
+            number = value.toDouble();
+        } else {
+            const QString text = value.toString();
+            if (text.trimmed().isEmpty())
+                return cell;
+            if (storedRaw && text == *storedRaw) {
+                cell.kind = RecordCell::Kind::Raw;
+                cell.text = text.toUtf8();
+                return cell;
+            }
+            const auto parsed = parseNumber(text.trimmed());
+            if (!parsed)
+                return Error{QStringLiteral("L'importo \"%1\" non è un numero valido.").arg(text),
+                             QStringLiteral("field %1: not a number").arg(fields[field].name)};
+            number = *parsed;
+        }
+        if (!std::isfinite(number))
+            return Error{
+                QStringLiteral("L'importo \"%1\" non è un numero valido.").arg(value.toString()),
+                QStringLiteral("field %1: not finite").arg(fields[field].name)};
+        // A double keeps every cent exactly up to about ninety thousand billion; an amount of ten
+        // thousand billion or more is a slip of the keys, and would no longer add up to the cent.
+        if (std::fabs(number) >= kLargestAmount)
+            return Error{
+                QStringLiteral("L'importo \"%1\" è troppo grande.")
+                    .arg(isNumberValue(value) ? numberText(number) : value.toString()),
+                QStringLiteral("field %1: %2 out of range").arg(fields[field].name).arg(number)};
+        cell.kind = RecordCell::Kind::Number;
+        // SQLite stores -0 as 0; memory holds what the file holds.
+        cell.number = number + 0.0;
+        return cell;
+    }
+    case FieldKind::Text:
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            return cell;
+        if (!value.canConvert<QString>())
+            return Error{QStringLiteral("Il valore del campo \"%1\" non è un testo.")
+                             .arg(fields[field].name),
+                         QStringLiteral("type %1").arg(QString::fromUtf8(value.typeName()))};
+        cell.kind = RecordCell::Kind::Text;
+        cell.text = value.toString().toUtf8();
+        return cell;
+    }
+    return cell;
+}
+
+Result<std::vector<RecordCell>> RecordSet::Data::convertRow(const QVector<QVariant>& values,
+                                                            int row) const
+{
+    if (values.size() != fields.size())
+        return Error{
+            kUpdateFailed,
+            QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fields.size())};
+    std::vector<RecordCell> cells;
+    cells.reserve(values.size());
+    for (int f = 0; f < int(fields.size()); ++f) {
+        const QString* storedRaw = nullptr;
+        if (row >= 0) {
+            const RecordColumn& column = columns[f];
+            const bool isRaw =
+                (column.kind == FieldKind::Date && column.days[row] == RecordColumn::kRawDate) ||
+                (column.kind == FieldKind::Number && std::isnan(column.numbers[row]));
+            if (isRaw) {
+                const auto it = column.raw.find(rowids[row]);
+                if (it != column.raw.end())
+                    storedRaw = &it->second;
+            }
+        }
+        auto cell = convert(f, values[f], storedRaw);
+        if (!cell)
+            return cell.error();
+        cells.push_back(std::move(cell.value()));
+    }
+    return cells;
+}
+
+namespace
+{
+
+Status bindCell(SqliteStatement& statement, int index, const RecordCell& cell)
+{
+    switch (cell.kind) {
+    case RecordCell::Kind::Null:
+        return statement.bindNull(index);
+    case RecordCell::Kind::Number:
+        return statement.bindDouble(index, cell.number);
+    case RecordCell::Kind::Date:
+    case RecordCell::Kind::Text:
+    case RecordCell::Kind::Raw:
+        return statement.bindText(index, cell.text);
+    }
+    return {};
+}
+
+} // namespace
+
+Status RecordSet::Data::bindRow(SqliteStatement& statement,
+                                const std::vector<RecordCell>& cells) const
+{
+    for (int i = 0; i < int(cells.size()); ++i) {
+        if (auto bound = bindCell(statement, i + 1, cells[i]); !bound)
+            return bound;
+    }
+    return {};
+}
+
+RecordCell RecordSet::Data::cellAt(int field, int row) const
+{
+    const RecordColumn& column = columns[field];
+    RecordCell cell;
+    const auto rawText = [&] {
+        const auto it = column.raw.find(rowids[row]);
+        if (it != column.raw.end()) {
+            cell.kind = RecordCell::Kind::Raw;
+            cell.text = it->second.toUtf8();
+        }
+    };
+    switch (column.kind) {
+    case FieldKind::Number:
+        if (std::isnan(column.numbers[row])) {
+            rawText();
+        } else {
+            cell.kind = RecordCell::Kind::Number;
+            cell.number = column.numbers[row];
+        }
+        break;
+    case FieldKind::Date:
+        if (column.days[row] == RecordColumn::kRawDate) {
+            rawText();
+        } else if (column.days[row] != RecordColumn::kNoDate) {
+            cell.kind = RecordCell::Kind::Date;
+            cell.day = column.days[row];
+        }
+        break;
+    case FieldKind::Text:
+        if (column.textLength[row] != RecordColumn::kNoText) {
+            cell.kind = RecordCell::Kind::Text;
+            cell.text =
+                QByteArray(arena.data() + column.textStart[row], qsizetype(column.textLength[row]));
+        }
+        break;
+    }
+    return cell;
+}
+
+bool RecordSet::Data::storedMatches(int field, int row, sqlite3_stmt* stmt, int c) const
+{
+    const RecordColumn& column = columns[field];
+    const std::int64_t rowid = rowids[row];
+    const int type = sqlite3_column_type(stmt, c);
+    const bool isNumber = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    if ((type == SQLITE_BLOB) != (column.storedBlobs.count(rowid) > 0))
+        return false;
+    const auto storedNumber = column.storedNumbers.find(rowid);
+    if (column.kind != FieldKind::Number &&
+        isNumber != (storedNumber != column.storedNumbers.end()))
+        return false;
+    if (type == SQLITE_NULL)
+        return cellAt(field, row).kind == RecordCell::Kind::Null;
+    if (isNumber)
+        return storedNumberIs(
+            stmt, c, column.kind == FieldKind::Number ? column.numbers[row] : storedNumber->second);
+
+    // Text or blob: its bytes against what memory keeps of them.
+    const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
+                                           : sqlite3_column_blob(stmt, c);
+    const auto* bytes = static_cast<const char*>(data);
+    const int length = sqlite3_column_bytes(stmt, c);
+    const auto rawIs = [&] {
+        const auto it = column.raw.find(rowid);
+        return it != column.raw.end() && it->second == QString::fromUtf8(bytes, length);
+    };
+    switch (column.kind) {
+    case FieldKind::Number:
+        return std::isnan(column.numbers[row]) && rawIs();
+    case FieldKind::Date: {
+        const std::int32_t day = column.days[row];
+        if (day == RecordColumn::kRawDate)
+            return rawIs();
+        if (day == RecordColumn::kNoDate || type != SQLITE_TEXT || !bytes)
+            return false;
+        // The one text a read turns into this day is its own yyyy-mm-dd.
+        return isoDateToJulianDay(bytes, length) == day;
+    }
+    case FieldKind::Text:
+        return column.textLength[row] == std::uint32_t(length) &&
+               (length == 0 ||
+                std::memcmp(arena.data() + column.textStart[row], bytes, std::size_t(length)) == 0);
+    }
+    return false;
+}
+
+Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row)
+{
+    auto statement = this->statement(rowStatement, [this] {
+        QByteArray sql = "SELECT ";
+        for (int f = 0; f < int(fields.size()); ++f)
+            sql += (f ? ", " : "") + quoteIdentifier(fields[f].name);
+        return sql + " FROM " + quoteIdentifier(query.table) + " WHERE " + rowidName + " = ?1";
+    });
+    if (!statement)
+        return statement.error();
+    SqliteStatement& select = *statement.value();
+    if (auto bound = select.bindInt64(1, rowids[row]); !bound)
+        return bound.error();
+    auto stepped = select.step();
+    if (!stepped)
+        return stepped.error();
+    FileRow state = FileRow::Gone;
+    if (stepped.value()) {
+        state = FileRow::Unchanged;
+        for (int f = 0; f < int(fields.size()) && state == FileRow::Unchanged; ++f) {
+            if (!storedMatches(f, row, select.handle(), f))
+                state = FileRow::Changed;
+        }
+    }
+    select.reset();
+    return state;
+}
+
+Result<std::int64_t> RecordSet::Data::readDataVersion()
+{
+    auto statement = this->statement(versionStatement, [] { return "PRAGMA data_version"; });
+    if (!statement)
+        return statement.error();
+    SqliteStatement& pragma = *statement.value();
+    auto stepped = pragma.step();
+    if (!stepped)
+        return stepped.error();
+    if (!stepped.value())
+        return Error{kGenericReadFailure, QStringLiteral("PRAGMA data_version gave no row")};
+    const std::int64_t version = sqlite3_column_int64(pragma.handle(), 0);
+    pragma.reset();
+    return version;
+}
+
+void RecordSet::Data::storeCell(int field, std::size_t row, const RecordCell& cell)
+{
+    RecordColumn& column = columns[field];
+    const std::int64_t rowid = rowids[row];
+    if (cell.kind == RecordCell::Kind::Raw)
+        column.raw[rowid] = QString::fromUtf8(cell.text);
+    else if (!column.raw.empty())
+        column.raw.erase(rowid);
+    // Written as text, a blob is one no more; a stored number written back as its own text goes
+    // through the field's affinity to the same number again.
+    if (!column.storedBlobs.empty())
+        column.storedBlobs.erase(rowid);
+    if (cell.kind != RecordCell::Kind::Raw && !column.storedNumbers.empty())
+        column.storedNumbers.erase(rowid);
+    switch (column.kind) {
+    case FieldKind::Number:
+        column.numbers[row] = cell.kind == RecordCell::Kind::Number ? cell.number : kNoNumber;
+        break;
+    case FieldKind::Date:
+        column.days[row] = cell.kind == RecordCell::Kind::Date  ? cell.day
+                           : cell.kind == RecordCell::Kind::Raw ? RecordColumn::kRawDate
+                                                                : RecordColumn::kNoDate;
+        break;
+    case FieldKind::Text:
+        if (cell.kind == RecordCell::Kind::Null) {
+            column.textStart[row] = 0;
+            column.textLength[row] = RecordColumn::kNoText;
+        } else {
+            // The old text stays in the arena until the next re-read.
+            column.textStart[row] = arena.size();
+            column.textLength[row] = std::uint32_t(cell.text.size());
+            arena.insert(arena.end(), cell.text.constBegin(), cell.text.constEnd());
+        }
+        break;
+    }
+}
+
+Result<SqliteStatement*> RecordSet::Data::statement(SqliteStatement& slot,
+                                                    const std::function<QByteArray()>& sql)
+{
+    if (!slot.isValid()) {
+        auto prepared = connection->prepare(sql());
+        if (!prepared)
+            return prepared.error();
+        slot = std::move(prepared.value());
+    }
+    slot.reset();
+    return &slot;
+}
+
+// --- RecordSet ---
+
+RecordSet::RecordSet() : d_(std::make_unique<Data>()) {}
+
+RecordSet::~RecordSet() = default;
+
+const QVector<Field>& RecordSet::fields() const
+{
+    return d_->fields;
+}
+
+int RecordSet::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < int(d_->fields.size()); ++i) {
+        if (d_->fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool RecordSet::isStale() const
+{
+    return d_->stale;
+}
+
+bool RecordSet::changedElsewhere() const
+{
+    if (!d_->connection)
+        return false;
+    const auto version = d_->readDataVersion();
+    return !version || version.value() != d_->dataVersion;
+}
+
+void RecordSet::setPosition(int row)
+{
+    position_ = std::clamp(row, 0, count_);
+}
+
+void RecordSet::reachedEnd()
+{
+    if (d_->cursorListener)
+        d_->cursorListener();
+}
+
+void RecordSet::setCursorListener(std::function<void()> listener)
+{
+    d_->cursorListener = std::move(listener);
+}
+
+void RecordSet::syncColumns()
+{
+    count_ = d_->count();
+    numberColumns_.assign(d_->columns.size(), nullptr);
+    for (std::size_t f = 0; f < d_->columns.size(); ++f) {
+        if (d_->columns[f].kind == FieldKind::Number)
+            numberColumns_[f] = d_->columns[f].numbers.data();
+    }
+}
+
+std::optional<double> RecordSet::fieldValue(const QString& name) const
+{
+    // A walk asks for the same name at every record.
+    if (name != d_->lastFieldName) {
+        d_->lastFieldName = name;
+        d_->lastFieldIndex = fieldIndex(name);
+    }
+    return number(d_->lastFieldIndex);
+}
+
+QVariant RecordSet::value(int row, int field) const
+{
+    const Data& d = *d_;
+    if (row < 0 || row >= d.count() || field < 0 || std::size_t(field) >= d.columns.size())
+        return {};
+    const RecordColumn& column = d.columns[field];
+    switch (column.kind) {
+    case FieldKind::Number: {
+        const double number = column.numbers[row];
+        if (!std::isnan(number))
+            return number;
+        const auto it = column.raw.find(d.rowids[row]);
+        return it != column.raw.end() ? QVariant(it->second) : QVariant();
+    }
+    case FieldKind::Date: {
+        const std::int32_t day = column.days[row];
+        if (day == RecordColumn::kNoDate)
+            return {};
+        if (day == RecordColumn::kRawDate) {
+            const auto it = column.raw.find(d.rowids[row]);
+            return it != column.raw.end() ? QVariant(it->second) : QVariant();
+        }
+        return QDate::fromJulianDay(day);
+    }
+    case FieldKind::Text: {
+        const std::uint32_t length = column.textLength[row];
+        if (length == RecordColumn::kNoText)
+            return {};
+        return QString::fromUtf8(d.arena.data() + column.textStart[row], qsizetype(length));
+    }
+    }
+    return {};
+}
+
+Status RecordSet::updateRecord(int row, const QVector<QVariant>& values)
+{
+    Data& d = *d_;
+    if (row < 0 || row >= d.count())
+        return Error{kUpdateFailed, QStringLiteral("no row %1 of %2").arg(row).arg(d.count())};
+    auto cells = d.convertRow(values, row);
+    if (!cells)
+        return cells.error();
+    std::vector<int> changed;
+    for (int f = 0; f < int(d.fields.size()); ++f) {
+        if (!sameCell(cells.value()[f], d.cellAt(f, row)))
+            changed.push_back(f);
+    }
+    // Nothing differs from what was read: nothing to write, and nothing of another program's to
+    // overwrite either.
+    if (changed.empty())
+        return {};
+
+    QByteArray sql = "UPDATE " + quoteIdentifier(d.query.table) + " SET ";
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        sql += (i ? ", " : "") + quoteIdentifier(d.fields[changed[i]].name) + " = ?" +
+               QByteArray::number(qsizetype(i) + 1);
+    sql += " WHERE " + d.rowidName + " = ?" + QByteArray::number(qsizetype(changed.size()) + 1);
+    auto statement = d.statement(d.updateStatements[sql], [&sql] { return sql; });
+    if (!statement)
+        return withMessage(statement.error(), kUpdateFailed);
+    SqliteStatement& update = *statement.value();
+
+    SqliteTransaction transaction(*d.connection);
+    if (auto begun = transaction.begin(); !begun)
+        return withMessage(begun.error(), kUpdateFailed);
+    // Under the write lock, so no other program can change the row between the look and the write.
+    auto inFile = d.fileRow(row);
+    if (!inFile)
+        return withMessage(inFile.error(), kUpdateFailed);
+    if (inFile.value() != Data::FileRow::Unchanged) {
+        d.stale = true;
+        if (inFile.value() == Data::FileRow::Gone)
+            return Error{kRowGone, QStringLiteral("rowid %1 not found").arg(d.rowids[row])};
+        return Error{
+            kUpdateConflict,
+            QStringLiteral("rowid %1 changed in the file since it was read").arg(d.rowids[row])};
+    }
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (auto bound = bindCell(update, int(i) + 1, cells.value()[changed[i]]); !bound)
+            return withMessage(bound.error(), kUpdateFailed);
+    }
+    if (auto bound = update.bindInt64(int(changed.size()) + 1, d.rowids[row]); !bound)
+        return withMessage(bound.error(), kUpdateFailed);
+    if (auto ran = update.run(); !ran)
+        return withMessage(ran.error(), kUpdateFailed);
+    // The row is there (just seen): only a trigger can have dropped the change.
+    if (d.connection->changes() != 1)
+        return Error{kUpdateFailed, QStringLiteral("the update changed no row")};
+    if (auto committed = transaction.commit(); !committed)
+        return withMessage(committed.error(), kUpdateFailed);
+
+    for (const int f : changed)
+        d.storeCell(f, std::size_t(row), cells.value()[f]);
+    return {};
+}
+
+Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
+{
+    Data& d = *d_;
+    auto cells = d.convertRow(values, -1);
+    if (!cells)
+        return cells.error();
+
+    auto statement = d.statement(d.insertStatement, [&d] {
+        QByteArray sql = "INSERT INTO " + quoteIdentifier(d.query.table) + " (";
+        QByteArray parameters;
+        for (int f = 0; f < int(d.fields.size()); ++f) {
+            sql += (f ? ", " : "") + quoteIdentifier(d.fields[f].name);
+            parameters += (f ? ", ?" : "?") + QByteArray::number(f + 1);
+        }
+        return sql + ") VALUES (" + parameters + ")";
+    });
+    if (!statement)
+        return withMessage(statement.error(), kAddFailed);
+    SqliteStatement& insert = *statement.value();
+
+    SqliteTransaction transaction(*d.connection);
+    if (auto begun = transaction.begin(); !begun)
+        return withMessage(begun.error(), kAddFailed);
+    if (auto bound = d.bindRow(insert, cells.value()); !bound)
+        return withMessage(bound.error(), kAddFailed);
+    if (auto ran = insert.run(); !ran)
+        return withMessage(ran.error(), kAddFailed);
+    // A trigger may drop the row without an error; the last insert rowid then names another row,
+    // which the new record would edit from then on.
+    if (d.connection->changes() != 1)
+        return Error{kAddFailed, QStringLiteral("the insert added no row")};
+    const std::int64_t rowid = d.connection->lastInsertRowid();
+    if (auto committed = transaction.commit(); !committed)
+        return withMessage(committed.error(), kAddFailed);
+
+    // A cursor at end-of-records stays there; one on a record stays on it.
+    const bool atEnd = position_ >= count_;
+    const std::size_t row = d.rowids.size();
+    d.rowids.push_back(rowid);
+    for (RecordColumn& column : d.columns) {
+        switch (column.kind) {
+        case FieldKind::Number:
+            column.numbers.push_back(kNoNumber);
+            break;
+        case FieldKind::Date:
+            column.days.push_back(RecordColumn::kNoDate);
+            break;
+        case FieldKind::Text:
+            column.textStart.push_back(0);
+            column.textLength.push_back(RecordColumn::kNoText);
+            break;
+        }
+    }
+    for (int f = 0; f < int(d.fields.size()); ++f)
+        d.storeCell(f, row, cells.value()[f]);
+    syncColumns();
+    if (atEnd)
+        position_ = count_;
+    return int(row);
+}
+
+Status RecordSet::deleteRecord(int row)
+{
+    Data& d = *d_;
+    if (row < 0 || row >= d.count())
+        return Error{kDeleteFailed, QStringLiteral("no row %1 of %2").arg(row).arg(d.count())};
+
+    auto statement = d.statement(d.deleteStatement, [&d] {
+        return "DELETE FROM " + quoteIdentifier(d.query.table) + " WHERE " + d.rowidName + " = ?1";
+    });
+    if (!statement)
+        return withMessage(statement.error(), kDeleteFailed);
+    SqliteStatement& remove = *statement.value();
+
+    SqliteTransaction transaction(*d.connection);
+    if (auto begun = transaction.begin(); !begun)
+        return withMessage(begun.error(), kDeleteFailed);
+    auto inFile = d.fileRow(row);
+    if (!inFile)
+        return withMessage(inFile.error(), kDeleteFailed);
+    // A row another program changed is not deleted unseen: the user deleted what the grid showed.
+    if (inFile.value() == Data::FileRow::Changed) {
+        d.stale = true;
+        return Error{
+            kDeleteConflict,
+            QStringLiteral("rowid %1 changed in the file since it was read").arg(d.rowids[row])};
+    }
+    // Gone already: the file is as asked, and memory follows.
+    if (inFile.value() == Data::FileRow::Unchanged) {
+        if (auto bound = remove.bindInt64(1, d.rowids[row]); !bound)
+            return withMessage(bound.error(), kDeleteFailed);
+        if (auto ran = remove.run(); !ran)
+            return withMessage(ran.error(), kDeleteFailed);
+        // The row was there: only a trigger can have kept it, and memory keeps it too.
+        if (d.connection->changes() == 0)
+            return Error{kDeleteFailed, QStringLiteral("the delete removed no row")};
+        if (auto committed = transaction.commit(); !committed)
+            return withMessage(committed.error(), kDeleteFailed);
+    }
+
+    const std::int64_t rowid = d.rowids[row];
+    d.rowids.erase(d.rowids.begin() + row);
+    for (RecordColumn& column : d.columns) {
+        if (!column.raw.empty())
+            column.raw.erase(rowid);
+        column.storedNumbers.erase(rowid);
+        column.storedBlobs.erase(rowid);
+        switch (column.kind) {
+        case FieldKind::Number:
+            column.numbers.erase(column.numbers.begin() + row);
+            break;
+        case FieldKind::Date:
+            column.days.erase(column.days.begin() + row);
+            break;
+        case FieldKind::Text:
+            column.textStart.erase(column.textStart.begin() + row);
+            column.textLength.erase(column.textLength.begin() + row);
+            break;
+        }
+    }
+    // The cursor stays on its record; on the deleted one it moves to the record that followed.
+    syncColumns();
+    if (position_ > row)
+        --position_;
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/core/result.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform
+{
+
+class SqliteConnection;
+struct RecordSourceQuery;
+
+// How a field's values are kept and shown: dates as ISO text in the file and QDate in memory,
+// amounts as numbers, descriptions as text. Taken from the field's declared type.
+enum class FieldKind { Date, Text, Number };
+
+struct Field {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+};
+
+// The rows one re-read of a data source delivered, in the order of its record source, with a
+// current-record cursor. Values are held in memory, so walking and showing rows asks nothing of
+// the file; every change is written to the file at once, in its own transaction, and only then
+// to memory, so a refused write leaves both as they were.
+//
+// Other programs may write the file meanwhile (the set-up tool, a spreadsheet, sqlite3). A row
+// is written or deleted only while the file still holds it exactly as it was read, and an update
+// sets only the cells whose value changed; a row changed elsewhere is refused and leaves the
+// record set stale, to be read again.
+//
+// Rows added through addRecord are appended after the last row whatever the order of the record
+// source; the next re-read puts them in place.
+class RecordSet
+{
+public:
+    ~RecordSet();
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    const QVector<Field>& fields() const;
+    // The index of a field by name, without regard to case; -1 when there is none.
+    int fieldIndex(const QString& name) const;
+
+    int recordCount() const { return count_; }
+
+    // The cursor. A fresh record set stands on its first record (at end-of-records when empty).
+    // Moving on from the last record reaches end-of-records; position() is then recordCount().
+    // Inline, as the totals walk every record after each edit.
+    void moveFirst() { position_ = 0; }
+    void moveNext()
+    {
+        if (position_ < count_ && ++position_ == count_)
+            reachedEnd();
+    }
+    bool eof() const { return position_ >= count_; }
+    int position() const { return position_; }
+    void setPosition(int row);
+
+    // Called when a walk has ended: each time moveNext reaches end-of-records. The bound grid
+    // uses it to let its current row follow the cursor.
+    void setCursorListener(std::function<void()> listener);
+
+    // The value of a field of the current record as a number: nothing when it has no value or is
+    // not a number. field is an index from fieldIndex.
+    std::optional<double> number(int field) const
+    {
+        if (unsigned(field) >= unsigned(numberColumns_.size()) || position_ >= count_ ||
+            !numberColumns_[field])
+            return std::nullopt;
+        const double value = numberColumns_[field][position_];
+        if (value != value) // no value is kept as NaN
+            return std::nullopt;
+        return value;
+    }
+    // The same by name; nothing too when there is no such field (see fieldIndex to tell apart).
+    std::optional<double> fieldValue(const QString& name) const;
+
+    // A cell for display and editing: QDate for a date, double for a number, QString for text,
+    // a null QVariant for no value.
+    QVariant value(int row, int field) const;
+
+    // Writes a row given whole (one value per field, in field order, as value() gives them):
+    // only the cells whose value differs from what memory holds reach the file, so a stored
+    // value the user left alone keeps its form there. A value that does not fit its field (a
+    // text in a date or amount field) is refused with an Italian message and nothing is written.
+    // So is a row another program has changed or removed since it was read: the record set is
+    // then stale.
+    Status updateRecord(int row, const QVector<QVariant>& values);
+    // Inserts a row and appends it; returns its row index.
+    Result<int> addRecord(const QVector<QVariant>& values);
+    // Deletes a row only while the file holds it as it was read; a row changed elsewhere is
+    // refused and the record set is then stale. A row already gone from the file is deleted from
+    // memory too, as the file is already as asked.
+    Status deleteRecord(int row);
+
+    // True once a write or delete was refused because another program had changed or removed its
+    // row: what memory holds is no longer the file, and the data source wants a re-read.
+    bool isStale() const;
+    // Whether another program has committed a change to the file since these rows were read.
+    // The data sources of this program on one file share one connection, whose own writes do not
+    // count. Cheap: one pragma, nothing read of the rows. True too when the file cannot tell.
+    bool changedElsewhere() const;
+
+private:
+    friend class DataSource;
+    friend class RecordFinder; // walks the columns as they are kept
+    RecordSet();
+    void reachedEnd();
+    // After the rows have been read or a row added: the cached sizes and column addresses.
+    void syncColumns();
+
+    struct Data;
+    std::unique_ptr<Data> d_;
+    // The cursor and the number of records, kept here so walking needs no call.
+    int position_ = 0;
+    int count_ = 0;
+    std::vector<const double*> numberColumns_; // per field; null for a field not a number
+};
+
+} // namespace platform

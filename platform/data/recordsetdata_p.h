@@ -1,0 +1,106 @@
+#pragma once
+
+// The inside of a RecordSet, shared by recordset.cpp and the data source that fills it.
+
+#include "platform/data/recordset.h"
+#include "platform/data/recordsource.h"
+#include "platform/data/sqliteconnection.h"
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace platform
+{
+
+// One field's values, one entry per row, in the form its kind keeps them. A stored value that
+// does not fit the kind (a text in a date or amount field) is kept as text in raw, by rowid, and
+// shown as that text.
+struct RecordColumn {
+    static constexpr std::int32_t kNoDate = std::numeric_limits<std::int32_t>::min();
+    static constexpr std::int32_t kRawDate = kNoDate + 1;
+    static constexpr std::uint32_t kNoText = std::numeric_limits<std::uint32_t>::max();
+
+    FieldKind kind = FieldKind::Text;
+    std::vector<double> numbers;           // Number: NaN for no value (SQLite stores NaN as NULL)
+    std::vector<std::int32_t> days;        // Date: Julian day, kNoDate or kRawDate
+    std::vector<std::uint64_t> textStart;  // Text: offset into the record set's arena
+    std::vector<std::uint32_t> textLength; // Text: UTF-8 length, kNoText for no value
+    std::unordered_map<std::int64_t, QString> raw;
+    // By rowid, the values the file holds in another storage class than the kind's own: numbers
+    // in a date or text field, blobs anywhere. Kept for the order, which puts numbers before every
+    // text and blobs after.
+    std::unordered_map<std::int64_t, double> storedNumbers;
+    std::unordered_set<std::int64_t> storedBlobs;
+};
+
+// A value ready for the file and for memory.
+struct RecordCell {
+    enum class Kind { Null, Number, Date, Text, Raw };
+    Kind kind = Kind::Null;
+    double number = 0;
+    std::int32_t day = 0;
+    QByteArray text; // Text and Raw as UTF-8; Date as ISO text
+};
+
+struct RecordSet::Data {
+    std::shared_ptr<SqliteConnection> connection;
+    RecordSourceQuery query;
+    QByteArray rowidName; // the name that reaches the rowid in this table
+    QVector<Field> fields;
+    std::vector<RecordColumn> columns;
+    std::vector<std::int64_t> rowids;
+    std::vector<char> arena;
+    std::function<void()> cursorListener;
+    QString lastFieldName; // the last name fieldValue looked up, and its index
+    int lastFieldIndex = -1;
+
+    // One update per set of fields written, by its SQL text: a write sets only the cells changed.
+    std::map<QByteArray, SqliteStatement> updateStatements;
+    SqliteStatement insertStatement;
+    SqliteStatement deleteStatement;
+    SqliteStatement rowStatement;
+    SqliteStatement versionStatement;
+    // PRAGMA data_version when the rows were read: it changes when another connection commits.
+    std::int64_t dataVersion = 0;
+    // A write found its row changed or removed by another program: memory is not the file.
+    bool stale = false;
+
+    // Reads every row of the query into memory in one scan.
+    Status load(std::shared_ptr<SqliteConnection> connection, const RecordSourceQuery& query,
+                const QVector<ColumnInfo>& columns);
+
+    // Puts the rows in the order of one field, as an ordering query on it would.
+    void sortRows(int field, bool descending);
+
+    int count() const { return int(rowids.size()); }
+    Result<RecordCell> convert(int field, const QVariant& value, const QString* storedRaw) const;
+    Result<std::vector<RecordCell>> convertRow(const QVector<QVariant>& values, int row) const;
+    Status bindRow(SqliteStatement& statement, const std::vector<RecordCell>& cells) const;
+    void storeCell(int field, std::size_t row, const RecordCell& cell);
+    // A cell as memory holds it, in the form convert() gives, to tell which cells a write changes.
+    RecordCell cellAt(int field, int row) const;
+
+    // What the file holds now at a row's rowid, compared with what memory shows of it.
+    enum class FileRow { Unchanged, Changed, Gone };
+    Result<FileRow> fileRow(int row);
+    // Whether a stored value (column c of a row statement) is exactly what memory holds of a
+    // field: the same storage class as read (integer and real count as one, numbers) and the
+    // same value.
+    bool storedMatches(int field, int row, sqlite3_stmt* stmt, int c) const;
+    Result<std::int64_t> readDataVersion();
+    // The cached statement in slot, prepared from sql() at first use, reset and ready to bind.
+    Result<SqliteStatement*> statement(SqliteStatement& slot,
+                                       const std::function<QByteArray()>& sql);
+};
+
+// The kind of a field from its declared SQL type.
+FieldKind fieldKindOf(const QString& declaredType);
+
+// "yyyy-mm-dd" to a Julian day; nothing for anything else or a date that does not exist.
+std::optional<std::int32_t> isoDateToJulianDay(const char* text, int length);
+
+} // namespace platform

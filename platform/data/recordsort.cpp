@@ -1,0 +1,189 @@
+// Ordering a record set by one field in memory. The file is read in rowid order and the rows are
+// put in the order the ordering query asks for here: SQLite would otherwise sort the whole table
+// again on every header click, at several times the cost of reading it.
+//
+// The order is the one SQLite gives the stored values: no value first, then numbers, then text
+// compared byte by byte (its binary collation), then blobs compared the same way, and descending
+// the reverse. The storage class counts, not the field's kind: a number in a date field comes
+// before every date. Rows with equal values keep their rowid order.
+
+#include "recordsetdata_p.h"
+
+#include <QDate>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace platform
+{
+
+namespace
+{
+
+// A row's place in the order: its storage class, then a number that orders within it.
+struct SortKey {
+    int storageClass = 0; // 0 no value, 1 number, 2 text, 3 blob
+    double number = 0;    // the number, the day, or the rank of the text among all texts
+    std::uint32_t row = 0;
+};
+
+// Ledger descriptions repeat a great deal ("AZIONE AIUTO", "Affitto ..."), so the distinct texts
+// are ordered once and each row takes its text's rank: comparing long shared beginnings again and
+// again would cost more than everything else together.
+class TextRanks
+{
+public:
+    explicit TextRanks(int storageClass) : storageClass_(storageClass) {}
+
+    void add(std::uint32_t row, std::string_view text)
+    {
+        const auto [it, added] = ids_.try_emplace(text, std::uint32_t(distinct_.size()));
+        if (added)
+            distinct_.push_back(text);
+        rows_.emplace_back(row, it->second);
+    }
+
+    // Gives each added row's key the rank of its text.
+    void apply(std::vector<SortKey>& keys)
+    {
+        std::vector<std::uint32_t> order(distinct_.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return distinct_[a] < distinct_[b]; });
+        std::vector<std::uint32_t> rank(distinct_.size());
+        for (std::uint32_t r = 0; r < order.size(); ++r)
+            rank[order[r]] = r;
+        for (const auto& [row, id] : rows_) {
+            keys[row].storageClass = storageClass_;
+            keys[row].number = rank[id];
+        }
+    }
+
+private:
+    int storageClass_;
+    std::unordered_map<std::string_view, std::uint32_t> ids_;
+    std::vector<std::string_view> distinct_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rows_;
+};
+
+} // namespace
+
+void RecordSet::Data::sortRows(int field, bool descending)
+{
+    const std::size_t n = rowids.size();
+    const RecordColumn& column = columns[std::size_t(field)];
+    std::vector<SortKey> keys(n);
+    TextRanks texts(2);
+    TextRanks blobs(3);
+    // Texts kept outside the arena (values that do not fit their field), alive while ranked.
+    std::vector<QByteArray> rawTexts;
+    rawTexts.reserve(column.raw.size());
+    // A value stored as a number or a blob where the field's kind keeps another: its class.
+    auto addOtherClass = [&](std::uint32_t row, std::string_view text) {
+        if (column.storedNumbers.empty() && column.storedBlobs.empty())
+            return false;
+        const std::int64_t rowid = rowids[row];
+        if (const auto number = column.storedNumbers.find(rowid);
+            number != column.storedNumbers.end()) {
+            keys[row].storageClass = 1;
+            keys[row].number = number->second;
+            return true;
+        }
+        if (column.storedBlobs.count(rowid) == 0)
+            return false;
+        blobs.add(row, text);
+        return true;
+    };
+    auto addRaw = [&](std::uint32_t row) {
+        const auto it = column.raw.find(rowids[row]);
+        if (it == column.raw.end())
+            return false;
+        rawTexts.push_back(it->second.toUtf8());
+        const std::string_view text(rawTexts.back().constData(), rawTexts.back().size());
+        if (!addOtherClass(row, text))
+            texts.add(row, text);
+        return true;
+    };
+    // A stored date that is no date is text, and a text orders against the ISO dates by its
+    // bytes: then every date of the field takes part as its ISO text.
+    std::size_t rawTextCount = column.raw.size();
+    for (const auto& [rowid, number] : column.storedNumbers)
+        rawTextCount -= column.raw.count(rowid);
+    for (const std::int64_t rowid : column.storedBlobs)
+        rawTextCount -= column.raw.count(rowid);
+    const bool datesAsText = column.kind == FieldKind::Date && rawTextCount > 0;
+    std::vector<QByteArray> isoDates;
+    if (datesAsText)
+        isoDates.reserve(n);
+
+    for (std::uint32_t row = 0; row < n; ++row) {
+        SortKey& key = keys[row];
+        key.row = row;
+        switch (column.kind) {
+        case FieldKind::Number:
+            if (!std::isnan(column.numbers[row])) {
+                key.storageClass = 1;
+                key.number = column.numbers[row];
+            } else {
+                addRaw(row);
+            }
+            break;
+        case FieldKind::Date: {
+            const std::int32_t day = column.days[row];
+            if (day == RecordColumn::kNoDate)
+                break;
+            if (day == RecordColumn::kRawDate) {
+                addRaw(row);
+            } else if (datesAsText) {
+                isoDates.push_back(QDate::fromJulianDay(day).toString(Qt::ISODate).toUtf8());
+                texts.add(row,
+                          std::string_view(isoDates.back().constData(), isoDates.back().size()));
+            } else {
+                // ISO text orders as the days do.
+                key.storageClass = 2;
+                key.number = day;
+            }
+            break;
+        }
+        case FieldKind::Text:
+            if (column.textLength[row] != RecordColumn::kNoText) {
+                const std::string_view text(arena.data() + column.textStart[row],
+                                            column.textLength[row]);
+                if (!addOtherClass(row, text))
+                    texts.add(row, text);
+            }
+            break;
+        }
+    }
+    texts.apply(keys);
+    blobs.apply(keys);
+
+    std::sort(keys.begin(), keys.end(), [descending](const SortKey& a, const SortKey& b) {
+        if (a.storageClass != b.storageClass || a.number != b.number) {
+            const bool before = a.storageClass != b.storageClass ? a.storageClass < b.storageClass
+                                                                 : a.number < b.number;
+            return descending ? !before : before;
+        }
+        return a.row < b.row;
+    });
+
+    auto permute = [&](auto& values) {
+        if (values.size() != n)
+            return;
+        std::remove_reference_t<decltype(values)> ordered(n);
+        for (std::size_t i = 0; i < n; ++i)
+            ordered[i] = values[keys[i].row];
+        values.swap(ordered);
+    };
+    permute(rowids);
+    for (RecordColumn& c : columns) {
+        permute(c.numbers);
+        permute(c.days);
+        permute(c.textStart);
+        permute(c.textLength);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/core/result.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace platform
+{
+
+// What window code sets on a report engine: members keep their values from one run to the next
+// until set again, and setAction(1) runs the report with the members as they stand.
+class ReportControl
+{
+public:
+    virtual ~ReportControl() = default;
+
+    // The preview window's size and place on the screen, in screen pixels.
+    virtual void setWindowWidth(std::int16_t pixels) = 0;
+    virtual void setWindowHeight(std::int16_t pixels) = 0;
+    virtual void setWindowLeft(std::int16_t pixels) = 0;
+    virtual void setWindowTop(std::int16_t pixels) = 0;
+
+    // The template the next run uses, a program path.
+    virtual void setReportFileName(const QString& programPath) = 0;
+    // The record-selection formula of the next run (formula.h); empty selects every record.
+    virtual void setSelectionFormula(const QString& formula) = 0;
+    // Where the output goes: 0, the preview window on screen.
+    virtual void setDestination(std::int32_t destination) = 0;
+
+    // 1 runs the report; 0 does nothing. A failed run changes nothing and says why.
+    virtual Status setAction(std::int16_t action) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/report/reportengine.h"
+
+#include "platform/report/reportdocument.h"
+#include "platform/report/reportlayout.h"
+#include "platform/report/reportpreview.h"
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr std::int32_t kPreviewWindow = 0;
+
+} // namespace
+
+ReportEngine::ReportEngine(QObject* parent) : QObject(parent) {}
+
+ReportEngine::~ReportEngine() = default;
+
+Status ReportEngine::setAction(std::int16_t action)
+{
+    if (action == 0)
+        return {};
+    if (action != 1)
+        return Error{QStringLiteral("Comando di stampa %1 non previsto.").arg(action),
+                     QStringLiteral("report action %1 is not 0 or 1").arg(action)};
+    return run();
+}
+
+Status ReportEngine::run()
+{
+    if (destination_ != kPreviewWindow)
+        return Error{QStringLiteral("Destinazione di stampa %1 non prevista: la stampa va "
+                                    "soltanto nella finestra di anteprima (0).")
+                         .arg(destination_),
+                     QStringLiteral("report destination %1").arg(destination_)};
+    if (reportFileName_.trimmed().isEmpty())
+        return Error{QStringLiteral("Nessun modello di stampa indicato."),
+                     QStringLiteral("run without a report file")};
+    auto prepared = prepareReport(reportFileName_, selectionFormula_,
+                                  printDate_.isValid() ? printDate_ : QDate::currentDate());
+    if (!prepared.ok())
+        return prepared.error();
+
+    if (!preview_)
+        preview_ = std::make_unique<ReportPreview>();
+    preview_->move(windowLeft_, windowTop_);
+    preview_->resize(std::max<int>(windowWidth_, 1), std::max<int>(windowHeight_, 1));
+    preview_->setDocument(std::make_shared<const ReportDocument>(std::move(prepared).value()));
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+    return {};
+}
+
+Status ReportEngine::renderToPdf(const QString& hostFile) const
+{
+    if (reportFileName_.trimmed().isEmpty())
+        return Error{QStringLiteral("Nessun modello di stampa indicato."),
+                     QStringLiteral("render without a report file")};
+    auto prepared = prepareReport(reportFileName_, selectionFormula_,
+                                  printDate_.isValid() ? printDate_ : QDate::currentDate());
+    if (!prepared.ok())
+        return prepared.error();
+    auto written = writeReportPdf(prepared.value(), hostFile);
+    if (!written.ok())
+        return written.error();
+    return {};
+}
+
+} // namespace platform

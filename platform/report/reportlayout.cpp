@@ -1,0 +1,498 @@
+#include "platform/report/reportlayout.h"
+
+#include "platform/controls/fonts.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRawFont>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform
+{
+
+namespace
+{
+
+struct Piece {
+    int row = 0;
+    int firstLine = 0;
+    int lineCount = 0;
+};
+
+struct Page {
+    int firstPiece = 0;
+    int pieceEnd = 0;
+    bool totals = false;
+};
+
+// One measured font: the font as the device sees it and its metrics there.
+struct Face {
+    QFont font;
+    double ascent = 0;
+    double lineSpacing = 0;
+    QFontMetricsF metrics;
+
+    Face(const QFont& f, QPaintDevice* device) : font(f, device), metrics(font, device)
+    {
+        ascent = metrics.ascent();
+        lineSpacing = metrics.lineSpacing();
+    }
+};
+
+// The glyphs and advances of the body font, looked up once per character. Rows are drawn from
+// it as one glyph run per page: a PDF page then holds one text object for all its rows instead
+// of one per cell, which keeps a ledger of a hundred thousand rows to a few seconds. Text the
+// font has no glyph for (or outside the basic plane) takes the ordinary text path instead.
+class GlyphCache
+{
+public:
+    GlyphCache(const QFont& font, QPaintDevice* device)
+    {
+        QFont sized(font);
+        sized.setPixelSize(
+            std::max(1, int(std::lround(font.pointSizeF() * device->logicalDpiY() / 72.0))));
+        raw_ = QRawFont::fromFont(sized);
+        entries_.resize(0x10000);
+    }
+
+    const QRawFont& rawFont() const { return raw_; }
+
+    // Whether every character of text has a glyph here.
+    bool covers(QStringView text)
+    {
+        if (!raw_.isValid())
+            return false;
+        for (QChar c : text) {
+            if (!entry(c).found)
+                return false;
+        }
+        return true;
+    }
+
+    // The width of covered text.
+    double width(QStringView text)
+    {
+        double w = 0;
+        for (QChar c : text)
+            w += entry(c).advance;
+        return w;
+    }
+
+    // Appends the glyphs of covered text, its baseline starting at origin.
+    void append(QStringView text, QPointF origin, QVector<quint32>* glyphs,
+                QVector<QPointF>* positions)
+    {
+        double x = origin.x();
+        for (QChar c : text) {
+            const Entry& e = entry(c);
+            if (c != QLatin1Char(' ')) {
+                glyphs->push_back(e.glyph);
+                positions->push_back(QPointF(x, origin.y()));
+            }
+            x += e.advance;
+        }
+    }
+
+private:
+    struct Entry {
+        quint32 glyph = 0;
+        float advance = 0;
+        bool known = false;
+        bool found = false;
+    };
+
+    const Entry& entry(QChar c)
+    {
+        Entry& e = entries_[c.unicode()];
+        if (!e.known) {
+            e.known = true;
+            if (!c.isSurrogate() && c.category() != QChar::Other_Control) {
+                const QList<quint32> glyphs = raw_.glyphIndexesForString(QString(c));
+                if (glyphs.size() == 1 && glyphs[0] != 0) {
+                    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
+                    e.glyph = glyphs[0];
+                    e.advance = float(advances.value(0).x());
+                    e.found = true;
+                }
+            }
+        }
+        return e;
+    }
+
+    QRawFont raw_;
+    std::vector<Entry> entries_;
+};
+
+class Layout
+{
+public:
+    // batchRows: rows go into one glyph run per page (see GlyphCache), for PDF output.
+    Layout(const ReportDocument& doc, QPaintDevice* device, bool batchRows)
+        : doc_(doc), title_(layoutFont(QStringLiteral("Arial"), 14, true), device),
+          heading_(layoutFont(QStringLiteral("Arial"), 9), device),
+          caption_(layoutFont(QStringLiteral("Arial"), 9, true), device),
+          body_(layoutFont(QStringLiteral("Arial"), 9), device),
+          footer_(layoutFont(QStringLiteral("Arial"), 8), device),
+          glyphs_(layoutFont(QStringLiteral("Arial"), 9), device), batchRows_(batchRows)
+    {
+        mm_ = device->logicalDpiY() / 25.4;
+        width_ = device->width();
+        height_ = device->height();
+        pad_ = 1.0 * mm_;
+        vpad_ = 0.4 * mm_;
+        rule_ = std::max(1.0, 0.2 * mm_);
+
+        double total = 0;
+        for (const auto& column : doc_.columns)
+            total += column.widthMm * mm_;
+        const double scale = total > width_ ? width_ / total : 1.0;
+        double x = 0;
+        for (const auto& column : doc_.columns) {
+            left_ << x;
+            x += column.widthMm * mm_ * scale;
+            right_ << x;
+        }
+        tableRight_ = x;
+
+        captionTop_ = title_.lineSpacing + doc_.headings.size() * heading_.lineSpacing + 2 * mm_;
+        bodyTop_ = captionTop_ + caption_.lineSpacing + 2 * vpad_ + rule_;
+        bodyBottom_ = height_ - footer_.lineSpacing - 2 * mm_;
+    }
+
+    void measure()
+    {
+        const int columns = int(doc_.columns.size());
+        lines_.resize(doc_.rowCount);
+        for (int row = 0; row < doc_.rowCount; ++row) {
+            int lines = 1;
+            for (int c = 0; c < columns; ++c) {
+                if (!doc_.columns[c].wraps)
+                    continue;
+                const QString& text = doc_.cell(row, c);
+                const double room = right_[c] - left_[c] - 2 * pad_;
+                if (text.contains(QLatin1Char('\n')) || bodyWidth(text) > room) {
+                    QStringList broken = wrap(text, room);
+                    lines = std::max(lines, int(broken.size()));
+                    wrapped_.insert(qint64(row) * columns + c, std::move(broken));
+                }
+            }
+            lines_[row] = lines;
+        }
+    }
+
+    void paginate()
+    {
+        const double rowRoom = bodyBottom_ - bodyTop_ - 2 * vpad_;
+        const int linesPerPage = std::max(1, int(std::floor(rowRoom / body_.lineSpacing)));
+        double y = bodyTop_;
+        Page page;
+        auto nextPage = [&] {
+            page.pieceEnd = int(pieces_.size());
+            pages_.push_back(page);
+            page = Page{};
+            page.firstPiece = int(pieces_.size());
+            y = bodyTop_;
+        };
+        for (int row = 0; row < doc_.rowCount; ++row) {
+            int line = 0;
+            const int lines = lines_[row];
+            if (lines <= linesPerPage && y + rowHeight(lines) > bodyBottom_)
+                nextPage();
+            while (line < lines) {
+                int fit = int(std::floor((bodyBottom_ - y - 2 * vpad_) / body_.lineSpacing));
+                if (fit < 1 && y > bodyTop_) {
+                    nextPage();
+                    continue;
+                }
+                fit = std::clamp(fit, 1, lines - line);
+                pieces_.push_back(Piece{row, line, fit});
+                y += rowHeight(fit);
+                line += fit;
+            }
+        }
+        if (y + totalsHeight() > bodyBottom_ && page.firstPiece < int(pieces_.size()))
+            nextPage();
+        page.totals = true;
+        page.pieceEnd = int(pieces_.size());
+        pages_.push_back(page);
+    }
+
+    int pageCount() const { return int(pages_.size()); }
+
+    void paintPage(QPainter& painter, int index)
+    {
+        const Page& page = pages_[index];
+        paintHeader(painter);
+        double y = bodyTop_;
+        painter.setFont(body_.font);
+        run_.clear();
+        runPositions_.clear();
+        const int columns = int(doc_.columns.size());
+        for (int p = page.firstPiece; p < page.pieceEnd; ++p) {
+            const Piece& piece = pieces_[p];
+            for (int c = 0; c < columns; ++c) {
+                const auto found = wrapped_.constFind(qint64(piece.row) * columns + c);
+                if (found != wrapped_.constEnd()) {
+                    const QStringList& lines = *found;
+                    for (int l = 0; l < piece.lineCount; ++l) {
+                        const int at = piece.firstLine + l;
+                        if (at < lines.size())
+                            bodyText(painter, c, y + vpad_ + l * body_.lineSpacing, lines[at]);
+                    }
+                } else if (piece.firstLine == 0) {
+                    bodyText(painter, c, y + vpad_, fitted(doc_.cell(piece.row, c), c));
+                }
+            }
+            y += rowHeight(piece.lineCount);
+        }
+        if (!run_.isEmpty()) {
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(glyphs_.rawFont());
+            glyphRun.setGlyphIndexes(run_);
+            glyphRun.setPositions(runPositions_);
+            painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+        }
+        if (page.totals)
+            paintTotals(painter, y);
+        painter.setFont(footer_.font);
+        const QString foot = QStringLiteral("Pagina %1 di %2").arg(index + 1).arg(pageCount());
+        const double footWidth = footer_.metrics.horizontalAdvance(foot);
+        painter.drawText(
+            QPointF((width_ - footWidth) / 2, height_ - footer_.lineSpacing + footer_.ascent),
+            foot);
+    }
+
+private:
+    double rowHeight(int lines) const { return lines * body_.lineSpacing + 2 * vpad_; }
+    double totalsHeight() const { return 1 * mm_ + caption_.lineSpacing + 2 * vpad_; }
+
+    double bodyWidth(QStringView text)
+    {
+        return glyphs_.covers(text) ? glyphs_.width(text)
+                                    : body_.metrics.horizontalAdvance(text.toString());
+    }
+
+    // Breaks text into lines no wider than room: at line ends, then at blanks, and inside a word
+    // only where the word alone is wider than room. Runs of blanks count as one.
+    QStringList wrap(const QString& text, double room)
+    {
+        QStringList lines;
+        const double space = bodyWidth(u" ");
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            QString line;
+            double lineWidth = 0;
+            for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const double w = bodyWidth(word);
+                if (!line.isEmpty() && lineWidth + space + w <= room) {
+                    line += QLatin1Char(' ') + word;
+                    lineWidth += space + w;
+                    continue;
+                }
+                if (!line.isEmpty())
+                    lines << line;
+                line.clear();
+                lineWidth = 0;
+                if (w <= room) {
+                    line = word;
+                    lineWidth = w;
+                    continue;
+                }
+                for (qsizetype i = 0; i < word.size();) {
+                    const qsizetype n = word[i].isHighSurrogate() && i + 1 < word.size() ? 2 : 1;
+                    const QString piece = word.mid(i, n);
+                    const double cw = bodyWidth(piece);
+                    if (!line.isEmpty() && lineWidth + cw > room) {
+                        lines << line;
+                        line.clear();
+                        lineWidth = 0;
+                    }
+                    line += piece;
+                    lineWidth += cw;
+                    i += n;
+                }
+            }
+            lines << line;
+        }
+        return lines;
+    }
+
+    // A cell of a column that does not wrap, cut with an ellipsis where it would run over.
+    QString fitted(const QString& text, int column)
+    {
+        const double room = right_[column] - left_[column] - 2 * pad_;
+        if (doc_.columns[column].wraps || bodyWidth(text) <= room)
+            return text;
+        return body_.metrics.elidedText(text, Qt::ElideRight, room);
+    }
+
+    // A line of a row: into the page's glyph run where the font covers it, drawn on its own
+    // otherwise.
+    void bodyText(QPainter& painter, int column, double top, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        if (!batchRows_ || !glyphs_.covers(text)) {
+            cellText(painter, body_, column, top, text);
+            return;
+        }
+        const Qt::Alignment alignment = doc_.columns[column].alignment;
+        double x = left_[column] + pad_;
+        if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double room = right_[column] - left_[column] - 2 * pad_;
+            const double width = glyphs_.width(text);
+            x += (alignment & Qt::AlignRight) ? room - width : (room - width) / 2;
+        }
+        glyphs_.append(text, QPointF(x, top + body_.ascent), &run_, &runPositions_);
+    }
+
+    void cellText(QPainter& painter, const Face& face, int column, double top,
+                  const QString& text) const
+    {
+        if (text.isEmpty())
+            return;
+        const Qt::Alignment alignment = doc_.columns[column].alignment;
+        double x = left_[column] + pad_;
+        if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double room = right_[column] - left_[column] - 2 * pad_;
+            const double width = face.metrics.horizontalAdvance(text);
+            x += (alignment & Qt::AlignRight) ? room - width : (room - width) / 2;
+        }
+        painter.drawText(QPointF(x, top + face.ascent), text);
+    }
+
+    void paintHeader(QPainter& painter) const
+    {
+        painter.setFont(title_.font);
+        painter.drawText(QPointF(0, title_.ascent), doc_.title);
+        painter.setFont(heading_.font);
+        double y = title_.lineSpacing;
+        for (const QString& line : doc_.headings) {
+            painter.drawText(QPointF(0, y + heading_.ascent), line);
+            y += heading_.lineSpacing;
+        }
+        const double captionHeight = caption_.lineSpacing + 2 * vpad_;
+        painter.fillRect(QRectF(0, captionTop_, tableRight_, captionHeight), QColor(225, 225, 225));
+        painter.setFont(caption_.font);
+        for (int c = 0; c < doc_.columns.size(); ++c)
+            cellText(painter, caption_, c, captionTop_ + vpad_, doc_.columns[c].caption);
+        painter.fillRect(QRectF(0, captionTop_ + captionHeight, tableRight_, rule_), Qt::black);
+    }
+
+    void paintTotals(QPainter& painter, double y) const
+    {
+        painter.fillRect(QRectF(0, y + 0.5 * mm_, tableRight_, rule_), Qt::black);
+        const double top = y + 1 * mm_ + vpad_;
+        painter.setFont(caption_.font);
+        if (doc_.rowCount == 0) {
+            painter.drawText(QPointF(pad_, top + caption_.ascent),
+                             QStringLiteral("Nessun movimento da stampare."));
+            return;
+        }
+        if (doc_.totals.isEmpty())
+            return;
+        painter.drawText(QPointF(pad_, top + caption_.ascent), doc_.totalsLabel);
+        for (int c = 0; c < doc_.columns.size() && c < doc_.totals.size(); ++c)
+            cellText(painter, caption_, c, top, doc_.totals[c]);
+    }
+
+    const ReportDocument& doc_;
+    Face title_;
+    Face heading_;
+    Face caption_;
+    Face body_;
+    Face footer_;
+    GlyphCache glyphs_;
+    bool batchRows_ = true;
+    double mm_ = 1;
+    double width_ = 0;
+    double height_ = 0;
+    double pad_ = 0;
+    double vpad_ = 0;
+    double rule_ = 1;
+    QVector<double> left_;
+    QVector<double> right_;
+    double tableRight_ = 0;
+    double captionTop_ = 0;
+    double bodyTop_ = 0;
+    double bodyBottom_ = 0;
+    QVector<int> lines_;
+    QHash<qint64, QStringList> wrapped_;
+    QVector<Piece> pieces_;
+    QVector<Page> pages_;
+    QVector<quint32> run_;
+    QVector<QPointF> runPositions_;
+};
+
+} // namespace
+
+void setReportPage(QPagedPaintDevice* device)
+{
+    device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+}
+
+Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* device, int firstPage,
+                        int lastPage)
+{
+    QPainter painter;
+    if (!painter.begin(device))
+        return Error{QStringLiteral("La stampa non si può avviare."),
+                     QStringLiteral("QPainter::begin failed on the report device")};
+    // A preview records every page as a picture, where a glyph run costs far more than plain
+    // text; the batched rows are for PDF output only.
+    const bool pdf = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    Layout layout(document, device, pdf);
+    layout.measure();
+    layout.paginate();
+    const int first = std::clamp(firstPage, 1, layout.pageCount()) - 1;
+    const int last = lastPage < 1 ? layout.pageCount() - 1
+                                  : std::clamp(lastPage, first + 1, layout.pageCount()) - 1;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !device->newPage()) {
+            painter.end();
+            return Error{QStringLiteral("La stampa si è interrotta alla pagina %1.").arg(page + 1),
+                         QStringLiteral("newPage failed before page %1").arg(page + 1)};
+        }
+        layout.paintPage(painter, page);
+    }
+    if (!painter.end())
+        return Error{QStringLiteral("La stampa non si è potuta completare."),
+                     QStringLiteral("QPainter::end failed on the report device")};
+    return layout.pageCount();
+}
+
+Result<int> writeReportPdf(const ReportDocument& document, const QString& hostFile)
+{
+    QSaveFile file(hostFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return Error{QStringLiteral("Il file PDF «%1» non si può scrivere.").arg(hostFile),
+                     QStringLiteral("open %1: %2").arg(hostFile, file.errorString())};
+    int pages = 0;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setTitle(document.title);
+        writer.setCreator(QStringLiteral("Gestione Conto Corrente"));
+        setReportPage(&writer);
+        auto painted = paintReport(document, &writer);
+        if (!painted.ok()) {
+            file.cancelWriting();
+            return painted.error();
+        }
+        pages = painted.value();
+    }
+    if (!file.commit())
+        return Error{QStringLiteral("Il file PDF «%1» non si può scrivere.").arg(hostFile),
+                     QStringLiteral("commit %1: %2").arg(hostFile, file.errorString())};
+    return pages;
+}
+
+} // namespace platform

@@ -1,0 +1,241 @@
+#include "platform/report/reportpreview.h"
+
+#include "platform/controls/messagebox.h"
+#include "platform/core/filenames.h"
+#include "platform/data/ledgerexport.h"
+#include "platform/report/reportlayout.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace platform
+{
+
+ReportPreview::ReportPreview(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setWindowTitle(QStringLiteral("Anteprima di stampa"));
+    // A window to read and let go: Esc closes it, as it closes a dialog.
+    auto* close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+    setReportPage(printer_.get());
+
+    auto* toolbar = new QToolBar(this);
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto action = [&](const QString& text, QStyle::StandardPixmap icon) {
+        QAction* a = toolbar->addAction(text);
+        if (icon != QStyle::SP_CustomBase)
+            a->setIcon(style()->standardIcon(icon));
+        // The button shows the text as written, dots included.
+        a->setIconText(text);
+        a->setToolTip(text);
+        return a;
+    };
+    first_ = action(QStringLiteral("Prima pagina"), QStyle::SP_MediaSkipBackward);
+    previous_ = action(QStringLiteral("Pagina precedente"), QStyle::SP_MediaSeekBackward);
+    next_ = action(QStringLiteral("Pagina successiva"), QStyle::SP_MediaSeekForward);
+    last_ = action(QStringLiteral("Ultima pagina"), QStyle::SP_MediaSkipForward);
+    pageInfo_ = new QLabel(toolbar);
+    pageInfo_->setContentsMargins(6, 0, 6, 0);
+    toolbar->addWidget(pageInfo_);
+    toolbar->addSeparator();
+    zoomIn_ = action(QStringLiteral("Ingrandisci"), QStyle::SP_CustomBase);
+    zoomOut_ = action(QStringLiteral("Riduci"), QStyle::SP_CustomBase);
+    toolbar->addSeparator();
+    print_ = action(QStringLiteral("Stampa..."), QStyle::SP_CustomBase);
+    savePdf_ = action(QStringLiteral("Salva PDF..."), QStyle::SP_CustomBase);
+    // The tooltips name the keys in the Italian form the translated toolkit shows them in.
+    const auto accelerate = [](QAction* a, QKeySequence::StandardKey key, const QString& tip) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(
+            QStringLiteral("%1 (%2)").arg(tip, a->shortcut().toString(QKeySequence::NativeText)));
+    };
+    accelerate(print_, QKeySequence::Print, QStringLiteral("Stampa il rapporto su una stampante"));
+    accelerate(savePdf_, QKeySequence::Save, QStringLiteral("Salva il rapporto in un file PDF"));
+    saveCsv_ = action(QStringLiteral("Salva CSV..."), QStyle::SP_CustomBase);
+
+    preview_ = new QPrintPreviewWidget(printer_.get(), this);
+    preview_->setZoomMode(QPrintPreviewWidget::FitToWidth);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(preview_, 1);
+
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPages);
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageInfo);
+    connect(first_, &QAction::triggered, this, [this] { setCurrentPage(1); });
+    connect(previous_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() - 1); });
+    connect(next_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
+    connect(last_, &QAction::triggered, this, [this] { setCurrentPage(pageCount()); });
+    connect(zoomIn_, &QAction::triggered, preview_, [this] { preview_->zoomIn(); });
+    connect(zoomOut_, &QAction::triggered, preview_, [this] { preview_->zoomOut(); });
+    connect(print_, &QAction::triggered, this, &ReportPreview::printReport);
+    connect(savePdf_, &QAction::triggered, this, &ReportPreview::chooseAndSavePdf);
+    connect(saveCsv_, &QAction::triggered, this, &ReportPreview::chooseAndSaveCsv);
+    updatePageInfo();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::setDocument(std::shared_ptr<const ReportDocument> document)
+{
+    document_ = std::move(document);
+    setWindowTitle(document_ ? QStringLiteral("Anteprima di stampa - %1").arg(document_->title)
+                             : QStringLiteral("Anteprima di stampa"));
+    preview_->updatePreview();
+    preview_->setCurrentPage(1);
+    updatePageInfo();
+}
+
+int ReportPreview::pageCount() const
+{
+    return preview_->pageCount();
+}
+
+int ReportPreview::currentPage() const
+{
+    return preview_->currentPage();
+}
+
+void ReportPreview::setCurrentPage(int page)
+{
+    preview_->setCurrentPage(std::clamp(page, 1, std::max(1, pageCount())));
+    updatePageInfo();
+}
+
+double ReportPreview::zoomFactor() const
+{
+    return preview_->zoomFactor();
+}
+
+Status ReportPreview::savePdf(const QString& hostFile) const
+{
+    if (!document_)
+        return Error{QStringLiteral("Non c'è nessuna stampa da salvare."),
+                     QStringLiteral("savePdf without a document")};
+    auto written = writeReportPdf(*document_, hostFile);
+    if (!written.ok())
+        return written.error();
+    return {};
+}
+
+QString ReportPreview::proposedFile(const QString& suffix) const
+{
+    return proposedReportFile(document_ ? document_->title : QString(), QDate::currentDate(),
+                              suffix);
+}
+
+void ReportPreview::paintPages(QPrinter* printer)
+{
+    if (!document_)
+        return;
+    auto painted = paintReport(*document_, printer);
+    if (!painted.ok())
+        showError(this, painted.error());
+}
+
+void ReportPreview::updatePageInfo()
+{
+    const int pages = pageCount();
+    const int page = pages > 0 ? currentPage() : 0;
+    pageInfo_->setText(QStringLiteral("Pagina %1 di %2").arg(page).arg(pages));
+    first_->setEnabled(page > 1);
+    previous_->setEnabled(page > 1);
+    next_->setEnabled(page < pages);
+    last_->setEnabled(page < pages);
+    print_->setEnabled(document_ != nullptr);
+    savePdf_->setEnabled(document_ != nullptr);
+    saveCsv_->setEnabled(document_ && document_->csvExportable);
+}
+
+void ReportPreview::printReport()
+{
+    if (!document_)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    setReportPage(&printer);
+    // The print dialog proposes the document's name as its output file: the title "c/c 4827 -
+    // Versamenti" would put it into a folder "c" that does not exist.
+    const QString file = proposedFile(QStringLiteral("pdf"));
+    printer.setDocName(QFileInfo(file).completeBaseName());
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Stampa"));
+    // The dialog's own proposal lies in the current folder, the data folder here; the user's
+    // documents folder is where the program puts every file it proposes.
+    if (auto* output = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        output->setText(file);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    auto painted = paintReport(*document_, &printer, range ? printer.fromPage() : 1,
+                               range ? printer.toPage() : 0);
+    if (!painted.ok())
+        showError(this, painted.error());
+}
+
+void ReportPreview::chooseAndSavePdf()
+{
+    if (!document_)
+        return;
+    // The dialog adds the suffix itself, so its question before replacing a file covers the name
+    // actually written.
+    QFileDialog dialog(this, QStringLiteral("Salva PDF"), proposedFile(QStringLiteral("pdf")),
+                       QStringLiteral("Documenti PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+    const Status saved = savePdf(file);
+    if (!saved.ok())
+        showError(this, saved.error());
+}
+
+Status ReportPreview::saveCsv(const QString& hostFile) const
+{
+    if (!document_ || !document_->csvExportable)
+        return Error{QStringLiteral("Non c'è nessuna stampa da salvare."),
+                     QStringLiteral("saveCsv without an exportable document")};
+    LedgerExport request;
+    request.tables = {{document_->table, document_->table, false}};
+    request.from = document_->fromDate;
+    auto written = exportLedgerToFile(document_->database, request, hostFile);
+    if (!written.ok())
+        return written.error();
+    return {};
+}
+
+void ReportPreview::chooseAndSaveCsv()
+{
+    if (!document_ || !document_->csvExportable)
+        return;
+    QFileDialog dialog(this, QStringLiteral("Salva CSV"), proposedFile(QStringLiteral("csv")),
+                       QStringLiteral("File CSV (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const Status saved = saveCsv(dialog.selectedFiles().constFirst());
+    if (!saved.ok())
+        showError(this, saved.error());
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/core/result.h"
+#include "platform/report/reportdocument.h"
+
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+
+namespace platform
+{
+
+// The report's preview window: a top-level, non-modal window showing the pages of one report,
+// with a toolbar to go to the first, previous, next and last page, zoom in and out, print on a
+// printer chosen in the system's print dialog (Ctrl+P) and save the report as a PDF file (Ctrl+S).
+// It can be resized and maximised; Esc closes it.
+class ReportPreview : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ReportPreview(QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    // Shows another report; the pages are laid out again.
+    void setDocument(std::shared_ptr<const ReportDocument> document);
+    const ReportDocument* document() const { return document_.get(); }
+
+    int pageCount() const;
+    int currentPage() const;
+    void setCurrentPage(int page);
+    double zoomFactor() const;
+
+    // The file "Salva PDF..." and printing to a file propose: ledger, account and today's date in
+    // the documents folder ("Versamenti 4827 2026-12-22.pdf").
+    QString proposedFile(const QString& suffix) const;
+
+    // What the toolbar's "Salva PDF..." does once a file has been chosen.
+    Status savePdf(const QString& hostFile) const;
+    // What "Salva CSV..." does once a file has been chosen: the rows the report shows, read again
+    // from its ledger through the ledger export.
+    Status saveCsv(const QString& hostFile) const;
+
+    QPrintPreviewWidget* previewWidget() const { return preview_; }
+    QAction* firstPageAction() const { return first_; }
+    QAction* previousPageAction() const { return previous_; }
+    QAction* nextPageAction() const { return next_; }
+    QAction* lastPageAction() const { return last_; }
+    QAction* zoomInAction() const { return zoomIn_; }
+    QAction* zoomOutAction() const { return zoomOut_; }
+    QAction* printAction() const { return print_; }
+    QAction* savePdfAction() const { return savePdf_; }
+    QAction* saveCsvAction() const { return saveCsv_; }
+
+private:
+    void paintPages(QPrinter* printer);
+    void updatePageInfo();
+    void printReport();
+    void chooseAndSavePdf();
+    void chooseAndSaveCsv();
+
+    std::shared_ptr<const ReportDocument> document_;
+    std::unique_ptr<QPrinter> printer_;
+    QPrintPreviewWidget* preview_ = nullptr;
+    QLabel* pageInfo_ = nullptr;
+    QAction* first_ = nullptr;
+    QAction* previous_ = nullptr;
+    QAction* next_ = nullptr;
+    QAction* last_ = nullptr;
+    QAction* zoomIn_ = nullptr;
+    QAction* zoomOut_ = nullptr;
+    QAction* print_ = nullptr;
+    QAction* savePdf_ = nullptr;
+    QAction* saveCsv_ = nullptr;
+};
+
+} // namespace platform
