@@ -39,7 +39,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 euro: versamenti e prelievi in due griglie modificabili, totali e saldo anche
 in lire, un calendario che scrive le date e la stampa dei registri.
 
-Il primo avvio prepara la cartella dei dati e la password di accesso.")
+Il primo avvio prepara la cartella dei dati e la password di accesso.
+gestione-cc-dati fa le copie di sicurezza, esporta e importa i movimenti
+(CSV e QIF) e controlla i file dei conti.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, qt6-wayland, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -10,6 +10,7 @@
 #include "platform/data/accountbackups.h"
 #include "platform/data/databasebackup.h"
 #include "platform/data/ledgerexport.h"
+#include "version.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ namespace datatool
 namespace
 {
 
-const char* const kVersion = "gestione-cc-dati 1.0\n";
+const char* const kVersion = "gestione-cc-dati (Gestione Conto Corrente) " GESTIONE_CC_VERSION "\n";
 
 const char* const kUsage =
     "Uso: gestione-cc-dati COMANDO [OPZIONI]\n"

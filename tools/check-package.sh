@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs build/gestione-cc_*.deb on this machine as a user would, runs what it installed, and
-# removes it again: the set-up tool answers and sets up a home, the program starts to its login
-# dialog (and, in an empty home, to the first-run dialog) without failing, and removing the package
-# leaves the data folder as it was. Meant for a throw-away machine (CI): it needs root.
+# removes it again: the set-up tool answers and sets up a home, the data tool finds that home
+# sound, the program starts to its login dialog (and, in an empty home, to the first-run dialog)
+# without failing, and removing the package leaves the data folder as it was. Meant for a
+# throw-away machine (CI): it needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
@@ -11,8 +12,18 @@ apt-get install -y "./$deb" >/dev/null
 
 test -f /usr/share/applications/it.gestionecc.GestioneContoCorrente.desktop
 test -f /usr/share/icons/hicolor/scalable/apps/it.gestionecc.GestioneContoCorrente.svg
-gestione-cc-setup --version
 gestione-cc-setup --help >/dev/null
+gestione-cc-dati --help >/dev/null
+# Both tools name the version the package was made with: it is set in one place only.
+version=$(dpkg-query -W -f='${Version}' gestione-cc)
+for tool in gestione-cc-setup gestione-cc-dati; do
+  said=$("$tool" --version)
+  echo "$said"
+  if [ "$said" != "$tool (Gestione Conto Corrente) $version" ]; then
+    echo "$tool --version non dice la versione $version del pacchetto." >&2
+    exit 1
+  fi
+done
 
 # Each run gets a home of its own; nothing of the caller's environment points elsewhere.
 run_in() {
@@ -48,6 +59,9 @@ test "$(stat -c %a "$home/.config/gestione-cc/password")" = 600
 test "$(ls "$data"/*.rpt | wc -l)" = 6
 # The templates come from the installed defaults.
 cmp "$data/4827versamenti.rpt" /usr/share/gestione-cc/4827versamenti.rpt
+# The data tool finds the home just set up sound: the start-up check passes, every account file
+# is whole.
+run_in "$home" gestione-cc-dati check
 starts_to_a_dialog "$home"
 
 before=$(cd "$home" && find .local .config -type f -exec sha256sum {} + | sort)

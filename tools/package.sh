@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --package
 # What the package holds; the tests and the benchmarks are not needed for it.
-tools/build.sh gestione-cc gestione-cc-setup icons manpages default-templates changelog
+tools/build.sh gestione-cc gestione-cc-setup gestione-cc-dati \
+  icons manpages default-templates changelog
 desktop-file-validate build/share/applications/*.desktop
 appstreamcli validate --no-net build/share/metainfo/*.metainfo.xml
 rm -f build/gestione-cc_*.deb
