@@ -1,0 +1,213 @@
+// The layers of the program, read from the include lines of its sources: each folder includes only
+// its own headers and those of the layers below it. The build refuses a header of a library that
+// is not linked; this test also catches a link added the wrong way round.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The layer of a source or header path relative to the source root, as its folder: "ledger",
+// "platform/data", "tools/screenshots". Empty for folders the rules do not cover (tests, bench,
+// fuzz, build trees).
+QString layerOf(const QString& path)
+{
+    static const QStringList kLayers{
+        QStringLiteral("platform/core"),
+        QStringLiteral("platform/data"),
+        QStringLiteral("platform/controls"),
+        QStringLiteral("platform/grid"),
+        QStringLiteral("platform/report"),
+        QStringLiteral("ledger"),
+        QStringLiteral("printing"),
+        QStringLiteral("mainwindow"),
+        QStringLiteral("app"),
+        QStringLiteral("tools/screenshots"),
+        QStringLiteral("tools"),
+        QStringLiteral("datatool"),
+    };
+    for (const QString& layer : kLayers) {
+        if (path.startsWith(layer + QLatin1Char('/')))
+            return layer;
+    }
+    return {};
+}
+
+// What each layer may include, besides its own headers. tools/ may use the templates of printing
+// and nothing else of it; the screenshots draw the whole program.
+bool mayInclude(const QString& from, const QString& header)
+{
+    const QString to = layerOf(header);
+    if (to.isEmpty() || to == from)
+        return true;
+    static const QHash<QString, QStringList> kBelow{
+        {QStringLiteral("platform/core"), {}},
+        {QStringLiteral("platform/data"), {QStringLiteral("platform/core")}},
+        {QStringLiteral("platform/controls"), {QStringLiteral("platform/core")}},
+        {QStringLiteral("platform/grid"),
+         {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
+          QStringLiteral("platform/controls")}},
+        {QStringLiteral("platform/report"),
+         {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
+          QStringLiteral("platform/controls")}},
+        {QStringLiteral("ledger"),
+         {QStringLiteral("platform/core"), QStringLiteral("platform/data")}},
+        {QStringLiteral("datatool"),
+         {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
+          QStringLiteral("ledger")}},
+    };
+    static const QStringList kPlatform{
+        QStringLiteral("platform/core"), QStringLiteral("platform/data"),
+        QStringLiteral("platform/controls"), QStringLiteral("platform/grid"),
+        QStringLiteral("platform/report")};
+    if (kBelow.contains(from))
+        return kBelow.value(from).contains(to);
+    QStringList below = kPlatform;
+    below << QStringLiteral("ledger");
+    if (from == QLatin1String("tools"))
+        return below.contains(to) || header == QLatin1String("printing/templatefiles.h");
+    below << QStringLiteral("printing");
+    if (from == QLatin1String("printing"))
+        return below.contains(to) || to == QLatin1String("printing");
+    below << QStringLiteral("mainwindow");
+    if (from == QLatin1String("mainwindow"))
+        return below.contains(to);
+    // The first start sets up the data folder through the set-up tool's own code.
+    below << QStringLiteral("tools");
+    if (from == QLatin1String("app"))
+        return below.contains(to);
+    below << QStringLiteral("app");
+    return from == QLatin1String("tools/screenshots") && below.contains(to);
+}
+
+// System headers that belong to one room of the platform alone. The screenshots look into the
+// preview as the user sees it.
+bool mayIncludeSystem(const QString& from, const QString& header)
+{
+    if (from == QLatin1String("tools/screenshots"))
+        return true;
+    if (header == QLatin1String("sqlite3.h"))
+        return from == QLatin1String("platform/data");
+    if (header.startsWith(QLatin1String("QPrint")) || header == QLatin1String("QPdfWriter"))
+        return from == QLatin1String("platform/report");
+    return true;
+}
+
+// Every include line of the program's sources below root that reaches where its layer may not,
+// as "file:line: header".
+QStringList reachUps(const QString& root)
+{
+    static const QRegularExpression include(
+        QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"));
+    QStringList found;
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = QDir(root).relativeFilePath(file);
+        const QString layer = layerOf(relative);
+        if (layer.isEmpty())
+            continue;
+        QFile source(file);
+        if (!source.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            found << relative + QStringLiteral(": unreadable");
+            continue;
+        }
+        int number = 0;
+        while (!source.atEnd()) {
+            const QString line = QString::fromUtf8(source.readLine());
+            ++number;
+            const auto match = include.match(line);
+            if (!match.hasMatch())
+                continue;
+            const QString header = match.captured(2);
+            const bool system = match.captured(1) == QLatin1String("<");
+            const bool allowed =
+                system ? mayIncludeSystem(layer, header) : mayInclude(layer, header);
+            if (!allowed)
+                found << QStringLiteral("%1:%2: %3").arg(relative).arg(number).arg(header);
+        }
+    }
+    found.sort();
+    return found;
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+TEST(Layering, NoSourceOfTheProgramIncludesUpALayer)
+{
+    const QStringList found = reachUps(QStringLiteral(SOURCE_DIR));
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+struct ReachUpCase {
+    const char* name;
+    const char* file;
+    const char* include;
+    bool refused;
+};
+
+class LayeringRule : public testing::TestWithParam<ReachUpCase>
+{
+};
+
+// One source in a tree of its own, so each rule is seen to refuse (or allow) on its own.
+TEST_P(LayeringRule, ReachUpIsFoundAndItsLineNamed)
+{
+    const ReachUpCase& c = GetParam();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    writeFile(root.filePath(QString::fromLatin1(c.file)),
+              QByteArrayLiteral("// a source\n#include ") + c.include + '\n');
+    const QStringList found = reachUps(root.path());
+    if (c.refused) {
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_TRUE(
+            found.constFirst().startsWith(QString::fromLatin1(c.file) + QStringLiteral(":2: ")))
+            << found.constFirst().toStdString();
+    } else {
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LayeringRule,
+    testing::Values(
+        ReachUpCase{"PlatformReachesTheWindow", "platform/core/x.cpp",
+                    "\"mainwindow/mainwindow.h\"", true},
+        ReachUpCase{"DataReachesTheControls", "platform/data/x.cpp",
+                    "\"platform/controls/label.h\"", true},
+        ReachUpCase{"ControlsReachTheData", "platform/controls/x.cpp",
+                    "\"platform/data/recordset.h\"", true},
+        ReachUpCase{"ReportReachesTheGrid", "platform/report/x.cpp", "\"platform/grid/datagrid.h\"",
+                    true},
+        ReachUpCase{"LedgerReachesPrinting", "ledger/x.cpp", "\"printing/printcommands.h\"", true},
+        ReachUpCase{"LedgerReachesTheGrid", "ledger/x.cpp", "\"platform/grid/datagrid.h\"", true},
+        ReachUpCase{"PrintingReachesTheWindow", "printing/x.cpp", "\"mainwindow/x.h\"", true},
+        ReachUpCase{"WindowReachesTheStartUp", "mainwindow/x.cpp", "\"app/x.h\"", true},
+        ReachUpCase{"ToolsReachThePrintCommands", "tools/x.cpp", "\"printing/printcommands.h\"",
+                    true},
+        ReachUpCase{"ToolsReachTheWindow", "tools/x.cpp", "\"mainwindow/x.h\"", true},
+        ReachUpCase{"SqliteOutsideTheData", "ledger/x.cpp", "<sqlite3.h>", true},
+        ReachUpCase{"PrinterOutsideTheReport", "mainwindow/x.cpp", "<QPrinter>", true},
+        ReachUpCase{"WindowUsesTheGrid", "mainwindow/x.cpp", "\"platform/grid/datagrid.h\"", false},
+        ReachUpCase{"ToolsUseTheTemplates", "tools/x.cpp", "\"printing/templatefiles.h\"", false},
+        ReachUpCase{"StartUpUsesTheSetUp", "app/x.cpp", "\"tools/setup.h\"", false},
+        ReachUpCase{"ReportUsesTheData", "platform/report/x.cpp", "\"platform/data/datasource.h\"",
+                    false},
+        ReachUpCase{"TestsAreNotALayer", "tests/x.cpp", "\"mainwindow/x.h\"", false}),
+    [](const testing::TestParamInfo<ReachUpCase>& info) { return std::string(info.param.name); });
