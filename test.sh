@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-tools/build.sh
+tools/build.sh --werror
 cd build
 ctest --output-on-failure -j"$(nproc)" --timeout 300

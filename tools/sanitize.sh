@@ -4,7 +4,7 @@
 # reported is new. Undefined behaviour ends the test that met it, with a stack trace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENABLE_SANITIZERS=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENABLE_SANITIZERS=ON -DGCC_WERROR=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 300
