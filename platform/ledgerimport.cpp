@@ -105,7 +105,7 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
 Status LedgerImport::stage(const ImportRow& row)
 {
     static const char* const kStaging = R"sql(
-CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d TEXT, c TEXT, a REAL,
+CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d DATE, c TEXT, a REAL,
                             dup INTEGER NOT NULL DEFAULT 0);
 )sql";
     if (!staged_) {
@@ -152,6 +152,10 @@ Result<ImportCounts> LedgerImport::finish(bool apply)
         counts.added += ledger->direct;
     if (staged_) {
         // The ledger is walked once and each of its rows looked up in the waiting rows' index.
+        // CROSS JOIN keeps that order: without statistics the planner would rather walk the
+        // waiting rows and scan the whole ledger for each, rows times rows. The date column is
+        // declared DATE as in the ledger, so that the comparison's affinity lets the index be
+        // used for the date too (the dates are ISO text either way, never numbers).
         if (auto indexed = connection_->execScript(
                 "CREATE INDEX temp.incoming_key ON incoming (ledger, d, c)");
             !indexed)
@@ -166,9 +170,10 @@ Result<ImportCounts> LedgerImport::finish(bool apply)
             const QByteArray sql =
                 "UPDATE temp.incoming SET dup = 1 WHERE rowid IN (SELECT i.rowid FROM " +
                 quoteIdentifier(ledger.table) +
-                " AS l JOIN temp.incoming AS i ON i.ledger = " + QByteArray::number(qulonglong(i)) +
-                " AND i.d = " + d + " AND i.c = " + c + " AND ((i.a IS NULL AND " + a +
-                " IS NULL) OR round(i.a * 100) = round(" + a + " * 100)))";
+                " AS l CROSS JOIN temp.incoming AS i ON i.ledger = " +
+                QByteArray::number(qulonglong(i)) + " AND i.d = " + d + " AND i.c = " + c +
+                " AND ((i.a IS NULL AND " + a + " IS NULL) OR round(i.a * 100) = round(" + a +
+                " * 100)))";
             if (auto marked = connection_->execScript(sql); !marked)
                 return Error{failed_, marked.error().detail};
         }

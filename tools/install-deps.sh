@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the program need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev libsodium-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils sqlite3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
