@@ -38,7 +38,8 @@ QString hostOf(const QString& programPath)
     return platform::hostPath(programPath);
 }
 
-// Makes sure the fixture's drive exists and the work folder in it is empty of earlier copies.
+// Makes sure the fixture's temporary drive C exists (the first ledgerFile call makes it; an
+// empty file costs nothing) and the work folder in it.
 void prepareWorkFolder()
 {
     (void)bench::ledgerFile(0);
