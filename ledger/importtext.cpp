@@ -115,7 +115,15 @@ std::optional<QByteArray> readDate(QByteArrayView text, DateForm form, QString* 
         *why = QStringLiteral("data non valida «%1»").arg(QString::fromUtf8(t));
         return std::nullopt;
     }
-    return date.toString(Qt::ISODate).toLatin1();
+    // Written digit by digit: QDate::toString goes through a formatted print, a cost a file of
+    // a million rows feels. The year of a valid date read here has at most four digits.
+    QByteArray iso("0000-00-00");
+    char* out = iso.data();
+    out[0] = char('0' + y / 1000), out[1] = char('0' + y / 100 % 10);
+    out[2] = char('0' + y / 10 % 10), out[3] = char('0' + y % 10);
+    out[5] = char('0' + m / 10), out[6] = char('0' + m % 10);
+    out[8] = char('0' + d / 10), out[9] = char('0' + d % 10);
+    return iso;
 }
 
 std::optional<std::optional<std::int64_t>> readAmount(QByteArrayView text, char decimalMark,
@@ -124,9 +132,8 @@ std::optional<std::optional<std::int64_t>> readAmount(QByteArrayView text, char 
     QByteArrayView t = trimmed(text);
     if (t.isEmpty())
         return std::optional<std::int64_t>();
-    const QString shown = QString::fromUtf8(t);
-    const auto bad = [&](const QString& reason) {
-        *why = QStringLiteral("importo non valido «%1»: %2").arg(shown, reason);
+    const auto bad = [why, shown = t](const QString& reason) {
+        *why = QStringLiteral("importo non valido «%1»: %2").arg(QString::fromUtf8(shown), reason);
         return std::nullopt;
     };
     bool negative = false;

@@ -2,6 +2,8 @@
 
 #include "ledger/importtext.h"
 
+#include <algorithm>
+
 namespace ledger
 {
 
@@ -100,6 +102,25 @@ bool StatementReader::readCsvFields(QVector<QByteArray>* fields, QString* reason
     bool quoted = false;
     bool wasQuoted = false;
     for (;;) {
+        if (!quoted && !wasQuoted && !tooLong) {
+            // The plain run of an unquoted field in one append, not byte by byte: no line end
+            // can be in it, so the line count stays right.
+            const qsizetype room = std::min(block_.size(), pos_ + (kMaxRecordBytes - bytes));
+            const char* data = block_.constData();
+            qsizetype end = pos_;
+            while (end < room) {
+                const char b = data[end];
+                if (b == separator_ || b == '"' || b == '\n' || b == '\r')
+                    break;
+                ++end;
+            }
+            if (end > pos_) {
+                field.append(data + pos_, end - pos_);
+                bytes += end - pos_;
+                pos_ = end;
+                continue;
+            }
+        }
         int c = getByte();
         if (++bytes > kMaxRecordBytes && !tooLong) {
             tooLong = true;
@@ -187,7 +208,7 @@ bool StatementReader::mapHeader(const QVector<QByteArray>& fields)
 
 bool StatementReader::nextCsv(StatementRecord* record, std::optional<LineError>* error)
 {
-    QVector<QByteArray> fields;
+    QVector<QByteArray>& fields = fields_;
     for (;;) {
         const std::int64_t line = line_;
         QString reason;

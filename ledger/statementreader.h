@@ -62,6 +62,7 @@ private:
     bool mapHeader(const QVector<QByteArray>& fields);
 
     QFile file_;
+    QVector<QByteArray> fields_; // kept from record to record for its capacity
     QByteArray block_;
     qsizetype pos_ = 0;
     bool end_ = false;

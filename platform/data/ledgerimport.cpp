@@ -105,7 +105,7 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
 Status LedgerImport::stage(const ImportRow& row)
 {
     static const char* const kStaging = R"sql(
-CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d TEXT, c TEXT, a REAL,
+CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d DATE, c TEXT, a REAL,
                             dup INTEGER NOT NULL DEFAULT 0);
 )sql";
     if (!staged_) {
@@ -145,6 +145,68 @@ Status LedgerImport::add(const ImportRow& row)
     return {};
 }
 
+Status LedgerImport::insertNew(ImportCounts* counts)
+{
+    // Nobody watches the rows go by: each ledger's new rows in one statement, in the order they
+    // were staged (the file's), with the values the row by row path binds. "+ledger" keeps the
+    // key index out: the table walked in rowid order needs no sort and no jumps.
+    for (size_t i = 0; i < ledgers_.size(); ++i) {
+        const Ledger& ledger = *ledgers_[i];
+        if (ledger.straight)
+            continue;
+        const QByteArray sql = "INSERT INTO " + quoteIdentifier(ledger.table) + " (" +
+                               quoteIdentifier(ledger.fields[0]) + ", " +
+                               quoteIdentifier(ledger.fields[1]) + ", " +
+                               quoteIdentifier(ledger.fields[2]) +
+                               ") SELECT d, c, a FROM temp.incoming WHERE +ledger = " +
+                               QByteArray::number(qulonglong(i)) + " AND dup = 0 ORDER BY rowid";
+        if (auto inserted = connection_->execScript(sql); !inserted)
+            return Error{failed_, inserted.error().detail};
+        counts->added += connection_->changes();
+    }
+    auto duplicates = connection_->prepare("SELECT count(*) FROM temp.incoming WHERE dup <> 0");
+    if (!duplicates)
+        return Error{failed_, duplicates.error().detail};
+    auto stepped = duplicates.value().step();
+    if (!stepped || !stepped.value())
+        return Error{failed_, stepped ? QStringLiteral("no count") : stepped.error().detail};
+    counts->duplicates = sqlite3_column_int64(duplicates.value().handle(), 0);
+    return {};
+}
+
+Status LedgerImport::walkNew(bool apply, ImportCounts* counts)
+{
+    // rowid: the order the rows were staged in, the file's.
+    auto read = connection_->prepare(
+        "SELECT line, ledger, d, c, round(a * 100), dup FROM temp.incoming ORDER BY rowid");
+    if (!read)
+        return Error{failed_, read.error().detail};
+    for (;;) {
+        auto stepped = read.value().step();
+        if (!stepped)
+            return Error{failed_, stepped.error().detail};
+        if (!stepped.value())
+            return {};
+        sqlite3_stmt* stmt = read.value().handle();
+        if (sqlite3_column_int(stmt, 5) != 0) {
+            ++counts->duplicates;
+            continue;
+        }
+        const ImportRow row = rowOf(stmt);
+        ++counts->added;
+        if (shown_)
+            shown_(row);
+        if (apply) {
+            Ledger& ledger = *ledgers_.at(size_t(row.ledger));
+            Status status = bindRow(ledger.insert, 1, row);
+            if (status)
+                status = ledger.insert.run();
+            if (!status)
+                return Error{failed_, status.error().detail};
+        }
+    }
+}
+
 Result<ImportCounts> LedgerImport::finish(bool apply)
 {
     ImportCounts counts;
@@ -152,6 +214,10 @@ Result<ImportCounts> LedgerImport::finish(bool apply)
         counts.added += ledger->direct;
     if (staged_) {
         // The ledger is walked once and each of its rows looked up in the waiting rows' index.
+        // CROSS JOIN keeps that order: without statistics the planner would rather walk the
+        // waiting rows and scan the whole ledger for each, rows times rows. The date column is
+        // declared DATE as in the ledger, so that the comparison's affinity lets the index be
+        // used for the date too (the dates are ISO text either way, never numbers).
         if (auto indexed = connection_->execScript(
                 "CREATE INDEX temp.incoming_key ON incoming (ledger, d, c)");
             !indexed)
@@ -166,40 +232,16 @@ Result<ImportCounts> LedgerImport::finish(bool apply)
             const QByteArray sql =
                 "UPDATE temp.incoming SET dup = 1 WHERE rowid IN (SELECT i.rowid FROM " +
                 quoteIdentifier(ledger.table) +
-                " AS l JOIN temp.incoming AS i ON i.ledger = " + QByteArray::number(qulonglong(i)) +
-                " AND i.d = " + d + " AND i.c = " + c + " AND ((i.a IS NULL AND " + a +
-                " IS NULL) OR round(i.a * 100) = round(" + a + " * 100)))";
+                " AS l CROSS JOIN temp.incoming AS i ON i.ledger = " +
+                QByteArray::number(qulonglong(i)) + " AND i.d = " + d + " AND i.c = " + c +
+                " AND ((i.a IS NULL AND " + a + " IS NULL) OR round(i.a * 100) = round(" + a +
+                " * 100)))";
             if (auto marked = connection_->execScript(sql); !marked)
                 return Error{failed_, marked.error().detail};
         }
-        auto read = connection_->prepare("SELECT line, ledger, d, c, round(a * 100), dup FROM "
-                                         "temp.incoming ORDER BY line");
-        if (!read)
-            return Error{failed_, read.error().detail};
-        for (;;) {
-            auto stepped = read.value().step();
-            if (!stepped)
-                return Error{failed_, stepped.error().detail};
-            if (!stepped.value())
-                break;
-            sqlite3_stmt* stmt = read.value().handle();
-            if (sqlite3_column_int(stmt, 5) != 0) {
-                ++counts.duplicates;
-                continue;
-            }
-            const ImportRow row = rowOf(stmt);
-            ++counts.added;
-            if (shown_)
-                shown_(row);
-            if (apply) {
-                Ledger& ledger = *ledgers_.at(size_t(row.ledger));
-                Status status = bindRow(ledger.insert, 1, row);
-                if (status)
-                    status = ledger.insert.run();
-                if (!status)
-                    return Error{failed_, status.error().detail};
-            }
-        }
+        auto written = apply && !shown_ ? insertNew(&counts) : walkNew(apply, &counts);
+        if (!written)
+            return written.error();
     }
     if (!apply) {
         connection_->rollback();

@@ -58,6 +58,10 @@ private:
     struct Ledger;
     LedgerImport();
     Status stage(const ImportRow& row);
+    // The new rows of the waiting table into their ledgers, set by set, or row by row for the
+    // shown callback (and written only with apply); the counts added to *counts.
+    Status insertNew(ImportCounts* counts);
+    Status walkNew(bool apply, ImportCounts* counts);
 
     std::unique_ptr<SqliteConnection> connection_;
     // Declared after the connection, so destroyed before it.
