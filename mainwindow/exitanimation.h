@@ -34,16 +34,17 @@ public:
     using FrameObserver = std::function<void(int frame)>;
 
     // The three images must outlive the animation.
-    ExitAnimation(platform::ImageControl& main, platform::ImageControl& closeWings,
-                  platform::ImageControl& openWings, EndProgram endProgram,
+    ExitAnimation(platform::ImageControl& exitImage, platform::ImageControl& closeWingsImage,
+                  platform::ImageControl& openWingsImage, EndProgram endProgram,
                   QObject* parent = nullptr);
 
     // Gives the three images their places, visibility, tooltip and pictures as the window first
     // shows them: Main visible with the spread wings and the tooltip "Uscita"; CloseWings (spread
     // wings, the same picture as Main) and OpenWings (folded wings) hidden, as they only hold the
     // frames.
-    static void setUpImages(platform::ImageControl& main, platform::ImageControl& closeWings,
-                            platform::ImageControl& openWings);
+    static void setUpImages(platform::ImageControl& exitImage,
+                            platform::ImageControl& closeWingsImage,
+                            platform::ImageControl& openWingsImage);
 
     void setFrameObserver(FrameObserver observer) { frameObserver_ = std::move(observer); }
 
@@ -58,9 +59,9 @@ public slots:
 private:
     void paintFrame(const QRect& before);
 
-    platform::ImageControl& Main;
-    platform::ImageControl& CloseWings;
-    platform::ImageControl& OpenWings;
+    platform::ImageControl& exitImage_;
+    platform::ImageControl& closeWingsImage_;
+    platform::ImageControl& openWingsImage_;
     EndProgram endProgram_;
     FrameObserver frameObserver_;
     bool aliChiuse_ = false;

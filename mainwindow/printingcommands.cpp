@@ -1,6 +1,6 @@
 // The print buttons hand their requests to the printing commands with what those read and set.
 
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/textbox.h"
 #include "platform/report/reportengine.h"
 #include "printing/printcommands.h"
@@ -11,49 +11,52 @@ namespace mainwindow
 namespace
 {
 
-printing::PrintControls printControls(TotPrel& w)
-{
-    return printing::PrintControls{w.state.tabellaStampa,
-                                   w.state.numeroConto,
-                                   w.state.formulaData,
-                                   w.state.destinoData,
-                                   *w.Text1,
-                                   *w.ok,
-                                   *w.Report1,
-                                   &w};
-}
+// The print commands still take the date target as a number.
+struct PrintControlsOf {
+    explicit PrintControlsOf(MainWindow& w)
+        : window(w), destinoData(std::int16_t(w.state.destinoData)),
+          controls{w.state.tabellaStampa, w.state.numeroConto,  w.state.formulaData, destinoData,
+                   *w.printFromBox,       *w.printFromOkButton, *w.reportEngine,     &w}
+    {
+    }
+    ~PrintControlsOf() { window.state.destinoData = DateTarget(destinoData); }
+
+    MainWindow& window;
+    std::int16_t destinoData;
+    printing::PrintControls controls;
+};
 
 } // namespace
 
 // A report is read from the file: a row still in edit in the ledger printed is written first, so
 // that what is printed is what its grid shows; a row that does not fit stops the print with its
 // message.
-bool TotPrel::commitLedgerToPrint()
+bool MainWindow::commitLedgerToPrint()
 {
-    if (state.tabellaStampa == 1)
-        return commitPendingEdit(DBGrid1);
-    if (state.tabellaStampa == 2)
-        return commitPendingEdit(DBGrid2);
+    if (state.tabellaStampa == PrintLedger::Deposits)
+        return commitPendingEdit(depositsGrid);
+    if (state.tabellaStampa == PrintLedger::Withdrawals)
+        return commitPendingEdit(withdrawalsGrid);
     return true;
 }
 
-void TotPrel::Command1_Click()
+void MainWindow::printWholeLedger()
 {
     if (!commitLedgerToPrint())
         return;
-    printing::Command1_Click(printControls(*this));
+    printing::printWholeLedger(PrintControlsOf(*this).controls);
 }
 
-void TotPrel::Command2_Click()
+void MainWindow::showPrintFromBox()
 {
-    printing::Command2_Click(printControls(*this));
+    printing::showPrintFromBox(PrintControlsOf(*this).controls);
 }
 
-void TotPrel::ok_Click()
+void MainWindow::printFromDate()
 {
     if (!commitLedgerToPrint())
         return;
-    printing::ok_Click(printControls(*this));
+    printing::printFromDate(PrintControlsOf(*this).controls);
 }
 
 } // namespace mainwindow

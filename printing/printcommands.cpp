@@ -19,7 +19,7 @@ const QString kTemplateFolder = QString::fromLatin1(ledger::kWindowDataFolder) +
 
 bool refuseWithoutLedger(const PrintControls& c)
 {
-    if (c.tabellaStampa != 0)
+    if (c.tabellaStampa != PrintLedger::None)
         return false;
     platform::showMessage(c.window, QStringLiteral("Seleziona  Versamenti o Prelievi"));
     return true;
@@ -36,8 +36,8 @@ void setWindowMembers(platform::ReportControl& report)
 // Runs the report; a refusal is shown and reported back, the program goes on.
 bool runReport(const PrintControls& c)
 {
-    c.Report1.setDestination(0);
-    const platform::Status ran = c.Report1.setAction(1);
+    c.reportEngine.setDestination(0);
+    const platform::Status ran = c.reportEngine.setAction(1);
     if (ran.ok())
         return true;
     platform::showError(c.window, ran.error());
@@ -65,43 +65,43 @@ QString withdrawalsTemplate(double numeroConto)
     return kTemplateFolder + ledger::withdrawalsTemplateName(numeroConto);
 }
 
-void Command1_Click(const PrintControls& c)
+void printWholeLedger(const PrintControls& c)
 {
     if (refuseWithoutLedger(c))
         return;
-    setWindowMembers(c.Report1);
-    if (c.tabellaStampa == 1) {
-        c.Report1.setReportFileName(depositsTemplate(c.numeroConto));
-        c.Report1.setSelectionFormula(QString());
+    setWindowMembers(c.reportEngine);
+    if (c.tabellaStampa == PrintLedger::Deposits) {
+        c.reportEngine.setReportFileName(depositsTemplate(c.numeroConto));
+        c.reportEngine.setSelectionFormula(QString());
     }
-    if (c.tabellaStampa == 2) {
-        c.Report1.setReportFileName(withdrawalsTemplate(c.numeroConto));
-        c.Report1.setSelectionFormula(QString());
+    if (c.tabellaStampa == PrintLedger::Withdrawals) {
+        c.reportEngine.setReportFileName(withdrawalsTemplate(c.numeroConto));
+        c.reportEngine.setSelectionFormula(QString());
     }
     runReport(c);
 }
 
-void Command2_Click(const PrintControls& c)
+void showPrintFromBox(const PrintControls& c)
 {
     if (refuseWithoutLedger(c))
         return;
-    c.Text1.setVisible(true);
-    c.ok.setVisible(true);
+    c.printFromBox.setVisible(true);
+    c.printFromOkButton.setVisible(true);
     c.destinoData = 3;
 }
 
-void ok_Click(const PrintControls& c)
+void printFromDate(const PrintControls& c)
 {
-    setWindowMembers(c.Report1);
-    if (c.tabellaStampa == 1)
-        c.Report1.setReportFileName(depositsTemplate(c.numeroConto));
-    if (c.tabellaStampa == 2)
-        c.Report1.setReportFileName(withdrawalsTemplate(c.numeroConto));
+    setWindowMembers(c.reportEngine);
+    if (c.tabellaStampa == PrintLedger::Deposits)
+        c.reportEngine.setReportFileName(depositsTemplate(c.numeroConto));
+    if (c.tabellaStampa == PrintLedger::Withdrawals)
+        c.reportEngine.setReportFileName(withdrawalsTemplate(c.numeroConto));
 
     // The box holds the locale's short date, dd/mm/yyyy in Italian; its characters are taken by
     // position, unchecked. A text of another form gives a formula the engine refuses with a
     // message.
-    const QString text = c.Text1.text();
+    const QString text = c.printFromBox.text();
     QString year = text.right(4);
     QString month = text.mid(3, 2);
     QString day = text.left(2);
@@ -118,15 +118,15 @@ void ok_Click(const PrintControls& c)
     c.formulaData = QStringLiteral("Date(") + year + QLatin1Char(',') + month + QLatin1Char(',') +
                     day + QLatin1Char(')');
 
-    if (c.tabellaStampa == 1)
-        c.Report1.setSelectionFormula(QLatin1String(kDepositsFromPrefix) + c.formulaData);
-    if (c.tabellaStampa == 2)
-        c.Report1.setSelectionFormula(QLatin1String(kWithdrawalsFromPrefix) + c.formulaData);
+    if (c.tabellaStampa == PrintLedger::Deposits)
+        c.reportEngine.setSelectionFormula(QLatin1String(kDepositsFromPrefix) + c.formulaData);
+    if (c.tabellaStampa == PrintLedger::Withdrawals)
+        c.reportEngine.setSelectionFormula(QLatin1String(kWithdrawalsFromPrefix) + c.formulaData);
 
     if (!runReport(c))
         return;
-    c.Text1.setVisible(false);
-    c.ok.setVisible(false);
+    c.printFromBox.setVisible(false);
+    c.printFromOkButton.setVisible(false);
 }
 
 } // namespace printing

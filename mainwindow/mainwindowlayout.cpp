@@ -2,7 +2,7 @@
 // are created first and windowed controls after them, so the windowed ones are drawn on top.
 
 #include "ledger/accounttable.h"
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/imagecontrol.h"
 #include "platform/controls/label.h"
@@ -95,60 +95,62 @@ platform::ImageControl* makeImage(QWidget* parent, const char* name)
 
 } // namespace
 
-void TotPrel::buildLayout()
+void MainWindow::buildLayout()
 {
     setWindowTitle(QStringLiteral("Gestione Conto Corrente "));
     setBackColor(0x00404080);
     setClientSizeTwips(12975, 6255);
 
-    Shape1 = makeHighlight(this, "Shape1", 225);
-    Shape2 = makeHighlight(this, "Shape2", 3195);
+    depositsHighlight = makeHighlight(this, "Shape1", 225);
+    withdrawalsHighlight = makeHighlight(this, "Shape2", 3195);
 
     const QFont regular825 = platform::defaultFont();
-    Label1 = makeLabel(this, "Label1", 8775, 3285, 1635, 195, QStringLiteral("Totale versamenti"),
-                       kWhite, sansSerif(8.25));
-    Label10 = makeEuroSign(this, "Label10", 3510);
-    TotVers = makeBox(this, "TotVers", 8790, 3525, 2130, 315, kGreen, kWhite, sansSerif(9.75),
+    depositsTotalCaption = makeLabel(this, "Label1", 8775, 3285, 1635, 195,
+                                     QStringLiteral("Totale versamenti"), kWhite, sansSerif(8.25));
+    depositsEuroSign = makeEuroSign(this, "Label10", 3510);
+    depositsTotal = makeBox(this, "TotVers", 8790, 3525, 2130, 315, kGreen, kWhite, sansSerif(9.75),
+                            Qt::AlignRight);
+    depositsLire = makeLabel(this, "Label6", 8820, 3870, 2085, 195, QString(), kWhite, regular825);
+    depositsLire->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    withdrawalsTotalCaption = makeLabel(this, "Label2", 8820, 4185, 1575, 255,
+                                        QStringLiteral("Totale prelievi"), kWhite, sansSerif(8.25));
+    withdrawalsEuroSign = makeEuroSign(this, "Label12", 4455);
+    withdrawalsTotal = makeBox(this, "TotPrel", 8790, 4455, 2130, 315, kRed192, kWhite,
+                               sansSerif(9.75), Qt::AlignRight);
+    withdrawalsLire =
+        makeLabel(this, "Label7", 8820, 4815, 2085, 195, QString(), kWhite, regular825);
+    withdrawalsLire->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    balanceCaption = makeLabel(this, "Label3", 8775, 5175, 615, 255, QStringLiteral("Saldo"),
+                               kWhite, sansSerif(8.25));
+    balanceEuroSign = makeEuroSign(this, "Label11", 5445);
+    balance = makeBox(this, "SalD", 8790, 5445, 2130, 315, kRed192, kWhite, sansSerif(9.75),
                       Qt::AlignRight);
-    Label6 = makeLabel(this, "Label6", 8820, 3870, 2085, 195, QString(), kWhite, regular825);
-    Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2 = makeLabel(this, "Label2", 8820, 4185, 1575, 255, QStringLiteral("Totale prelievi"),
-                       kWhite, sansSerif(8.25));
-    Label12 = makeEuroSign(this, "Label12", 4455);
-    TotPrelLabel = makeBox(this, "TotPrel", 8790, 4455, 2130, 315, kRed192, kWhite, sansSerif(9.75),
-                           Qt::AlignRight);
-    Label7 = makeLabel(this, "Label7", 8820, 4815, 2085, 195, QString(), kWhite, regular825);
-    Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label3 = makeLabel(this, "Label3", 8775, 5175, 615, 255, QStringLiteral("Saldo"), kWhite,
-                       sansSerif(8.25));
-    Label11 = makeEuroSign(this, "Label11", 5445);
-    SalD = makeBox(this, "SalD", 8790, 5445, 2130, 315, kRed192, kWhite, sansSerif(9.75),
-                   Qt::AlignRight);
-    Label8 = makeLabel(this, "Label8", 8820, 5805, 2085, 195, QString(), kWhite, regular825);
-    Label8->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    balanceLire = makeLabel(this, "Label8", 8820, 5805, 2085, 195, QString(), kWhite, regular825);
+    balanceLire->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // Below the client height: they hold captions and click behaviour but are never in view.
-    Label9 = makeBox(this, "Label9", 450, 7110, 5685, 420, kBlue192, kWhite, sansSerif(13.5),
-                     Qt::AlignHCenter);
-    Label4 = makeBox(this, "Label4", 1080, 7650, 3015, 435, kBlue192, kYellow, sansSerif(13.5),
-                     Qt::AlignHCenter);
-    Label5 = makeLabel(this, "Label5", 5490, 7830, 1095, 195, QString(), kYellow, sansSerif(8.25));
+    accountTitle = makeBox(this, "Label9", 450, 7110, 5685, 420, kBlue192, kWhite, sansSerif(13.5),
+                           Qt::AlignHCenter);
+    todayDate = makeBox(this, "Label4", 1080, 7650, 3015, 435, kBlue192, kYellow, sansSerif(13.5),
+                        Qt::AlignHCenter);
+    todayWeekday =
+        makeLabel(this, "Label5", 5490, 7830, 1095, 195, QString(), kYellow, sansSerif(8.25));
     // The exit image and the two frames it flies with; places and pictures come from the exit
     // animation's set-up.
-    OpenWings = makeImage(this, "OpenWings");
-    Main = makeImage(this, "Main");
-    CloseWings = makeImage(this, "CloseWings");
+    openWingsImage = makeImage(this, "OpenWings");
+    exitImage = makeImage(this, "Main");
+    closeWingsImage = makeImage(this, "CloseWings");
 
     buildGrids();
 
-    Calendario = new platform::MonthCalendar(this);
-    Calendario->setObjectName(QStringLiteral("Calendario"));
-    place(Calendario, 8235, 225, 2940, 2670);
-    Calendario->setFont(platform::layoutFont(QStringLiteral("Arial"), 9, true));
+    calendar = new platform::MonthCalendar(this);
+    calendar->setObjectName(QStringLiteral("Calendario"));
+    place(calendar, 8235, 225, 2940, 2670);
+    calendar->setFont(platform::layoutFont(QStringLiteral("Arial"), 9, true));
 
     auto* accounts = new QButtonGroup(this);
     accounts->setExclusive(true);
-    platform::OptionButton** buttons[] = {&Option1, &Option2, &Option3};
+    platform::OptionButton** buttons[] = {&account1Button, &account2Button, &account3Button};
     for (int i = 0; i < 3; ++i) {
         auto* button = new platform::OptionButton(this);
         button->setObjectName(QLatin1String(ledger::kAccounts[size_t(i)].button));
@@ -164,35 +166,36 @@ void TotPrel::buildLayout()
         *buttons[i] = button;
     }
 
-    Command3 = makeButton(this, "Command3", 8820, 4830, 1425, 225, QStringLiteral("Azione Aiuto"),
-                          regular825);
-    Command2 = makeButton(this, "Command2", 11295, 3510, 1500, 600,
-                          QStringLiteral("Stampa dal...."), sansSerif(9.75));
-    Text1 = new platform::TextBox(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    place(Text1, 11295, 4275, 1500, 285);
-    Text1->setReadOnly(true);
-    Text1->setAlignment(Qt::AlignCenter);
-    Text1->setBackColor(kBlue192);
-    Text1->setForeColor(kWhite);
-    Text1->setFont(sansSerif(8.25));
-    Text1->hide();
-    ok = makeButton(this, "ok", 11835, 4680, 555, 240, QStringLiteral("OK!"), sansSerif(8.25));
-    ok->hide();
-    Command1 = makeButton(this, "Command1", 11295, 5355, 1500, 600, QStringLiteral("Stampa tutto"),
-                          sansSerif(9.75));
+    quickWithdrawalButton = makeButton(this, "Command3", 8820, 4830, 1425, 225,
+                                       QStringLiteral("Azione Aiuto"), regular825);
+    printFromButton = makeButton(this, "Command2", 11295, 3510, 1500, 600,
+                                 QStringLiteral("Stampa dal...."), sansSerif(9.75));
+    printFromBox = new platform::TextBox(this);
+    printFromBox->setObjectName(QStringLiteral("Text1"));
+    place(printFromBox, 11295, 4275, 1500, 285);
+    printFromBox->setReadOnly(true);
+    printFromBox->setAlignment(Qt::AlignCenter);
+    printFromBox->setBackColor(kBlue192);
+    printFromBox->setForeColor(kWhite);
+    printFromBox->setFont(sansSerif(8.25));
+    printFromBox->hide();
+    printFromOkButton =
+        makeButton(this, "ok", 11835, 4680, 555, 240, QStringLiteral("OK!"), sansSerif(8.25));
+    printFromOkButton->hide();
+    printAllButton = makeButton(this, "Command1", 11295, 5355, 1500, 600,
+                                QStringLiteral("Stampa tutto"), sansSerif(9.75));
 
-    Data1 = new platform::DataSource(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setCaption(QStringLiteral("Versamenti"));
-    Data2 = new platform::DataSource(this);
-    Data2->setObjectName(QStringLiteral("Data2"));
-    Data2->setCaption(QStringLiteral("Prelievi"));
-    DBGrid1->setDataSource(Data1);
-    DBGrid2->setDataSource(Data2);
+    depositsSource = new platform::DataSource(this);
+    depositsSource->setObjectName(QStringLiteral("Data1"));
+    depositsSource->setCaption(QStringLiteral("Versamenti"));
+    withdrawalsSource = new platform::DataSource(this);
+    withdrawalsSource->setObjectName(QStringLiteral("Data2"));
+    withdrawalsSource->setCaption(QStringLiteral("Prelievi"));
+    depositsGrid->setDataSource(depositsSource);
+    withdrawalsGrid->setDataSource(withdrawalsSource);
 }
 
-void TotPrel::buildGrids()
+void MainWindow::buildGrids()
 {
     struct GridSettings {
         platform::DataGrid** grid;
@@ -202,8 +205,8 @@ void TotPrel::buildGrids()
         unsigned back;
     };
     const GridSettings settings[] = {
-        {&DBGrid1, "DBGrid1", 315, "VERSAMENTI", 0x00008000},
-        {&DBGrid2, "DBGrid2", 3285, "PRELIEVI", 0x000000C0},
+        {&depositsGrid, "DBGrid1", 315, "VERSAMENTI", 0x00008000},
+        {&withdrawalsGrid, "DBGrid2", 3285, "PRELIEVI", 0x000000C0},
     };
     for (const GridSettings& s : settings) {
         auto* grid = new platform::DataGrid(this);
