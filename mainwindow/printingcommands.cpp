@@ -1,6 +1,8 @@
-// The print buttons hand their requests to the printing commands with what those read and set.
+// The print buttons: the printing commands say what is to be done, and the window does it on its
+// own controls and its report engine.
 
 #include "mainwindow/mainwindow.h"
+#include "platform/controls/messagebox.h"
 #include "platform/controls/textbox.h"
 #include "platform/report/reportengine.h"
 #include "printing/printcommands.h"
@@ -11,20 +13,38 @@ namespace mainwindow
 namespace
 {
 
-// The print commands still take the date target as a number.
-struct PrintControlsOf {
-    explicit PrintControlsOf(MainWindow& w)
-        : window(w), destinoData(std::int16_t(w.state.destinoData)),
-          controls{w.state.tabellaStampa, w.state.numeroConto,  w.state.formulaData, destinoData,
-                   *w.printFromBox,       *w.printFromOkButton, *w.reportEngine,     &w}
-    {
-    }
-    ~PrintControlsOf() { window.state.destinoData = DateTarget(destinoData); }
+printing::PrintState printState(const MainWindow& w)
+{
+    return printing::PrintState{w.state.tabellaStampa, w.state.numeroConto, w.printFromBox->text()};
+}
 
-    MainWindow& window;
-    std::int16_t destinoData;
-    printing::PrintControls controls;
-};
+// The steps in the order the commands give them; a refused run is shown and the print-from box
+// stays, so another date can be chosen.
+void carryOut(MainWindow& w, const printing::PrintSteps& steps)
+{
+    if (steps.message) {
+        platform::showMessage(&w, *steps.message);
+        return;
+    }
+    if (steps.formulaData)
+        w.state.formulaData = *steps.formulaData;
+    if (steps.openPrintFromBox) {
+        w.printFromBox->setVisible(true);
+        w.printFromOkButton->setVisible(true);
+        w.state.destinoData = DateTarget::PrintFromBox;
+    }
+    if (steps.report) {
+        if (const platform::Status ran = printing::runReport(*w.reportEngine, *steps.report);
+            !ran.ok()) {
+            platform::showError(&w, ran.error());
+            return;
+        }
+    }
+    if (steps.closePrintFromBox) {
+        w.printFromBox->setVisible(false);
+        w.printFromOkButton->setVisible(false);
+    }
+}
 
 } // namespace
 
@@ -44,19 +64,19 @@ void MainWindow::printWholeLedger()
 {
     if (!commitLedgerToPrint())
         return;
-    printing::printWholeLedger(PrintControlsOf(*this).controls);
+    carryOut(*this, printing::printWholeLedger(printState(*this)));
 }
 
 void MainWindow::showPrintFromBox()
 {
-    printing::showPrintFromBox(PrintControlsOf(*this).controls);
+    carryOut(*this, printing::showPrintFromBox(printState(*this)));
 }
 
 void MainWindow::printFromDate()
 {
     if (!commitLedgerToPrint())
         return;
-    printing::printFromDate(PrintControlsOf(*this).controls);
+    carryOut(*this, printing::printFromDate(printState(*this)));
 }
 
 } // namespace mainwindow

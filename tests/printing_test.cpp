@@ -1,3 +1,4 @@
+#include "platform/controls/messagebox.h"
 #include "platform/controls/textbox.h"
 #include "platform/core/displayformat.h"
 #include "platform/report/reportengine.h"
@@ -39,17 +40,51 @@ public:
     bool refuse = false;
 };
 
-// The print controls of a main window, with a recording engine or a real one.
+// The print controls of a main window, with a recording engine or a real one, doing the steps
+// the commands give as the window does.
 struct Window {
-    explicit Window(platform::ReportControl& report)
-        : controls{tabellaStampa, numeroConto,        formulaData, destinoData,
-                   *printFromBox, *printFromOkButton, report,      &form}
+    explicit Window(platform::ReportControl& report) : report(report)
     {
         printFromBox->setReadOnly(true);
         printFromBox->hide();
         printFromOkButton->hide();
     }
 
+    void printWholeLedger() { carryOut(printing::printWholeLedger(state())); }
+    void showPrintFromBox() { carryOut(printing::showPrintFromBox(state())); }
+    void printFromDate() { carryOut(printing::printFromDate(state())); }
+
+    printing::PrintState state() const
+    {
+        return printing::PrintState{tabellaStampa, numeroConto, printFromBox->text()};
+    }
+
+    void carryOut(const printing::PrintSteps& steps)
+    {
+        if (steps.message) {
+            platform::showMessage(&form, *steps.message);
+            return;
+        }
+        if (steps.formulaData)
+            formulaData = *steps.formulaData;
+        if (steps.openPrintFromBox) {
+            printFromBox->setVisible(true);
+            printFromOkButton->setVisible(true);
+            destinoData = 3;
+        }
+        if (steps.report) {
+            if (const auto ran = printing::runReport(report, *steps.report); !ran.ok()) {
+                platform::showError(&form, ran.error());
+                return;
+            }
+        }
+        if (steps.closePrintFromBox) {
+            printFromBox->setVisible(false);
+            printFromOkButton->setVisible(false);
+        }
+    }
+
+    platform::ReportControl& report;
     QWidget form;
     platform::TextBox* printFromBox = new platform::TextBox(&form);
     QPushButton* printFromOkButton = new QPushButton(QStringLiteral("OK!"), &form);
@@ -57,7 +92,6 @@ struct Window {
     double numeroConto = 4827;
     QString formulaData;
     std::int16_t destinoData = 0;
-    printing::PrintControls controls;
 };
 
 // The members one run sets, in the order it sets them.
@@ -79,8 +113,8 @@ TEST(PrintCommands, WithoutASelectedLedgerOnlyTheMessageShows)
     Window w(report);
     w.printFromBox->setText(QStringLiteral("07/03/2002"));
     testsupport::MessageRecorder messages;
-    printing::printWholeLedger(w.controls);
-    printing::showPrintFromBox(w.controls);
+    w.printWholeLedger();
+    w.showPrintFromBox();
     EXPECT_EQ(messages.texts, QStringList(2, QStringLiteral("Seleziona  Versamenti o Prelievi")));
     EXPECT_EQ(messages.titles, QStringList(2, QStringLiteral("Gestione Conto Corrente")));
     EXPECT_TRUE(report.log.isEmpty());
@@ -111,7 +145,7 @@ TEST(PrintCommands, PrintAllSetsTheMembersInOrderAndClearsTheFormula)
         w.numeroConto = c.account;
         w.tabellaStampa = c.ledger;
         testsupport::MessageRecorder messages;
-        printing::printWholeLedger(w.controls);
+        w.printWholeLedger();
         EXPECT_EQ(report.log, expectedRun(c.file, ""));
         EXPECT_EQ(messages.count(), 0);
         EXPECT_EQ(w.formulaData, QString());
@@ -125,7 +159,7 @@ TEST(PrintCommands, PrintFromOpensTheBoxWithoutTouchingTheEngine)
     w.tabellaStampa = printing::PrintLedger::Withdrawals;
     w.destinoData = 2;
     w.printFromBox->setText(QStringLiteral("01/02/2003"));
-    printing::showPrintFromBox(w.controls);
+    w.showPrintFromBox();
     EXPECT_FALSE(w.printFromBox->isHidden());
     EXPECT_FALSE(w.printFromOkButton->isHidden());
     EXPECT_EQ(w.destinoData, 3);
@@ -158,8 +192,8 @@ TEST(PrintCommands, OkPrintsFromTheDateInTheBoxAndHidesIt)
         w.numeroConto = c.account;
         w.tabellaStampa = c.ledger;
         w.printFromBox->setText(QString::fromUtf8(c.box));
-        printing::showPrintFromBox(w.controls);
-        printing::printFromDate(w.controls);
+        w.showPrintFromBox();
+        w.printFromDate();
         EXPECT_EQ(report.log, expectedRun(c.file, c.formula));
         EXPECT_EQ(w.formulaData, QString::fromUtf8(c.formulaData));
         EXPECT_TRUE(w.printFromBox->isHidden());
@@ -174,10 +208,10 @@ TEST(PrintCommands, OkPrintsTheLedgerSelectedWhenItIsPressed)
     Window w(report);
     w.tabellaStampa = printing::PrintLedger::Deposits;
     w.printFromBox->setText(QStringLiteral("05/06/2004"));
-    printing::showPrintFromBox(w.controls);
+    w.showPrintFromBox();
     w.tabellaStampa =
         printing::PrintLedger::Withdrawals; // a click on the withdrawals grid in between
-    printing::printFromDate(w.controls);
+    w.printFromDate();
     EXPECT_TRUE(report.log.contains(QStringLiteral("file c:\\Quilvarasto\\4827prelievi.rpt")));
     EXPECT_TRUE(
         report.log.contains(QStringLiteral("formula {Prelievi.dataprel} >=Date(2004,06,05)")));
@@ -199,7 +233,7 @@ TEST(PrintCommands, TextOfAnotherFormIsCutByPositionUnchecked)
         Window w(report);
         w.tabellaStampa = printing::PrintLedger::Deposits;
         w.printFromBox->setText(QString::fromUtf8(c.box));
-        printing::printFromDate(w.controls);
+        w.printFromDate();
         EXPECT_EQ(w.formulaData, QString::fromUtf8(c.formulaData));
     }
 }
@@ -233,7 +267,7 @@ TEST(PrintCommands, BoxOfALocaleNotDayFirstIsReadAsItsDateNotCutIntoAnotherDate)
         w.tabellaStampa = printing::PrintLedger::Withdrawals;
         w.printFromBox->setText(platform::shortDate(c.date));
         EXPECT_EQ(w.printFromBox->text(), QString::fromUtf8(c.box));
-        printing::printFromDate(w.controls);
+        w.printFromDate();
         EXPECT_EQ(w.formulaData, QString::fromUtf8(c.formulaData));
         EXPECT_TRUE(report.log.contains(QStringLiteral("formula {Prelievi.dataprel} >=") +
                                         QString::fromUtf8(c.formulaData)));
@@ -248,13 +282,13 @@ TEST(PrintCommands, AnEngineRefusalIsShownAndTheBoxStays)
     Window w(report);
     w.tabellaStampa = printing::PrintLedger::Deposits;
     testsupport::MessageRecorder messages;
-    printing::showPrintFromBox(w.controls);
-    printing::printFromDate(w.controls);
+    w.showPrintFromBox();
+    w.printFromDate();
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Stampa rifiutata.")});
     EXPECT_EQ(messages.titles, QStringList{QStringLiteral("Gestione Conto Corrente")});
     EXPECT_FALSE(w.printFromBox->isHidden());
     EXPECT_FALSE(w.printFromOkButton->isHidden());
-    printing::printWholeLedger(w.controls);
+    w.printWholeLedger();
     EXPECT_EQ(messages.count(), 2);
 }
 
@@ -293,8 +327,8 @@ TEST_F(PrintingWithEngine, PrintAllAfterAPrintFromRunPrintsTheWholeLedgerAgain)
     w.printFromBox->setText(QStringLiteral("07/03/2002"));
     testsupport::MessageRecorder messages;
 
-    printing::showPrintFromBox(w.controls);
-    printing::printFromDate(w.controls);
+    w.showPrintFromBox();
+    w.printFromDate();
     ASSERT_EQ(messages.count(), 0) << messages.texts.join(QLatin1Char('\n')).toStdString();
     ASSERT_NE(engine.previewWindow(), nullptr);
     EXPECT_EQ(shown().rowCount, 2);
@@ -303,14 +337,14 @@ TEST_F(PrintingWithEngine, PrintAllAfterAPrintFromRunPrintsTheWholeLedgerAgain)
     EXPECT_EQ(engine.previewWindow()->size(), QSize(600, 400));
     EXPECT_EQ(engine.previewWindow()->pos(), QPoint(15, 50));
 
-    printing::printWholeLedger(w.controls);
+    w.printWholeLedger();
     EXPECT_EQ(messages.count(), 0);
     EXPECT_EQ(engine.selectionFormula(), QString());
     EXPECT_EQ(shown().rowCount, 3);
     EXPECT_EQ(shown().totals.value(2), QStringLiteral("60,00"));
 
     // "Stampa dal...." again shows the box with the date last used.
-    printing::showPrintFromBox(w.controls);
+    w.showPrintFromBox();
     EXPECT_FALSE(w.printFromBox->isHidden());
     EXPECT_EQ(w.printFromBox->text(), QStringLiteral("07/03/2002"));
 }
@@ -321,9 +355,9 @@ TEST_F(PrintingWithEngine, OkWithTheOtherLedgerPrintsItFromTheDate)
     w.tabellaStampa = printing::PrintLedger::Deposits;
     w.printFromBox->setText(QStringLiteral("01/03/2002"));
     testsupport::MessageRecorder messages;
-    printing::showPrintFromBox(w.controls);
+    w.showPrintFromBox();
     w.tabellaStampa = printing::PrintLedger::Withdrawals;
-    printing::printFromDate(w.controls);
+    w.printFromDate();
     ASSERT_EQ(messages.count(), 0) << messages.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(shown().title, QStringLiteral("c/c 4827 - Prelievi"));
     EXPECT_EQ(shown().rowCount, 1);
@@ -337,8 +371,8 @@ TEST_F(PrintingWithEngine, FailuresAreShownAndTheProgramGoesOn)
 
     // A box that does not hold dd/mm/yyyy gives a formula the engine refuses.
     w.printFromBox->setText(QStringLiteral("ieri"));
-    printing::showPrintFromBox(w.controls);
-    printing::printFromDate(w.controls);
+    w.showPrintFromBox();
+    w.printFromDate();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.texts[0].startsWith(
         QStringLiteral("La formula di selezione «{versamenti.datavers} >=Date(ieri,i,ie)» non è "
@@ -348,7 +382,7 @@ TEST_F(PrintingWithEngine, FailuresAreShownAndTheProgramGoesOn)
 
     // A missing template names the file.
     QFile::remove(drive.file(QStringLiteral("Quilvarasto/4827versamenti.rpt")));
-    printing::printWholeLedger(w.controls);
+    w.printWholeLedger();
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(
         messages.texts[1],
@@ -357,7 +391,7 @@ TEST_F(PrintingWithEngine, FailuresAreShownAndTheProgramGoesOn)
 
     // The other ledger still prints.
     w.tabellaStampa = printing::PrintLedger::Withdrawals;
-    printing::printWholeLedger(w.controls);
+    w.printWholeLedger();
     EXPECT_EQ(messages.count(), 2);
     ASSERT_NE(engine.previewWindow(), nullptr);
     EXPECT_EQ(shown().rowCount, 1);
