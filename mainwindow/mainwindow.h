@@ -99,7 +99,15 @@ protected:
 
 private:
     void buildLayout();
+    void buildHighlights();
+    void buildTotalsBlock();
+    void buildHiddenControls();
     void buildGrids();
+    void buildCalendar();
+    void buildAccountButtons();
+    void buildQuickWithdrawalButton();
+    void buildPrintControls();
+    void buildDataSources();
     void connectHandlers();
 
     void load();

@@ -101,9 +101,28 @@ void MainWindow::buildLayout()
     setBackColor(0x00404080);
     setClientSizeTwips(12975, 6255);
 
+    // The creation order is the drawing order, and among the windowed controls the tab order.
+    buildHighlights();
+    buildTotalsBlock();
+    buildHiddenControls();
+    buildGrids();
+    buildCalendar();
+    buildAccountButtons();
+    buildQuickWithdrawalButton();
+    buildPrintControls();
+    buildDataSources();
+}
+
+// The frame shown around the grid whose ledger is selected.
+void MainWindow::buildHighlights()
+{
     depositsHighlight = makeHighlight(this, "Shape1", 225);
     withdrawalsHighlight = makeHighlight(this, "Shape2", 3195);
+}
 
+// Captions, euro signs, totals, balance and their lire equivalents.
+void MainWindow::buildTotalsBlock()
+{
     const QFont regular825 = platform::defaultFont();
     depositsTotalCaption = makeLabel(this, "Label1", 8775, 3285, 1635, 195,
                                      QStringLiteral("Totale versamenti"), kWhite, sansSerif(8.25));
@@ -127,8 +146,11 @@ void MainWindow::buildLayout()
                       Qt::AlignRight);
     balanceLire = makeLabel(this, "Label8", 8820, 5805, 2085, 195, QString(), kWhite, regular825);
     balanceLire->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
-    // Below the client height: they hold captions and click behaviour but are never in view.
+// Below the client height: they hold captions and click behaviour but are never in view.
+void MainWindow::buildHiddenControls()
+{
     accountTitle = makeBox(this, "Label9", 450, 7110, 5685, 420, kBlue192, kWhite, sansSerif(13.5),
                            Qt::AlignHCenter);
     todayDate = makeBox(this, "Label4", 1080, 7650, 3015, 435, kBlue192, kYellow, sansSerif(13.5),
@@ -140,14 +162,18 @@ void MainWindow::buildLayout()
     openWingsImage = makeImage(this, "OpenWings");
     exitImage = makeImage(this, "Main");
     closeWingsImage = makeImage(this, "CloseWings");
+}
 
-    buildGrids();
-
+void MainWindow::buildCalendar()
+{
     calendar = new platform::MonthCalendar(this);
     calendar->setObjectName(QStringLiteral("Calendario"));
     place(calendar, 8235, 225, 2940, 2670);
     calendar->setFont(platform::layoutFont(QStringLiteral("Arial"), 9, true));
+}
 
+void MainWindow::buildAccountButtons()
+{
     auto* accounts = new QButtonGroup(this);
     accounts->setExclusive(true);
     platform::OptionButton** buttons[] = {&account1Button, &account2Button, &account3Button};
@@ -165,9 +191,19 @@ void MainWindow::buildLayout()
         accounts->addButton(button, i);
         *buttons[i] = button;
     }
+}
 
+// Over the withdrawals' lire label: it fills the monthly withdrawal into the withdrawals grid.
+void MainWindow::buildQuickWithdrawalButton()
+{
     quickWithdrawalButton = makeButton(this, "Command3", 8820, 4830, 1425, 225,
-                                       QStringLiteral("Azione Aiuto"), regular825);
+                                       QStringLiteral("Azione Aiuto"), platform::defaultFont());
+}
+
+// "Stampa dal....", the print-from box and its "OK!", both hidden until asked for, and
+// "Stampa tutto".
+void MainWindow::buildPrintControls()
+{
     printFromButton = makeButton(this, "Command2", 11295, 3510, 1500, 600,
                                  QStringLiteral("Stampa dal...."), sansSerif(9.75));
     printFromBox = new platform::TextBox(this);
@@ -184,7 +220,11 @@ void MainWindow::buildLayout()
     printFromOkButton->hide();
     printAllButton = makeButton(this, "Command1", 11295, 5355, 1500, 600,
                                 QStringLiteral("Stampa tutto"), sansSerif(9.75));
+}
 
+// The two ledgers' data sources, bound to their grids.
+void MainWindow::buildDataSources()
+{
     depositsSource = new platform::DataSource(this);
     depositsSource->setObjectName(QStringLiteral("Data1"));
     depositsSource->setCaption(QStringLiteral("Versamenti"));
