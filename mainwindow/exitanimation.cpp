@@ -80,8 +80,9 @@ void ExitAnimation::run()
         endProgram_();
 }
 
-// Paints at once, without the event loop, the window's surface where Main was and Main where it
-// now is, so the old place is cleared and the new frame shows before the pause.
+// Paints at once, without the event loop, the window's surface where the exit image was and the
+// exit image where it now is, so the old place is cleared and the new frame shows before the
+// pause.
 void ExitAnimation::paintFrame(const QRect& before)
 {
     if (QWidget* surface = exitImage_.parentWidget())
