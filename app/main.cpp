@@ -1,6 +1,6 @@
-#include "app/modulo1.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv)
 {
-    return app::Modulo1::main(argc, argv);
+    return app::Startup::main(argc, argv);
 }

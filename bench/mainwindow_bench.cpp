@@ -6,7 +6,7 @@
 #include "ledgerfixture.h"
 #include "mainwindow/finddialog.h"
 #include "mainwindow/ledgerfind.h"
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/core/programpath.h"
 #include "platform/data/database.h"
@@ -41,7 +41,7 @@ public:
             (void)platform::createDatabase(QStringLiteral("C:\\Quilvarasto\\") +
                                                QLatin1String(other),
                                            QString::fromUtf8(ledger::kAccountSchema));
-        window_ = std::make_unique<mainwindow::TotPrel>();
+        window_ = std::make_unique<mainwindow::MainWindow>();
         window_->show();
     }
     ~WindowOnLedger()
@@ -50,12 +50,12 @@ public:
         (void)platform::setCurrentDirectory(QStringLiteral("C:\\"));
         platform::setDriveRoot(QLatin1Char('C'), previousRoot_);
     }
-    mainwindow::TotPrel& window() { return *window_; }
+    mainwindow::MainWindow& window() { return *window_; }
 
 private:
     QTemporaryDir drive_;
     QString previousRoot_;
-    std::unique_ptr<mainwindow::TotPrel> window_;
+    std::unique_ptr<mainwindow::MainWindow> window_;
 };
 
 void AccountSelection(benchmark::State& state)
@@ -63,8 +63,8 @@ void AccountSelection(benchmark::State& state)
     WindowOnLedger fixture(int(state.range(0)));
     auto& w = fixture.window();
     for (auto _ : state)
-        w.Option1->click();
-    if (w.Data1->recordset()->recordCount() != state.range(0))
+        w.account1Button->click();
+    if (w.depositsSource->recordset()->recordCount() != state.range(0))
         state.SkipWithError("the ledger was not read");
 }
 BENCHMARK(AccountSelection)
@@ -81,12 +81,12 @@ void LedgerRecompute(benchmark::State& state)
     for (auto _ : state) {
         // Edit the first row's amount and move on: the row is written and the deposits ledger
         // summed again.
-        w.DBGrid1->setCurrentCell(0, 2);
-        w.DBGrid1->columns(2).setText(QVariant(amount));
-        w.DBGrid1->setCurrentCell(1, 2);
+        w.depositsGrid->setCurrentCell(0, 2);
+        w.depositsGrid->columns(2).setText(QVariant(amount));
+        w.depositsGrid->setCurrentCell(1, 2);
         amount += 0.01;
     }
-    if (w.DBGrid1->hasPendingEdit())
+    if (w.depositsGrid->hasPendingEdit())
         state.SkipWithError("the row was not written");
 }
 BENCHMARK(LedgerRecompute)
@@ -103,9 +103,9 @@ void FindNoMatch(benchmark::State& state)
     auto& w = fixture.window();
     w.ledgerFind->dialog()->textBox->setText(QStringLiteral("Caffè"));
     w.ledgerFind->dialog()->setTarget(platform::FindTarget::All);
-    w.DBGrid1->setCurrentCell(0, 1);
+    w.depositsGrid->setCurrentCell(0, 1);
     for (auto _ : state)
-        w.ledgerFind->find(w.DBGrid1, platform::FindDirection::Forward);
+        w.ledgerFind->find(w.depositsGrid, platform::FindDirection::Forward);
     if (w.ledgerFind->dialog()->note() != QStringLiteral("Nessun risultato"))
         state.SkipWithError("the search found a row");
 }
@@ -117,7 +117,7 @@ void HeaderSort(benchmark::State& state)
     auto& w = fixture.window();
     int column = 0;
     for (auto _ : state) {
-        emit w.DBGrid1->headClick(column);
+        emit w.depositsGrid->headClick(column);
         column = (column + 1) % 3;
     }
 }

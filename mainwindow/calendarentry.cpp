@@ -1,7 +1,7 @@
 // Dates from the calendar into the selected grid or the print-from box, the date label, and the
 // quick monthly withdrawal.
 
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/monthcalendar.h"
 #include "platform/controls/textbox.h"
 #include "platform/core/displayformat.h"
@@ -10,36 +10,38 @@
 namespace mainwindow
 {
 
-void TotPrel::Calendario_DateClick()
+void MainWindow::enterCalendarDate()
 {
-    if (DBGrid1->columnCount() > 0 && DBGrid1->col() == 0 && state.destinoData == 1)
-        DBGrid1->columns(0).setText(QVariant(Calendario->value()));
-    if (DBGrid2->columnCount() > 0 && DBGrid2->col() == 0 && state.destinoData == 2)
-        DBGrid2->columns(0).setText(QVariant(Calendario->value()));
-    if (state.destinoData == 3)
-        Text1->setText(platform::shortDate(Calendario->value()));
+    if (depositsGrid->columnCount() > 0 && depositsGrid->col() == 0 &&
+        state.destinoData == DateTarget::DepositsGrid)
+        depositsGrid->columns(0).setText(QVariant(calendar->value()));
+    if (withdrawalsGrid->columnCount() > 0 && withdrawalsGrid->col() == 0 &&
+        state.destinoData == DateTarget::WithdrawalsGrid)
+        withdrawalsGrid->columns(0).setText(QVariant(calendar->value()));
+    if (state.destinoData == DateTarget::PrintFromBox)
+        printFromBox->setText(platform::shortDate(calendar->value()));
 }
 
-void TotPrel::Label4_Click()
+void MainWindow::showTodayInCalendar()
 {
-    Calendario->setValue(QDate::currentDate());
+    calendar->setValue(QDate::currentDate());
 }
 
-void TotPrel::Text1_Click()
+void MainWindow::targetPrintFromBox()
 {
-    state.destinoData = 3;
+    state.destinoData = DateTarget::PrintFromBox;
 }
 
-void TotPrel::Command3_Click()
+void MainWindow::fillQuickWithdrawal()
 {
-    if (DBGrid2->columnCount() < 3)
+    if (withdrawalsGrid->columnCount() < 3)
         return;
     const QDate today = QDate::currentDate();
     const QString date = QStringLiteral("13") + QLatin1Char('/') + QString::number(today.month()) +
                          QLatin1Char('/') + QString::number(today.year());
-    DBGrid2->columns(0).setText(QVariant(date));
-    DBGrid2->columns(1).setText(QVariant(QStringLiteral("AZIONE AIUTO")));
-    DBGrid2->columns(2).setText(QVariant(15.49));
+    withdrawalsGrid->columns(0).setText(QVariant(date));
+    withdrawalsGrid->columns(1).setText(QVariant(QStringLiteral("AZIONE AIUTO")));
+    withdrawalsGrid->columns(2).setText(QVariant(15.49));
 }
 
 } // namespace mainwindow

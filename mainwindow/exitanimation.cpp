@@ -33,41 +33,43 @@ void pauseOneFrame()
 
 } // namespace
 
-ExitAnimation::ExitAnimation(platform::ImageControl& main, platform::ImageControl& closeWings,
-                             platform::ImageControl& openWings, EndProgram endProgram,
+ExitAnimation::ExitAnimation(platform::ImageControl& exitImage,
+                             platform::ImageControl& closeWingsImage,
+                             platform::ImageControl& openWingsImage, EndProgram endProgram,
                              QObject* parent)
-    : QObject(parent), Main(main), CloseWings(closeWings), OpenWings(openWings),
-      endProgram_(std::move(endProgram))
+    : QObject(parent), exitImage_(exitImage), closeWingsImage_(closeWingsImage),
+      openWingsImage_(openWingsImage), endProgram_(std::move(endProgram))
 {
 }
 
-void ExitAnimation::setUpImages(platform::ImageControl& main, platform::ImageControl& closeWings,
-                                platform::ImageControl& openWings)
+void ExitAnimation::setUpImages(platform::ImageControl& exitImage,
+                                platform::ImageControl& closeWingsImage,
+                                platform::ImageControl& openWingsImage)
 {
     registerButterflyPictures();
     const QPixmap spreadWings(QStringLiteral(":/spread_wings.bmp"));
     const QPixmap foldedWings(QStringLiteral(":/folded_wings.bmp"));
 
-    main.setGeometryTwips(11070, 7785, 480, 495);
-    main.setPicture(spreadWings);
-    main.setToolTip(QStringLiteral("Uscita"));
-    main.setVisible(true);
+    exitImage.setGeometryTwips(11070, 7785, 480, 495);
+    exitImage.setPicture(spreadWings);
+    exitImage.setToolTip(QStringLiteral("Uscita"));
+    exitImage.setVisible(true);
 
-    closeWings.setGeometryTwips(5040, 8775, 675, 555);
-    closeWings.setPicture(spreadWings);
-    closeWings.setVisible(false);
+    closeWingsImage.setGeometryTwips(5040, 8775, 675, 555);
+    closeWingsImage.setPicture(spreadWings);
+    closeWingsImage.setVisible(false);
 
-    openWings.setGeometryTwips(7560, 7650, 675, 555);
-    openWings.setPicture(foldedWings);
-    openWings.setVisible(false);
+    openWingsImage.setGeometryTwips(7560, 7650, 675, 555);
+    openWingsImage.setPicture(foldedWings);
+    openWingsImage.setVisible(false);
 }
 
 void ExitAnimation::run()
 {
     for (int frame = 1; frame <= kFrames; ++frame) {
-        const QRect before = Main.geometry();
-        Main.moveTwips(Main.leftTwips() + kStepRight, Main.topTwips() - kStepUp);
-        Main.setPicture(aliChiuse_ ? CloseWings.picture() : OpenWings.picture());
+        const QRect before = exitImage_.geometry();
+        exitImage_.moveTwips(exitImage_.leftTwips() + kStepRight, exitImage_.topTwips() - kStepUp);
+        exitImage_.setPicture(aliChiuse_ ? closeWingsImage_.picture() : openWingsImage_.picture());
         paintFrame(before);
         if (frameObserver_)
             frameObserver_(frame);
@@ -78,14 +80,15 @@ void ExitAnimation::run()
         endProgram_();
 }
 
-// Paints at once, without the event loop, the window's surface where Main was and Main where it
-// now is, so the old place is cleared and the new frame shows before the pause.
+// Paints at once, without the event loop, the window's surface where the exit image was and the
+// exit image where it now is, so the old place is cleared and the new frame shows before the
+// pause.
 void ExitAnimation::paintFrame(const QRect& before)
 {
-    if (QWidget* surface = Main.parentWidget())
-        surface->repaint(before.united(Main.geometry()));
+    if (QWidget* surface = exitImage_.parentWidget())
+        surface->repaint(before.united(exitImage_.geometry()));
     else
-        Main.repaint();
+        exitImage_.repaint();
 }
 
 } // namespace mainwindow

@@ -12,12 +12,12 @@ class ImageControl;
 namespace mainwindow
 {
 
-// The exit control's flight: a click on Main moves it up and to the right in ten frames, showing
-// the folded and the spread butterfly in turn, and then ends the program.
+// The exit control's flight: a click on the exit image ("Main") moves it up and to the right in ten
+// frames, showing the folded and the spread butterfly in turn, and then ends the program.
 //
 // The whole flight runs inside the click on the user-interface thread and handles no event. Each
-// frame is painted on the screen before its pause, so the flight can be seen wherever Main is in
-// view.
+// frame is painted on the screen before its pause, so the flight can be seen wherever the exit
+// image is in view.
 class ExitAnimation : public QObject
 {
     Q_OBJECT
@@ -34,33 +34,35 @@ public:
     using FrameObserver = std::function<void(int frame)>;
 
     // The three images must outlive the animation.
-    ExitAnimation(platform::ImageControl& main, platform::ImageControl& closeWings,
-                  platform::ImageControl& openWings, EndProgram endProgram,
+    ExitAnimation(platform::ImageControl& exitImage, platform::ImageControl& closeWingsImage,
+                  platform::ImageControl& openWingsImage, EndProgram endProgram,
                   QObject* parent = nullptr);
 
     // Gives the three images their places, visibility, tooltip and pictures as the window first
-    // shows them: Main visible with the spread wings and the tooltip "Uscita"; CloseWings (spread
-    // wings, the same picture as Main) and OpenWings (folded wings) hidden, as they only hold the
-    // frames.
-    static void setUpImages(platform::ImageControl& main, platform::ImageControl& closeWings,
-                            platform::ImageControl& openWings);
+    // shows them: the exit image visible with the spread wings and the tooltip "Uscita"; the
+    // closed-wings frame ("CloseWings": spread wings, the same picture as the exit image) and the
+    // open-wings frame ("OpenWings": folded wings) hidden, as they only
+    // hold the frames.
+    static void setUpImages(platform::ImageControl& exitImage,
+                            platform::ImageControl& closeWingsImage,
+                            platform::ImageControl& openWingsImage);
 
     void setFrameObserver(FrameObserver observer) { frameObserver_ = std::move(observer); }
 
-    // Chooses the next frame's picture: true the picture of CloseWings, false that of OpenWings.
-    // False when the program starts; kept from one flight to the next.
+    // Chooses the next frame's picture: true the picture of the closed-wings frame, false that of
+    // the open-wings frame. False when the program starts; kept from one flight to the next.
     bool aliChiuse() const { return aliChiuse_; }
 
 public slots:
-    // The Click of Main.
+    // The click of the exit image.
     void run();
 
 private:
     void paintFrame(const QRect& before);
 
-    platform::ImageControl& Main;
-    platform::ImageControl& CloseWings;
-    platform::ImageControl& OpenWings;
+    platform::ImageControl& exitImage_;
+    platform::ImageControl& closeWingsImage_;
+    platform::ImageControl& openWingsImage_;
     EndProgram endProgram_;
     FrameObserver frameObserver_;
     bool aliChiuse_ = false;

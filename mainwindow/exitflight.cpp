@@ -1,7 +1,7 @@
 // The exit image and the end of the program after its flight.
 
 #include "mainwindow/exitanimation.h"
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/grid/datagrid.h"
 
 #include <QCoreApplication>
@@ -9,9 +9,9 @@
 namespace mainwindow
 {
 
-void TotPrel::endAfterFlight()
+void MainWindow::endAfterFlight()
 {
-    for (platform::DataGrid* grid : {DBGrid1, DBGrid2}) {
+    for (platform::DataGrid* grid : {depositsGrid, withdrawalsGrid}) {
         if (grid->hasPendingEdit() && !grid->commitPendingEdit().ok())
             grid->cancelPendingEdit();
     }

@@ -1,7 +1,7 @@
 #include "mainwindow/ledgerfind.h"
 
 #include "mainwindow/finddialog.h"
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/data/datasource.h"
 #include "platform/grid/datagrid.h"
 
@@ -31,7 +31,7 @@ int columnOf(platform::DataGrid* grid, const QString& field)
 
 } // namespace
 
-LedgerFind::LedgerFind(TotPrel& window) : QObject(&window), window_(window)
+LedgerFind::LedgerFind(MainWindow& window) : QObject(&window), window_(window)
 {
     dialog_ = new FindDialog(&window);
     connect(dialog_, &FindDialog::findRequested, this,
@@ -42,8 +42,8 @@ LedgerFind::LedgerFind(TotPrel& window) : QObject(&window), window_(window)
         if (grid_)
             grid_->setFocus();
     });
-    addKeys(window.DBGrid1);
-    addKeys(window.DBGrid2);
+    addKeys(window.depositsGrid);
+    addKeys(window.withdrawalsGrid);
 }
 
 void LedgerFind::addKeys(platform::DataGrid* grid)
@@ -72,7 +72,7 @@ void LedgerFind::open(platform::DataGrid* grid)
         // match scrolls them, and no control of the window moves.
         dialog_->adjustSize();
         const platform::DataGrid* other =
-            grid == window_.DBGrid1 ? window_.DBGrid2 : window_.DBGrid1;
+            grid == window_.depositsGrid ? window_.withdrawalsGrid : window_.depositsGrid;
         dialog_->move(other->mapToGlobal(QPoint(other->width() - dialog_->width() - 16,
                                                 (other->height() - dialog_->height()) / 2)));
     }

@@ -10,7 +10,7 @@ namespace mainwindow
 {
 
 class FindDialog;
-class TotPrel;
+class MainWindow;
 
 // Finding a movement in either ledger grid: Ctrl+F in a grid opens the "Cerca" window on that
 // grid's ledger; Enter or F3 (there or in the grid) moves the grid's current row to the next match
@@ -23,7 +23,7 @@ class LedgerFind : public QObject
 {
     Q_OBJECT
 public:
-    explicit LedgerFind(TotPrel& window);
+    explicit LedgerFind(MainWindow& window);
 
     FindDialog* dialog() const { return dialog_; }
     // The grid searched: the one Ctrl+F or F3 was last pressed in.
@@ -37,7 +37,7 @@ private:
     void addKeys(platform::DataGrid* grid);
     void tell(const QString& note);
 
-    TotPrel& window_;
+    MainWindow& window_;
     FindDialog* dialog_ = nullptr;
     QPointer<platform::DataGrid> grid_;
 };

@@ -1,7 +1,7 @@
 // The two ledger grids: selecting a ledger for the calendar and for printing, the header sort,
 // and the column layout every refresh gives them.
 
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/shape.h"
 #include "platform/data/datasource.h"
 #include "platform/grid/datagrid.h"
@@ -9,24 +9,24 @@
 namespace mainwindow
 {
 
-void TotPrel::DBGrid1_Click()
+void MainWindow::selectDepositsGrid()
 {
-    state.destinoData = 1;
-    state.tabellaStampa = 1;
-    Shape1->show();
-    Shape2->hide();
+    state.destinoData = DateTarget::DepositsGrid;
+    state.tabellaStampa = PrintLedger::Deposits;
+    depositsHighlight->show();
+    withdrawalsHighlight->hide();
 }
 
-void TotPrel::DBGrid2_Click()
+void MainWindow::selectWithdrawalsGrid()
 {
-    state.destinoData = 2;
-    state.tabellaStampa = 2;
-    Shape1->hide();
-    Shape2->show();
+    state.destinoData = DateTarget::WithdrawalsGrid;
+    state.tabellaStampa = PrintLedger::Withdrawals;
+    depositsHighlight->hide();
+    withdrawalsHighlight->show();
 }
 
-void TotPrel::sortLedger(platform::DataGrid* grid, platform::DataSource* source, bool& toggle,
-                         const QString& queryPrefix, int column)
+void MainWindow::sortLedger(platform::DataGrid* grid, platform::DataSource* source, bool& toggle,
+                            const QString& queryPrefix, int column)
 {
     if (column < 0 || column >= grid->columnCount())
         return;
@@ -51,7 +51,7 @@ void TotPrel::sortLedger(platform::DataGrid* grid, platform::DataSource* source,
     toggle = !toggle;
 }
 
-void TotPrel::layoutGrid(platform::DataGrid* grid)
+void MainWindow::layoutGrid(platform::DataGrid* grid)
 {
     if (grid->columnCount() < 3)
         return;

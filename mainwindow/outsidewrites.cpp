@@ -1,7 +1,7 @@
 // Other programs writing the account file while the window is open: after a write the totals
 // are those of the file, and a row changed elsewhere is never overwritten unseen.
 
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/data/datasource.h"
 #include "platform/data/recordset.h"
 #include "platform/grid/datagrid.h"
@@ -11,9 +11,9 @@
 namespace mainwindow
 {
 
-bool TotPrel::rereadIfChangedElsewhere(platform::DataGrid* grid)
+bool MainWindow::rereadIfChangedElsewhere(platform::DataGrid* grid)
 {
-    platform::DataSource* source = grid == DBGrid1 ? Data1 : Data2;
+    platform::DataSource* source = grid == depositsGrid ? depositsSource : withdrawalsSource;
     // A pragma, no read of the rows: when nobody else wrote, nothing is read again.
     if (!source->recordset() || !source->recordset()->changedElsewhere())
         return false;
@@ -21,17 +21,17 @@ bool TotPrel::rereadIfChangedElsewhere(platform::DataGrid* grid)
     return true;
 }
 
-void TotPrel::ledgerRecomputation(platform::DataGrid* grid)
+void MainWindow::ledgerRecomputation(platform::DataGrid* grid)
 {
-    if (grid == DBGrid1)
+    if (grid == depositsGrid)
         depositsRecomputation();
     else
         withdrawalsRecomputation();
 }
 
-void TotPrel::ledgerWriteRefused(platform::DataGrid* grid, const platform::Error& error)
+void MainWindow::ledgerWriteRefused(platform::DataGrid* grid, const platform::Error& error)
 {
-    platform::DataSource* source = grid == DBGrid1 ? Data1 : Data2;
+    platform::DataSource* source = grid == depositsGrid ? depositsSource : withdrawalsSource;
     if (!source->recordset() || !source->recordset()->isStale()) {
         report(error);
         return;
@@ -53,10 +53,10 @@ void TotPrel::ledgerWriteRefused(platform::DataGrid* grid, const platform::Error
     report(platform::Error{message, error.detail});
 }
 
-void TotPrel::rereadFromFile(platform::DataGrid* dropping)
+void MainWindow::rereadFromFile(platform::DataGrid* dropping)
 {
-    const std::pair<platform::DataGrid*, platform::DataSource*> ledgers[] = {{DBGrid2, Data2},
-                                                                             {DBGrid1, Data1}};
+    const std::pair<platform::DataGrid*, platform::DataSource*> ledgers[] = {
+        {withdrawalsGrid, withdrawalsSource}, {depositsGrid, depositsSource}};
     for (const auto& [grid, source] : ledgers) {
         if (grid == dropping)
             grid->cancelPendingEdit();

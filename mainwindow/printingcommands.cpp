@@ -1,6 +1,8 @@
-// The print buttons hand their requests to the printing commands with what those read and set.
+// The print buttons: the printing commands say what is to be done, and the window does it on its
+// own controls and its report engine.
 
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
+#include "platform/controls/messagebox.h"
 #include "platform/controls/textbox.h"
 #include "platform/report/reportengine.h"
 #include "printing/printcommands.h"
@@ -11,16 +13,37 @@ namespace mainwindow
 namespace
 {
 
-printing::PrintControls printControls(TotPrel& w)
+printing::PrintState printState(const MainWindow& w)
 {
-    return printing::PrintControls{w.state.tabellaStampa,
-                                   w.state.numeroConto,
-                                   w.state.formulaData,
-                                   w.state.destinoData,
-                                   *w.Text1,
-                                   *w.ok,
-                                   *w.Report1,
-                                   &w};
+    return printing::PrintState{w.state.tabellaStampa, w.state.numeroConto, w.printFromBox->text()};
+}
+
+// The steps in the order the commands give them; a refused run is shown and the print-from box
+// stays, so another date can be chosen.
+void carryOut(MainWindow& w, const printing::PrintSteps& steps)
+{
+    if (steps.message) {
+        platform::showMessage(&w, *steps.message);
+        return;
+    }
+    if (steps.formulaData)
+        w.state.formulaData = *steps.formulaData;
+    if (steps.openPrintFromBox) {
+        w.printFromBox->setVisible(true);
+        w.printFromOkButton->setVisible(true);
+        w.state.destinoData = DateTarget::PrintFromBox;
+    }
+    if (steps.report) {
+        if (const platform::Status ran = printing::runReport(*w.reportEngine, *steps.report);
+            !ran.ok()) {
+            platform::showError(&w, ran.error());
+            return;
+        }
+    }
+    if (steps.closePrintFromBox) {
+        w.printFromBox->setVisible(false);
+        w.printFromOkButton->setVisible(false);
+    }
 }
 
 } // namespace
@@ -28,32 +51,32 @@ printing::PrintControls printControls(TotPrel& w)
 // A report is read from the file: a row still in edit in the ledger printed is written first, so
 // that what is printed is what its grid shows; a row that does not fit stops the print with its
 // message.
-bool TotPrel::commitLedgerToPrint()
+bool MainWindow::commitLedgerToPrint()
 {
-    if (state.tabellaStampa == 1)
-        return commitPendingEdit(DBGrid1);
-    if (state.tabellaStampa == 2)
-        return commitPendingEdit(DBGrid2);
+    if (state.tabellaStampa == PrintLedger::Deposits)
+        return commitPendingEdit(depositsGrid);
+    if (state.tabellaStampa == PrintLedger::Withdrawals)
+        return commitPendingEdit(withdrawalsGrid);
     return true;
 }
 
-void TotPrel::Command1_Click()
+void MainWindow::printWholeLedger()
 {
     if (!commitLedgerToPrint())
         return;
-    printing::Command1_Click(printControls(*this));
+    carryOut(*this, printing::printWholeLedger(printState(*this)));
 }
 
-void TotPrel::Command2_Click()
+void MainWindow::showPrintFromBox()
 {
-    printing::Command2_Click(printControls(*this));
+    carryOut(*this, printing::showPrintFromBox(printState(*this)));
 }
 
-void TotPrel::ok_Click()
+void MainWindow::printFromDate()
 {
     if (!commitLedgerToPrint())
         return;
-    printing::ok_Click(printControls(*this));
+    carryOut(*this, printing::printFromDate(printState(*this)));
 }
 
 } // namespace mainwindow

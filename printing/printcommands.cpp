@@ -1,13 +1,10 @@
 #include "printing/printcommands.h"
 
 #include "ledger/accounttable.h"
-#include "platform/controls/messagebox.h"
-#include "platform/controls/textbox.h"
 #include "platform/core/displayformat.h"
 #include "platform/report/reportcontrol.h"
 
 #include <QDate>
-#include <QPushButton>
 
 namespace printing
 {
@@ -17,31 +14,23 @@ namespace
 
 const QString kTemplateFolder = QString::fromLatin1(ledger::kWindowDataFolder) + QLatin1Char('\\');
 
-bool refuseWithoutLedger(const PrintControls& c)
+// Without a selected ledger the print buttons only say so.
+std::optional<PrintSteps> refuseWithoutLedger(const PrintState& state)
 {
-    if (c.tabellaStampa != 0)
-        return false;
-    platform::showMessage(c.window, QStringLiteral("Seleziona  Versamenti o Prelievi"));
-    return true;
+    if (state.tabellaStampa != PrintLedger::None)
+        return std::nullopt;
+    PrintSteps steps;
+    steps.message = QStringLiteral("Seleziona  Versamenti o Prelievi");
+    return steps;
 }
 
-void setWindowMembers(platform::ReportControl& report)
+std::optional<QString> templateOf(const PrintState& state)
 {
-    report.setWindowWidth(600);
-    report.setWindowHeight(400);
-    report.setWindowLeft(15);
-    report.setWindowTop(50);
-}
-
-// Runs the report; a refusal is shown and reported back, the program goes on.
-bool runReport(const PrintControls& c)
-{
-    c.Report1.setDestination(0);
-    const platform::Status ran = c.Report1.setAction(1);
-    if (ran.ok())
-        return true;
-    platform::showError(c.window, ran.error());
-    return false;
+    if (state.tabellaStampa == PrintLedger::Deposits)
+        return depositsTemplate(state.numeroConto);
+    if (state.tabellaStampa == PrintLedger::Withdrawals)
+        return withdrawalsTemplate(state.numeroConto);
+    return std::nullopt;
 }
 
 // Whether the locale's short date is one the print-from cut takes apart: day in the first two
@@ -65,43 +54,30 @@ QString withdrawalsTemplate(double numeroConto)
     return kTemplateFolder + ledger::withdrawalsTemplateName(numeroConto);
 }
 
-void Command1_Click(const PrintControls& c)
+PrintSteps printWholeLedger(const PrintState& state)
 {
-    if (refuseWithoutLedger(c))
-        return;
-    setWindowMembers(c.Report1);
-    if (c.tabellaStampa == 1) {
-        c.Report1.setReportFileName(depositsTemplate(c.numeroConto));
-        c.Report1.setSelectionFormula(QString());
-    }
-    if (c.tabellaStampa == 2) {
-        c.Report1.setReportFileName(withdrawalsTemplate(c.numeroConto));
-        c.Report1.setSelectionFormula(QString());
-    }
-    runReport(c);
+    if (auto refused = refuseWithoutLedger(state))
+        return *refused;
+    PrintSteps steps;
+    steps.report = ReportRequest{templateOf(state), QString()};
+    return steps;
 }
 
-void Command2_Click(const PrintControls& c)
+PrintSteps showPrintFromBox(const PrintState& state)
 {
-    if (refuseWithoutLedger(c))
-        return;
-    c.Text1.setVisible(true);
-    c.ok.setVisible(true);
-    c.destinoData = 3;
+    if (auto refused = refuseWithoutLedger(state))
+        return *refused;
+    PrintSteps steps;
+    steps.openPrintFromBox = true;
+    return steps;
 }
 
-void ok_Click(const PrintControls& c)
+PrintSteps printFromDate(const PrintState& state)
 {
-    setWindowMembers(c.Report1);
-    if (c.tabellaStampa == 1)
-        c.Report1.setReportFileName(depositsTemplate(c.numeroConto));
-    if (c.tabellaStampa == 2)
-        c.Report1.setReportFileName(withdrawalsTemplate(c.numeroConto));
-
     // The box holds the locale's short date, dd/mm/yyyy in Italian; its characters are taken by
     // position, unchecked. A text of another form gives a formula the engine refuses with a
     // message.
-    const QString text = c.Text1.text();
+    const QString& text = state.printFromText;
     QString year = text.right(4);
     QString month = text.mid(3, 2);
     QString day = text.left(2);
@@ -115,18 +91,33 @@ void ok_Click(const PrintControls& c)
             day = QString::number(date->day()).rightJustified(2, QLatin1Char('0'));
         }
     }
-    c.formulaData = QStringLiteral("Date(") + year + QLatin1Char(',') + month + QLatin1Char(',') +
-                    day + QLatin1Char(')');
+    const QString formulaData = QStringLiteral("Date(") + year + QLatin1Char(',') + month +
+                                QLatin1Char(',') + day + QLatin1Char(')');
 
-    if (c.tabellaStampa == 1)
-        c.Report1.setSelectionFormula(QLatin1String(kDepositsFromPrefix) + c.formulaData);
-    if (c.tabellaStampa == 2)
-        c.Report1.setSelectionFormula(QLatin1String(kWithdrawalsFromPrefix) + c.formulaData);
+    PrintSteps steps;
+    steps.formulaData = formulaData;
+    ReportRequest request{templateOf(state), std::nullopt};
+    if (state.tabellaStampa == PrintLedger::Deposits)
+        request.selectionFormula = QLatin1String(kDepositsFromPrefix) + formulaData;
+    if (state.tabellaStampa == PrintLedger::Withdrawals)
+        request.selectionFormula = QLatin1String(kWithdrawalsFromPrefix) + formulaData;
+    steps.report = request;
+    steps.closePrintFromBox = true;
+    return steps;
+}
 
-    if (!runReport(c))
-        return;
-    c.Text1.setVisible(false);
-    c.ok.setVisible(false);
+platform::Status runReport(platform::ReportControl& engine, const ReportRequest& request)
+{
+    engine.setWindowWidth(600);
+    engine.setWindowHeight(400);
+    engine.setWindowLeft(15);
+    engine.setWindowTop(50);
+    if (request.reportFileName)
+        engine.setReportFileName(*request.reportFileName);
+    if (request.selectionFormula)
+        engine.setSelectionFormula(*request.selectionFormula);
+    engine.setDestination(0);
+    return engine.setAction(1);
 }
 
 } // namespace printing

@@ -1,32 +1,44 @@
 #pragma once
 
-#include <QString>
-#include <cstdint>
+#include "platform/core/result.h"
+#include "printing/printledger.h"
 
-class QPushButton;
-class QWidget;
+#include <QString>
+#include <optional>
 
 namespace platform
 {
 class ReportControl;
-class TextBox;
 } // namespace platform
 
 namespace printing
 {
 
-// What the print commands read and change in the main window: fields of its state record, the
-// print-from box Text1 and the "OK!" button, the report engine Report1 and the window that
-// carries the messages.
-struct PrintControls {
-    std::int16_t& tabellaStampa; // 0 none, 1 deposits, 2 withdrawals
-    double& numeroConto;
-    QString& formulaData;
-    std::int16_t& destinoData;
-    platform::TextBox& Text1;
-    QPushButton& ok;
-    platform::ReportControl& Report1;
-    QWidget* window = nullptr;
+// What the print commands read of the main window: fields of its state record and the text of
+// the print-from box.
+struct PrintState {
+    PrintLedger tabellaStampa = PrintLedger::None;
+    double numeroConto = 0.0;
+    QString printFromText;
+};
+
+// One run of the report engine. The window size and place and the destination are the same for
+// every run; a member without a value keeps what the engine holds.
+struct ReportRequest {
+    std::optional<QString> reportFileName;
+    std::optional<QString> selectionFormula;
+};
+
+// What a print command asks of the window, which does it in this order: with a message, shows it
+// and does nothing more; keeps formulaData; shows the print-from box and "OK!" and sends calendar
+// dates to the box; runs the report, whose refusal is shown and ends the steps; hides the box and
+// "OK!".
+struct PrintSteps {
+    std::optional<QString> message;
+    std::optional<QString> formulaData;
+    bool openPrintFromBox = false;
+    std::optional<ReportRequest> report;
+    bool closePrintFromBox = false;
 };
 
 // The template files of an account, by its number written in plain digits:
@@ -40,15 +52,19 @@ inline constexpr const char* kWithdrawalsFromPrefix = "{Prelievi.dataprel} >=";
 
 // "Stampa tutto": prints the selected ledger whole. Without a selected ledger it only shows
 // "Seleziona  Versamenti o Prelievi".
-void Command1_Click(const PrintControls& controls);
+PrintSteps printWholeLedger(const PrintState& state);
 
 // "Stampa dal....": shows the print-from box and "OK!" and sends calendar dates to the box. Without
 // a selected ledger it only shows the message. The report engine is not touched.
-void Command2_Click(const PrintControls& controls);
+PrintSteps showPrintFromBox(const PrintState& state);
 
 // "OK!": prints the ledger selected now from the date in the print-from box (dd/mm/yyyy, cut by
-// position), then hides the box and "OK!". When the engine refuses the run, the error is shown
-// and the box and "OK!" stay, so another date can be chosen.
-void ok_Click(const PrintControls& controls);
+// position), then hides the box and "OK!". When the engine refuses the run, the box and "OK!"
+// stay, so another date can be chosen.
+PrintSteps printFromDate(const PrintState& state);
+
+// Hands a request to the engine: its window size and place, the file and the formula the request
+// has, the destination, then the run, in that order. The engine's refusal comes back.
+platform::Status runReport(platform::ReportControl& engine, const ReportRequest& request);
 
 } // namespace printing

@@ -2,7 +2,7 @@
 // error is shown once with the file and its cause, and what is typed next goes into the file of
 // the account still in view. At the first selection, with no account in view yet, nothing is
 // written anywhere until a readable account is chosen.
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/label.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/data/datasource.h"
@@ -94,13 +94,13 @@ protected:
             << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().cause))) << text.toStdString();
     }
-    static void typeDeposit(mainwindow::TotPrel& w, const char* text)
+    static void typeDeposit(mainwindow::MainWindow& w, const char* text)
     {
-        const int newRow = w.Data1->recordset()->recordCount();
-        w.DBGrid1->setCurrentCell(newRow, 0);
-        w.DBGrid1->columns(0).setText(QVariant(QStringLiteral("05/03/2002")));
-        w.DBGrid1->columns(1).setText(QVariant(QString::fromUtf8(text)));
-        w.DBGrid1->columns(2).setText(QVariant(QStringLiteral("5")));
+        const int newRow = w.depositsSource->recordset()->recordCount();
+        w.depositsGrid->setCurrentCell(newRow, 0);
+        w.depositsGrid->columns(0).setText(QVariant(QStringLiteral("05/03/2002")));
+        w.depositsGrid->columns(1).setText(QVariant(QString::fromUtf8(text)));
+        w.depositsGrid->columns(2).setText(QVariant(QStringLiteral("5")));
         EXPECT_TRUE(w.commitPendingEdits());
     }
 
@@ -115,28 +115,28 @@ TEST_P(UnreadableAccount, SwitchLeavesTheWindowOnTheAccountInView)
     f.addRow("04827.mdb", "prelievi", "2002-03-02", "B", "4");
     auto& w = f.open();
     spoil("51736.mdb");
-    platform::RecordSet* deposits = w.Data1->recordset();
-    platform::RecordSet* withdrawals = w.Data2->recordset();
+    platform::RecordSet* deposits = w.depositsSource->recordset();
+    platform::RecordSet* withdrawals = w.withdrawalsSource->recordset();
 
-    QTest::mouseClick(w.Option2, Qt::LeftButton);
+    QTest::mouseClick(w.account2Button, Qt::LeftButton);
 
     expectOneMessageNaming("51736.mdb");
-    EXPECT_TRUE(w.Option1->value());
-    EXPECT_FALSE(w.Option2->value());
-    EXPECT_EQ(w.Label9->caption(), QStringLiteral("c/c  4827"));
+    EXPECT_TRUE(w.account1Button->value());
+    EXPECT_FALSE(w.account2Button->value());
+    EXPECT_EQ(w.accountTitle->caption(), QStringLiteral("c/c  4827"));
     EXPECT_EQ(w.state.numeroConto, 4827);
-    EXPECT_EQ(w.Data1->databaseName(), QStringLiteral("C:\\Quilvarasto\\04827.mdb"));
-    EXPECT_EQ(w.Data2->databaseName(), QStringLiteral("C:\\Quilvarasto\\04827.mdb"));
-    EXPECT_EQ(w.Data1->recordset(), deposits);
-    EXPECT_EQ(w.Data2->recordset(), withdrawals);
-    EXPECT_EQ(w.TotVers->caption(), QStringLiteral("10,00"));
-    EXPECT_EQ(w.TotPrelLabel->caption(), QStringLiteral("4,00"));
-    EXPECT_EQ(w.SalD->caption(), QStringLiteral("6,00"));
+    EXPECT_EQ(w.depositsSource->databaseName(), QStringLiteral("C:\\Quilvarasto\\04827.mdb"));
+    EXPECT_EQ(w.withdrawalsSource->databaseName(), QStringLiteral("C:\\Quilvarasto\\04827.mdb"));
+    EXPECT_EQ(w.depositsSource->recordset(), deposits);
+    EXPECT_EQ(w.withdrawalsSource->recordset(), withdrawals);
+    EXPECT_EQ(w.depositsTotal->caption(), QStringLiteral("10,00"));
+    EXPECT_EQ(w.withdrawalsTotal->caption(), QStringLiteral("4,00"));
+    EXPECT_EQ(w.balance->caption(), QStringLiteral("6,00"));
 
     typeDeposit(w, "DOPO");
     EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti"),
               (QStringList{"2002-03-01|A|10.0", "2002-03-05|DOPO|5.0"}));
-    EXPECT_EQ(w.TotVers->caption(), QStringLiteral("15,00"));
+    EXPECT_EQ(w.depositsTotal->caption(), QStringLiteral("15,00"));
     EXPECT_EQ(f.messages.count(), 1);
     expectSpoiledUnchanged("51736.mdb");
 }
@@ -147,23 +147,23 @@ TEST_P(UnreadableAccount, AtTheFirstSelectionShowsEmptyLedgersAndWritesNothing)
     auto& w = f.open();
 
     expectOneMessageNaming("04827.mdb");
-    EXPECT_FALSE(w.Option1->value());
-    EXPECT_FALSE(w.Option2->value());
-    EXPECT_EQ(w.Data1->recordset(), nullptr);
-    EXPECT_EQ(w.Data2->recordset(), nullptr);
-    EXPECT_EQ(w.DBGrid1->columnCount(), 0);
-    EXPECT_EQ(w.TotVers->caption(), QStringLiteral("0,00"));
-    EXPECT_EQ(w.SalD->caption(), QStringLiteral("0,00"));
-    EXPECT_EQ(w.Label9->caption(), QString());
+    EXPECT_FALSE(w.account1Button->value());
+    EXPECT_FALSE(w.account2Button->value());
+    EXPECT_EQ(w.depositsSource->recordset(), nullptr);
+    EXPECT_EQ(w.withdrawalsSource->recordset(), nullptr);
+    EXPECT_EQ(w.depositsGrid->columnCount(), 0);
+    EXPECT_EQ(w.depositsTotal->caption(), QStringLiteral("0,00"));
+    EXPECT_EQ(w.balance->caption(), QStringLiteral("0,00"));
+    EXPECT_EQ(w.accountTitle->caption(), QString());
     // Nothing to type into.
-    w.DBGrid1->setCurrentCell(0, 0);
-    EXPECT_FALSE(w.DBGrid1->hasPendingEdit());
+    w.depositsGrid->setCurrentCell(0, 0);
+    EXPECT_FALSE(w.depositsGrid->hasPendingEdit());
     expectSpoiledUnchanged("04827.mdb");
 
     // A readable account is shown as usual, and takes the next row.
-    QTest::mouseClick(w.Option2, Qt::LeftButton);
-    EXPECT_TRUE(w.Option2->value());
-    EXPECT_EQ(w.Label9->caption(), QStringLiteral("c/c  51736"));
+    QTest::mouseClick(w.account2Button, Qt::LeftButton);
+    EXPECT_TRUE(w.account2Button->value());
+    EXPECT_EQ(w.accountTitle->caption(), QStringLiteral("c/c  51736"));
     typeDeposit(w, "PRIMA");
     EXPECT_EQ(f.rowsInFile("51736.mdb", "versamenti"), QStringList{"2002-03-05|PRIMA|5.0"});
     EXPECT_EQ(f.messages.count(), 1);

@@ -1,7 +1,7 @@
 // One program per data folder: the lock refuses a second holder, a lock of a program that is gone
 // never blocks, and the start-up of a second program ends before touching any file.
-#include "app/modulo1.h"
-#include "mainwindow/totprel.h"
+#include "app/startup.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/core/datafolderlock.h"
 #include "platform/core/passwordsetting.h"
 #include "support/driveroot.h"
@@ -150,7 +150,7 @@ TEST_F(DataFolderLockTest, SecondStartUpEndsWithTheMessageAndTouchesNoFile)
     acceptLogin(&loginShown);
     int exitCode = 0;
 
-    const auto window = app::Modulo1::startUp(&exitCode);
+    const auto window = app::Startup::startUp(&exitCode);
 
     EXPECT_EQ(window, nullptr);
     EXPECT_EQ(exitCode, 1);
@@ -168,7 +168,7 @@ TEST_F(DataFolderLockTest, MainWindowHoldsTheLockForItsLife)
     acceptLogin(&loginShown);
     int exitCode = -1;
 
-    auto window = app::Modulo1::startUp(&exitCode);
+    auto window = app::Startup::startUp(&exitCode);
 
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(loginShown);
@@ -186,7 +186,7 @@ TEST_F(DataFolderLockTest, AbandonedLoginReleasesTheLock)
             dialog->close();
     });
     int exitCode = -1;
-    EXPECT_EQ(app::Modulo1::startUp(&exitCode), nullptr);
+    EXPECT_EQ(app::Startup::startUp(&exitCode), nullptr);
     EXPECT_EQ(exitCode, 0);
     EXPECT_FALSE(DataFolderLock::isHeld(kFolder));
 }

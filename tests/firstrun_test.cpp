@@ -1,8 +1,8 @@
 #include "app/firstrundialog.h"
-#include "app/frmlogin.h"
-#include "app/modulo1.h"
+#include "app/logindialog.h"
+#include "app/startup.h"
 #include "ledger/startupcheck.h"
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/textbox.h"
 #include "platform/core/passwordsetting.h"
 #include "platform/core/programpath.h"
@@ -224,16 +224,16 @@ TEST_F(FirstRunTest, StartUpOnAnEmptyHomeGoesThroughTheDialogToTheLogin)
     bool loginSeen = false;
     whenShown<app::FirstRunDialog>([&](app::FirstRunDialog* dialog) {
         fillPasswords(dialog, QStringLiteral("Conto"), QStringLiteral("Conto"));
-        whenShown<app::frmLogin>([&](app::frmLogin* login) {
+        whenShown<app::LoginDialog>([&](app::LoginDialog* login) {
             loginSeen = true;
-            login->txtPassword->setText(QStringLiteral("conto"));
-            QTest::keyClick(login->txtPassword, Qt::Key_Return);
+            login->passwordBox->setText(QStringLiteral("conto"));
+            QTest::keyClick(login->passwordBox, Qt::Key_Return);
         });
         dialog->createButton->click();
     });
     int exitCode = -1;
 
-    const auto window = app::Modulo1::startUp(&exitCode);
+    const auto window = app::Startup::startUp(&exitCode);
 
     EXPECT_TRUE(loginSeen);
     EXPECT_NE(window, nullptr);
@@ -253,7 +253,7 @@ TEST_F(FirstRunTest, CancellingCreatesNothingAndEndsTheStart)
     });
     int exitCode = -1;
 
-    const auto window = app::Modulo1::startUp(&exitCode);
+    const auto window = app::Startup::startUp(&exitCode);
 
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(window, nullptr);

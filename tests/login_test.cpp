@@ -1,4 +1,4 @@
-#include "app/frmlogin.h"
+#include "app/logindialog.h"
 #include "platform/controls/label.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/twips.h"
@@ -36,9 +36,9 @@ protected:
     }
 
     // A dialog on screen with the keyboard focus, as the start-up shows it.
-    std::unique_ptr<app::frmLogin> shownDialog(app::frmLogin::UserNameCall call = nullptr)
+    std::unique_ptr<app::LoginDialog> shownDialog(app::LoginDialog::UserNameCall call = nullptr)
     {
-        auto dialog = std::make_unique<app::frmLogin>(nullptr, call);
+        auto dialog = std::make_unique<app::LoginDialog>(nullptr, call);
         dialog->show();
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -60,7 +60,7 @@ testsupport::DriveRoot* LoginTest::suiteDrive_ = nullptr;
 
 TEST_F(LoginTest, WindowIsAFixedDialogWithoutTaskbarEntry)
 {
-    app::frmLogin dialog;
+    app::LoginDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Accesso"));
     EXPECT_EQ(dialog.size(), QSize(250, 106));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -75,19 +75,19 @@ TEST_F(LoginTest, WindowIsAFixedDialogWithoutTaskbarEntry)
 
 TEST_F(LoginTest, ControlsStandAtTheirPlacesWithTheirCaptionsAndFont)
 {
-    app::frmLogin dialog;
+    app::LoginDialog dialog;
     struct Place {
         QWidget* control;
         int left, top, width, height;
         QString text;
     };
     const Place places[] = {
-        {dialog.lblLabels[0], 105, 150, 1080, 248, QStringLiteral("&Nome utente:")},
-        {dialog.lblLabels[1], 105, 540, 1080, 248, QStringLiteral("&Password:")},
-        {dialog.txtUserName, 1305, 135, 2325, 285, QString()},
-        {dialog.txtPassword, 1305, 525, 2325, 285, QString()},
-        {dialog.cmdOK, 495, 1020, 1140, 360, QStringLiteral("OK")},
-        {dialog.cmdCancel, 2100, 1020, 1140, 360, QStringLiteral("Annulla")},
+        {dialog.labels[0], 105, 150, 1080, 248, QStringLiteral("&Nome utente:")},
+        {dialog.labels[1], 105, 540, 1080, 248, QStringLiteral("&Password:")},
+        {dialog.userNameBox, 1305, 135, 2325, 285, QString()},
+        {dialog.passwordBox, 1305, 525, 2325, 285, QString()},
+        {dialog.okButton, 495, 1020, 1140, 360, QStringLiteral("OK")},
+        {dialog.cancelButton, 2100, 1020, 1140, 360, QStringLiteral("Annulla")},
     };
     for (const Place& p : places) {
         ASSERT_NE(p.control, nullptr);
@@ -103,27 +103,27 @@ TEST_F(LoginTest, ControlsStandAtTheirPlacesWithTheirCaptionsAndFont)
             EXPECT_EQ(button->text(), p.text);
         }
     }
-    EXPECT_EQ(dialog.txtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(dialog.txtUserName->echoMode(), QLineEdit::Normal);
-    EXPECT_TRUE(dialog.cmdOK->isDefault());
-    EXPECT_EQ(dialog.lblLabels[0]->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(dialog.lblLabels[1]->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(dialog.passwordBox->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.userNameBox->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(dialog.okButton->isDefault());
+    EXPECT_EQ(dialog.labels[0]->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(dialog.labels[1]->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(LoginTest, PasswordIsShownAsStars)
 {
     auto dialog = shownDialog();
-    QTest::keyClicks(dialog->txtPassword, QStringLiteral("ABCD"));
-    EXPECT_EQ(dialog->txtPassword->displayText(), QStringLiteral("****"));
+    QTest::keyClicks(dialog->passwordBox, QStringLiteral("ABCD"));
+    EXPECT_EQ(dialog->passwordBox->displayText(), QStringLiteral("****"));
     dialog->grab().save(QStringLiteral("/tmp/frmlogin.png"));
 }
 
 TEST_F(LoginTest, OpensWithFocusInPasswordAndTabWalksTheFocusOrder)
 {
     auto dialog = shownDialog();
-    EXPECT_EQ(QApplication::focusWidget(), dialog->txtPassword);
-    const QWidget* order[] = {dialog->txtUserName, dialog->cmdOK, dialog->cmdCancel,
-                              dialog->txtPassword};
+    EXPECT_EQ(QApplication::focusWidget(), dialog->passwordBox);
+    const QWidget* order[] = {dialog->userNameBox, dialog->okButton, dialog->cancelButton,
+                              dialog->passwordBox};
     for (const QWidget* expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), expected)
@@ -135,9 +135,9 @@ TEST_F(LoginTest, AccessKeysMoveTheFocus)
 {
     auto dialog = shownDialog();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->txtUserName);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->userNameBox);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->txtPassword);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->passwordBox);
 }
 
 TEST_F(LoginTest, PasswordInAnyLettersIsAccepted)
@@ -145,8 +145,8 @@ TEST_F(LoginTest, PasswordInAnyLettersIsAccepted)
     for (const char* typed : {"ABCD", "abcd", "AbCd", "abCD"}) {
         SCOPED_TRACE(typed);
         auto dialog = shownDialog();
-        QTest::keyClicks(dialog->txtPassword, QString::fromLatin1(typed));
-        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        QTest::keyClicks(dialog->passwordBox, QString::fromLatin1(typed));
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
         EXPECT_TRUE(dialog->loginOk);
         EXPECT_FALSE(dialog->isVisible());
     }
@@ -159,21 +159,21 @@ TEST_F(LoginTest, WrongPasswordIsRefusedAndSelectedForRetyping)
         SCOPED_TRACE(std::string("'") + typed + "'");
         clearMessages();
         auto dialog = shownDialog();
-        QTest::keyClicks(dialog->txtPassword, QString::fromLatin1(typed));
-        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        QTest::keyClicks(dialog->passwordBox, QString::fromLatin1(typed));
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
 
         ASSERT_EQ(messages.count(), 1);
         EXPECT_EQ(messages.texts[0], kRefused);
         EXPECT_EQ(messages.titles[0], QStringLiteral("Accesso"));
         EXPECT_FALSE(dialog->loginOk);
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), dialog->txtPassword);
-        EXPECT_EQ(dialog->txtPassword->selStart(), 0);
-        EXPECT_EQ(dialog->txtPassword->selLength(), int(std::strlen(typed)));
+        EXPECT_EQ(QApplication::focusWidget(), dialog->passwordBox);
+        EXPECT_EQ(dialog->passwordBox->selStart(), 0);
+        EXPECT_EQ(dialog->passwordBox->selLength(), int(std::strlen(typed)));
 
-        QTest::keyClicks(dialog->txtPassword, QStringLiteral("abcd"));
-        EXPECT_EQ(dialog->txtPassword->text(), QStringLiteral("abcd"));
-        QTest::keyClick(dialog->txtPassword, Qt::Key_Return);
+        QTest::keyClicks(dialog->passwordBox, QStringLiteral("abcd"));
+        EXPECT_EQ(dialog->passwordBox->text(), QStringLiteral("abcd"));
+        QTest::keyClick(dialog->passwordBox, Qt::Key_Return);
         EXPECT_TRUE(dialog->loginOk);
         EXPECT_EQ(messages.count(), 1);
     }
@@ -193,9 +193,9 @@ TEST_F(LoginTest, EnterInEitherBoxPressesOk)
                      (c.inUserName ? " in txtUserName" : " in txtPassword"));
         clearMessages();
         auto dialog = shownDialog();
-        dialog->txtPassword->setText(QString::fromLatin1(c.password));
-        QWidget* box = c.inUserName ? static_cast<QWidget*>(dialog->txtUserName)
-                                    : static_cast<QWidget*>(dialog->txtPassword);
+        dialog->passwordBox->setText(QString::fromLatin1(c.password));
+        QWidget* box = c.inUserName ? static_cast<QWidget*>(dialog->userNameBox)
+                                    : static_cast<QWidget*>(dialog->passwordBox);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Enter);
         EXPECT_EQ(dialog->loginOk, c.accepted);
@@ -211,20 +211,20 @@ TEST_F(LoginTest, CancelEscapeAndCloseBoxEndTheModalDisplayWithLoginRefused)
         for (bool refusedFirst : {false, true}) {
             SCOPED_TRACE(int(way) * 10 + int(refusedFirst));
             clearMessages();
-            app::frmLogin dialog;
+            app::LoginDialog dialog;
             QTimer::singleShot(0, &dialog, [&] {
                 if (refusedFirst) {
-                    dialog.txtPassword->setText(QStringLiteral("WXYZ"));
-                    dialog.cmdOK->click();
+                    dialog.passwordBox->setText(QStringLiteral("WXYZ"));
+                    dialog.okButton->click();
                 }
                 // Typing the right password without OK changes nothing.
-                dialog.txtPassword->setText(QStringLiteral("ABCD"));
+                dialog.passwordBox->setText(QStringLiteral("ABCD"));
                 switch (way) {
                 case Way::CancelButton:
-                    QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+                    QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
                     break;
                 case Way::EscapeKey:
-                    QTest::keyClick(dialog.txtPassword, Qt::Key_Escape);
+                    QTest::keyClick(dialog.passwordBox, Qt::Key_Escape);
                     break;
                 case Way::CloseBox:
                     dialog.close();
@@ -241,10 +241,10 @@ TEST_F(LoginTest, CancelEscapeAndCloseBoxEndTheModalDisplayWithLoginRefused)
 
 TEST_F(LoginTest, AcceptedPasswordEndsTheModalDisplay)
 {
-    app::frmLogin dialog;
+    app::LoginDialog dialog;
     QTimer::singleShot(0, &dialog, [&] {
-        QTest::keyClicks(dialog.txtPassword, QStringLiteral("abcd"));
-        QTest::keyClick(dialog.txtPassword, Qt::Key_Return);
+        QTest::keyClicks(dialog.passwordBox, QStringLiteral("abcd"));
+        QTest::keyClick(dialog.passwordBox, Qt::Key_Return);
     });
     dialog.exec();
     EXPECT_TRUE(dialog.loginOk);
@@ -257,12 +257,12 @@ TEST_F(LoginTest, UserNameBoxHasNoEffectOnTheLogin)
         SCOPED_TRACE(userName);
         clearMessages();
         auto dialog = shownDialog();
-        dialog->txtUserName->setText(QString::fromLatin1(userName));
-        dialog->txtPassword->setText(QStringLiteral("WXYZ"));
-        dialog->cmdOK->click();
+        dialog->userNameBox->setText(QString::fromLatin1(userName));
+        dialog->passwordBox->setText(QStringLiteral("WXYZ"));
+        dialog->okButton->click();
         EXPECT_FALSE(dialog->loginOk);
-        dialog->txtPassword->setText(QStringLiteral("ABCD"));
-        dialog->cmdOK->click();
+        dialog->passwordBox->setText(QStringLiteral("ABCD"));
+        dialog->okButton->click();
         EXPECT_TRUE(dialog->loginOk);
         EXPECT_EQ(messages.count(), 1);
     }
@@ -315,7 +315,7 @@ int answerCountPastZero(char* buffer, std::int32_t* count)
 TEST_F(LoginTest, LoadShowsTheUserNameFromTheCall)
 {
     struct NameCase {
-        app::frmLogin::UserNameCall call;
+        app::LoginDialog::UserNameCall call;
         const char* shown;
     };
     const NameCase cases[] = {{answerMario, "mario"},
@@ -326,11 +326,11 @@ TEST_F(LoginTest, LoadShowsTheUserNameFromTheCall)
         SCOPED_TRACE(c.shown);
         seenCount = 0;
         seenBlanks = false;
-        app::frmLogin dialog(nullptr, c.call);
+        app::LoginDialog dialog(nullptr, c.call);
         EXPECT_EQ(seenCount, 255);
         EXPECT_TRUE(seenBlanks);
-        EXPECT_EQ(dialog.txtUserName->text(), QString::fromLatin1(c.shown));
-        EXPECT_FALSE(dialog.txtUserName->text().contains(QChar(0)));
+        EXPECT_EQ(dialog.userNameBox->text(), QString::fromLatin1(c.shown));
+        EXPECT_FALSE(dialog.userNameBox->text().contains(QChar(0)));
     }
 }
 
@@ -338,13 +338,13 @@ TEST_F(LoginTest, MissingSettingWhileOpenShowsTheErrorAndKeepsTheDialog)
 {
     testsupport::DriveRoot empty;
     auto dialog = shownDialog();
-    dialog->txtPassword->setText(QStringLiteral("ABCD"));
-    dialog->cmdOK->click();
+    dialog->passwordBox->setText(QStringLiteral("ABCD"));
+    dialog->okButton->click();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.texts[0], QStringLiteral("La password di accesso non è impostata."));
     EXPECT_FALSE(dialog->loginOk);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->txtPassword->selLength(), 4);
+    EXPECT_EQ(dialog->passwordBox->selLength(), 4);
     // Back to the suite's drive and setting for the tests after this one.
     platform::passwordsetting::setConfigFolder(suiteDrive_->path() +
                                                QStringLiteral("/.config/gestione-cc"));

@@ -1,8 +1,8 @@
 // What the main window and the login dialog show: every control of their layout tables, the
 // balance colour of sums that round to zero, captions that fit their buttons, whole rows at the
 // grids' top edge, a readable calendar in a dark theme and a real mouse click on a calendar day.
-#include "app/frmlogin.h"
-#include "mainwindow/totprel.h"
+#include "app/logindialog.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/label.h"
 #include "platform/controls/monthcalendar.h"
 #include "platform/controls/optionbutton.h"
@@ -165,7 +165,7 @@ class LoginLayout : public testing::TestWithParam<ControlLook>
 TEST_P(LoginLayout, ControlHasItsPlaceSizeFontAndVisibility)
 {
     testsupport::DriveRoot drive;
-    app::frmLogin login;
+    app::LoginDialog login;
     login.show();
     EXPECT_EQ(login.size(), QSize(250, 106));
     EXPECT_EQ(platform::toBgr(login.palette().color(QPalette::Window)), 0x00C0C0C0u);
@@ -203,8 +203,8 @@ TEST_P(BalanceColour, FollowsTheCentsShown)
         f.addRow("04827.mdb", "prelievi", qPrintable(QDate(2002, 3, day++).toString(Qt::ISODate)),
                  "P", amount);
     auto& w = f.open();
-    EXPECT_EQ(w.SalD->caption(), QLatin1String(GetParam().salD));
-    EXPECT_EQ(w.SalD->backColor(), GetParam().colour);
+    EXPECT_EQ(w.balance->caption(), QLatin1String(GetParam().salD));
+    EXPECT_EQ(w.balance->backColor(), GetParam().colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,7 +244,7 @@ TEST(AccountCaption, FitsItsButtonAtOneAndTwoTimesScale)
 {
     MainWindowFixture f;
     auto& w = f.open();
-    for (platform::OptionButton* button : {w.Option1, w.Option2}) {
+    for (platform::OptionButton* button : {w.account1Button, w.account2Button}) {
         SCOPED_TRACE(button->text().toStdString());
         EXPECT_TRUE(button->captionFits());
         EXPECT_EQ(button->size(), QSize(106, 52));
@@ -267,17 +267,17 @@ TEST(GridRows, NoRowIsCutAtTheTopEdgeOnOpeningOrAfterAnAccountSwitch)
         const int top = view->rowAt(0);
         return top < 0 || view->rowViewportPosition(top) == 0;
     };
-    EXPECT_TRUE(topRowIsWhole(w.DBGrid1));
-    EXPECT_TRUE(topRowIsWhole(w.DBGrid2));
-    QTest::mouseClick(w.Option2, Qt::LeftButton);
-    EXPECT_TRUE(topRowIsWhole(w.DBGrid1));
-    EXPECT_TRUE(topRowIsWhole(w.DBGrid2));
-    QTest::mouseClick(w.Option1, Qt::LeftButton);
-    EXPECT_TRUE(topRowIsWhole(w.DBGrid2));
+    EXPECT_TRUE(topRowIsWhole(w.depositsGrid));
+    EXPECT_TRUE(topRowIsWhole(w.withdrawalsGrid));
+    QTest::mouseClick(w.account2Button, Qt::LeftButton);
+    EXPECT_TRUE(topRowIsWhole(w.depositsGrid));
+    EXPECT_TRUE(topRowIsWhole(w.withdrawalsGrid));
+    QTest::mouseClick(w.account1Button, Qt::LeftButton);
+    EXPECT_TRUE(topRowIsWhole(w.withdrawalsGrid));
     // Scrolled to the end, the last row stays whole and the top one too.
-    w.DBGrid2->view()->verticalScrollBar()->setValue(
-        w.DBGrid2->view()->verticalScrollBar()->maximum());
-    EXPECT_TRUE(topRowIsWhole(w.DBGrid2));
+    w.withdrawalsGrid->view()->verticalScrollBar()->setValue(
+        w.withdrawalsGrid->view()->verticalScrollBar()->maximum());
+    EXPECT_TRUE(topRowIsWhole(w.withdrawalsGrid));
 }
 
 TEST(Calendar, StaysDarkOnLightUnderADarkTheme)
@@ -308,8 +308,8 @@ TEST(CalendarEntry, AMouseClickOnADayPutsItIntoTheGridAndIntoThePrintFromBox)
     MainWindowFixture f;
     f.addRow("04827.mdb", "versamenti", "2002-03-01", "A", "10");
     auto& w = f.open();
-    w.Calendario->setValue(QDate(2002, 3, 1));
-    QTableView* days = w.Calendario->findChild<QTableView*>();
+    w.calendar->setValue(QDate(2002, 3, 1));
+    QTableView* days = w.calendar->findChild<QTableView*>();
     ASSERT_NE(days, nullptr);
     // The cell of 7 March 2002, a Thursday, found by its text among the days of March.
     auto dayCell = [&](int day) {
@@ -321,16 +321,16 @@ TEST(CalendarEntry, AMouseClickOnADayPutsItIntoTheGridAndIntoThePrintFromBox)
             }
         return QPoint();
     };
-    testsupport::clickCell(w.DBGrid1, 0, 0);
+    testsupport::clickCell(w.depositsGrid, 0, 0);
     QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, dayCell(7));
-    EXPECT_EQ(w.Calendario->value(), QDate(2002, 3, 7));
-    EXPECT_EQ(w.DBGrid1->columns(0).text(), QStringLiteral("07/03/2002"));
-    w.DBGrid1->setCurrentCell(1, 1);
+    EXPECT_EQ(w.calendar->value(), QDate(2002, 3, 7));
+    EXPECT_EQ(w.depositsGrid->columns(0).text(), QStringLiteral("07/03/2002"));
+    w.depositsGrid->setCurrentCell(1, 1);
     EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti"), QStringList{"2002-03-07|A|10.0"});
 
-    QTest::mouseClick(w.Command2, Qt::LeftButton);
+    QTest::mouseClick(w.printFromButton, Qt::LeftButton);
     QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, dayCell(12));
-    EXPECT_EQ(w.Text1->text(), QStringLiteral("12/03/2002"));
+    EXPECT_EQ(w.printFromBox->text(), QStringLiteral("12/03/2002"));
 }
 
 } // namespace

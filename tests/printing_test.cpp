@@ -1,3 +1,4 @@
+#include "platform/controls/messagebox.h"
 #include "platform/controls/textbox.h"
 #include "platform/core/displayformat.h"
 #include "platform/report/reportengine.h"
@@ -39,24 +40,58 @@ public:
     bool refuse = false;
 };
 
-// The print controls of a main window, with a recording engine or a real one.
+// The print controls of a main window, with a recording engine or a real one, doing the steps
+// the commands give as the window does.
 struct Window {
-    explicit Window(platform::ReportControl& report)
-        : controls{tabellaStampa, numeroConto, formulaData, destinoData, *text1, *ok, report, &form}
+    explicit Window(platform::ReportControl& report) : report(report)
     {
-        text1->setReadOnly(true);
-        text1->hide();
-        ok->hide();
+        printFromBox->setReadOnly(true);
+        printFromBox->hide();
+        printFromOkButton->hide();
     }
 
+    void printWholeLedger() { carryOut(printing::printWholeLedger(state())); }
+    void showPrintFromBox() { carryOut(printing::showPrintFromBox(state())); }
+    void printFromDate() { carryOut(printing::printFromDate(state())); }
+
+    printing::PrintState state() const
+    {
+        return printing::PrintState{tabellaStampa, numeroConto, printFromBox->text()};
+    }
+
+    void carryOut(const printing::PrintSteps& steps)
+    {
+        if (steps.message) {
+            platform::showMessage(&form, *steps.message);
+            return;
+        }
+        if (steps.formulaData)
+            formulaData = *steps.formulaData;
+        if (steps.openPrintFromBox) {
+            printFromBox->setVisible(true);
+            printFromOkButton->setVisible(true);
+            destinoData = 3;
+        }
+        if (steps.report) {
+            if (const auto ran = printing::runReport(report, *steps.report); !ran.ok()) {
+                platform::showError(&form, ran.error());
+                return;
+            }
+        }
+        if (steps.closePrintFromBox) {
+            printFromBox->setVisible(false);
+            printFromOkButton->setVisible(false);
+        }
+    }
+
+    platform::ReportControl& report;
     QWidget form;
-    platform::TextBox* text1 = new platform::TextBox(&form);
-    QPushButton* ok = new QPushButton(QStringLiteral("OK!"), &form);
-    std::int16_t tabellaStampa = 0;
+    platform::TextBox* printFromBox = new platform::TextBox(&form);
+    QPushButton* printFromOkButton = new QPushButton(QStringLiteral("OK!"), &form);
+    printing::PrintLedger tabellaStampa = printing::PrintLedger::None;
     double numeroConto = 4827;
     QString formulaData;
     std::int16_t destinoData = 0;
-    printing::PrintControls controls;
 };
 
 // The members one run sets, in the order it sets them.
@@ -76,32 +111,32 @@ TEST(PrintCommands, WithoutASelectedLedgerOnlyTheMessageShows)
 {
     RecordingReport report;
     Window w(report);
-    w.text1->setText(QStringLiteral("07/03/2002"));
+    w.printFromBox->setText(QStringLiteral("07/03/2002"));
     testsupport::MessageRecorder messages;
-    printing::Command1_Click(w.controls);
-    printing::Command2_Click(w.controls);
+    w.printWholeLedger();
+    w.showPrintFromBox();
     EXPECT_EQ(messages.texts, QStringList(2, QStringLiteral("Seleziona  Versamenti o Prelievi")));
     EXPECT_EQ(messages.titles, QStringList(2, QStringLiteral("Gestione Conto Corrente")));
     EXPECT_TRUE(report.log.isEmpty());
-    EXPECT_TRUE(w.text1->isHidden());
-    EXPECT_TRUE(w.ok->isHidden());
+    EXPECT_TRUE(w.printFromBox->isHidden());
+    EXPECT_TRUE(w.printFromOkButton->isHidden());
     EXPECT_EQ(w.destinoData, 0);
-    EXPECT_EQ(w.text1->text(), QStringLiteral("07/03/2002"));
+    EXPECT_EQ(w.printFromBox->text(), QStringLiteral("07/03/2002"));
 }
 
 TEST(PrintCommands, PrintAllSetsTheMembersInOrderAndClearsTheFormula)
 {
     const struct {
         double account;
-        std::int16_t ledger;
+        printing::PrintLedger ledger;
         const char* file;
     } cases[] = {
-        {4827, 1, "c:\\Quilvarasto\\4827versamenti.rpt"},
-        {4827, 2, "c:\\Quilvarasto\\4827prelievi.rpt"},
-        {51736, 1, "c:\\Quilvarasto\\51736versamenti.rpt"},
-        {51736, 2, "c:\\Quilvarasto\\51736prelievi.rpt"},
-        {99, 1, "c:\\Quilvarasto\\99versamenti.rpt"},
-        {99, 2, "c:\\Quilvarasto\\99prelievi.rpt"},
+        {4827, printing::PrintLedger::Deposits, "c:\\Quilvarasto\\4827versamenti.rpt"},
+        {4827, printing::PrintLedger::Withdrawals, "c:\\Quilvarasto\\4827prelievi.rpt"},
+        {51736, printing::PrintLedger::Deposits, "c:\\Quilvarasto\\51736versamenti.rpt"},
+        {51736, printing::PrintLedger::Withdrawals, "c:\\Quilvarasto\\51736prelievi.rpt"},
+        {99, printing::PrintLedger::Deposits, "c:\\Quilvarasto\\99versamenti.rpt"},
+        {99, printing::PrintLedger::Withdrawals, "c:\\Quilvarasto\\99prelievi.rpt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -110,7 +145,7 @@ TEST(PrintCommands, PrintAllSetsTheMembersInOrderAndClearsTheFormula)
         w.numeroConto = c.account;
         w.tabellaStampa = c.ledger;
         testsupport::MessageRecorder messages;
-        printing::Command1_Click(w.controls);
+        w.printWholeLedger();
         EXPECT_EQ(report.log, expectedRun(c.file, ""));
         EXPECT_EQ(messages.count(), 0);
         EXPECT_EQ(w.formulaData, QString());
@@ -121,14 +156,14 @@ TEST(PrintCommands, PrintFromOpensTheBoxWithoutTouchingTheEngine)
 {
     RecordingReport report;
     Window w(report);
-    w.tabellaStampa = 2;
+    w.tabellaStampa = printing::PrintLedger::Withdrawals;
     w.destinoData = 2;
-    w.text1->setText(QStringLiteral("01/02/2003"));
-    printing::Command2_Click(w.controls);
-    EXPECT_FALSE(w.text1->isHidden());
-    EXPECT_FALSE(w.ok->isHidden());
+    w.printFromBox->setText(QStringLiteral("01/02/2003"));
+    w.showPrintFromBox();
+    EXPECT_FALSE(w.printFromBox->isHidden());
+    EXPECT_FALSE(w.printFromOkButton->isHidden());
     EXPECT_EQ(w.destinoData, 3);
-    EXPECT_EQ(w.text1->text(), QStringLiteral("01/02/2003"));
+    EXPECT_EQ(w.printFromBox->text(), QStringLiteral("01/02/2003"));
     EXPECT_TRUE(report.log.isEmpty());
 }
 
@@ -136,17 +171,18 @@ TEST(PrintCommands, OkPrintsFromTheDateInTheBoxAndHidesIt)
 {
     const struct {
         double account;
-        std::int16_t ledger;
+        printing::PrintLedger ledger;
         const char* box;
         const char* file;
         const char* formula;
         const char* formulaData;
     } cases[] = {
-        {51736, 2, "07/03/2002", "c:\\Quilvarasto\\51736prelievi.rpt",
-         "{Prelievi.dataprel} >=Date(2002,03,07)", "Date(2002,03,07)"},
-        {4827, 1, "07/03/2002", "c:\\Quilvarasto\\4827versamenti.rpt",
+        {51736, printing::PrintLedger::Withdrawals, "07/03/2002",
+         "c:\\Quilvarasto\\51736prelievi.rpt", "{Prelievi.dataprel} >=Date(2002,03,07)",
+         "Date(2002,03,07)"},
+        {4827, printing::PrintLedger::Deposits, "07/03/2002", "c:\\Quilvarasto\\4827versamenti.rpt",
          "{versamenti.datavers} >=Date(2002,03,07)", "Date(2002,03,07)"},
-        {4827, 1, "31/12/1999", "c:\\Quilvarasto\\4827versamenti.rpt",
+        {4827, printing::PrintLedger::Deposits, "31/12/1999", "c:\\Quilvarasto\\4827versamenti.rpt",
          "{versamenti.datavers} >=Date(1999,12,31)", "Date(1999,12,31)"},
     };
     for (const auto& c : cases) {
@@ -155,13 +191,13 @@ TEST(PrintCommands, OkPrintsFromTheDateInTheBoxAndHidesIt)
         Window w(report);
         w.numeroConto = c.account;
         w.tabellaStampa = c.ledger;
-        w.text1->setText(QString::fromUtf8(c.box));
-        printing::Command2_Click(w.controls);
-        printing::ok_Click(w.controls);
+        w.printFromBox->setText(QString::fromUtf8(c.box));
+        w.showPrintFromBox();
+        w.printFromDate();
         EXPECT_EQ(report.log, expectedRun(c.file, c.formula));
         EXPECT_EQ(w.formulaData, QString::fromUtf8(c.formulaData));
-        EXPECT_TRUE(w.text1->isHidden());
-        EXPECT_TRUE(w.ok->isHidden());
+        EXPECT_TRUE(w.printFromBox->isHidden());
+        EXPECT_TRUE(w.printFromOkButton->isHidden());
         EXPECT_EQ(w.destinoData, 3);
     }
 }
@@ -170,11 +206,12 @@ TEST(PrintCommands, OkPrintsTheLedgerSelectedWhenItIsPressed)
 {
     RecordingReport report;
     Window w(report);
-    w.tabellaStampa = 1;
-    w.text1->setText(QStringLiteral("05/06/2004"));
-    printing::Command2_Click(w.controls);
-    w.tabellaStampa = 2; // a click on the withdrawals grid in between
-    printing::ok_Click(w.controls);
+    w.tabellaStampa = printing::PrintLedger::Deposits;
+    w.printFromBox->setText(QStringLiteral("05/06/2004"));
+    w.showPrintFromBox();
+    w.tabellaStampa =
+        printing::PrintLedger::Withdrawals; // a click on the withdrawals grid in between
+    w.printFromDate();
     EXPECT_TRUE(report.log.contains(QStringLiteral("file c:\\Quilvarasto\\4827prelievi.rpt")));
     EXPECT_TRUE(
         report.log.contains(QStringLiteral("formula {Prelievi.dataprel} >=Date(2004,06,05)")));
@@ -194,9 +231,9 @@ TEST(PrintCommands, TextOfAnotherFormIsCutByPositionUnchecked)
         SCOPED_TRACE(c.box);
         RecordingReport report;
         Window w(report);
-        w.tabellaStampa = 1;
-        w.text1->setText(QString::fromUtf8(c.box));
-        printing::ok_Click(w.controls);
+        w.tabellaStampa = printing::PrintLedger::Deposits;
+        w.printFromBox->setText(QString::fromUtf8(c.box));
+        w.printFromDate();
         EXPECT_EQ(w.formulaData, QString::fromUtf8(c.formulaData));
     }
 }
@@ -227,10 +264,10 @@ TEST(PrintCommands, BoxOfALocaleNotDayFirstIsReadAsItsDateNotCutIntoAnotherDate)
         platform::setLocale(c.locale);
         RecordingReport report;
         Window w(report);
-        w.tabellaStampa = 2;
-        w.text1->setText(platform::shortDate(c.date));
-        EXPECT_EQ(w.text1->text(), QString::fromUtf8(c.box));
-        printing::ok_Click(w.controls);
+        w.tabellaStampa = printing::PrintLedger::Withdrawals;
+        w.printFromBox->setText(platform::shortDate(c.date));
+        EXPECT_EQ(w.printFromBox->text(), QString::fromUtf8(c.box));
+        w.printFromDate();
         EXPECT_EQ(w.formulaData, QString::fromUtf8(c.formulaData));
         EXPECT_TRUE(report.log.contains(QStringLiteral("formula {Prelievi.dataprel} >=") +
                                         QString::fromUtf8(c.formulaData)));
@@ -243,15 +280,15 @@ TEST(PrintCommands, AnEngineRefusalIsShownAndTheBoxStays)
     RecordingReport report;
     report.refuse = true;
     Window w(report);
-    w.tabellaStampa = 1;
+    w.tabellaStampa = printing::PrintLedger::Deposits;
     testsupport::MessageRecorder messages;
-    printing::Command2_Click(w.controls);
-    printing::ok_Click(w.controls);
+    w.showPrintFromBox();
+    w.printFromDate();
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Stampa rifiutata.")});
     EXPECT_EQ(messages.titles, QStringList{QStringLiteral("Gestione Conto Corrente")});
-    EXPECT_FALSE(w.text1->isHidden());
-    EXPECT_FALSE(w.ok->isHidden());
-    printing::Command1_Click(w.controls);
+    EXPECT_FALSE(w.printFromBox->isHidden());
+    EXPECT_FALSE(w.printFromOkButton->isHidden());
+    w.printWholeLedger();
     EXPECT_EQ(messages.count(), 2);
 }
 
@@ -286,12 +323,12 @@ protected:
 TEST_F(PrintingWithEngine, PrintAllAfterAPrintFromRunPrintsTheWholeLedgerAgain)
 {
     Window w(engine);
-    w.tabellaStampa = 1;
-    w.text1->setText(QStringLiteral("07/03/2002"));
+    w.tabellaStampa = printing::PrintLedger::Deposits;
+    w.printFromBox->setText(QStringLiteral("07/03/2002"));
     testsupport::MessageRecorder messages;
 
-    printing::Command2_Click(w.controls);
-    printing::ok_Click(w.controls);
+    w.showPrintFromBox();
+    w.printFromDate();
     ASSERT_EQ(messages.count(), 0) << messages.texts.join(QLatin1Char('\n')).toStdString();
     ASSERT_NE(engine.previewWindow(), nullptr);
     EXPECT_EQ(shown().rowCount, 2);
@@ -300,27 +337,27 @@ TEST_F(PrintingWithEngine, PrintAllAfterAPrintFromRunPrintsTheWholeLedgerAgain)
     EXPECT_EQ(engine.previewWindow()->size(), QSize(600, 400));
     EXPECT_EQ(engine.previewWindow()->pos(), QPoint(15, 50));
 
-    printing::Command1_Click(w.controls);
+    w.printWholeLedger();
     EXPECT_EQ(messages.count(), 0);
     EXPECT_EQ(engine.selectionFormula(), QString());
     EXPECT_EQ(shown().rowCount, 3);
     EXPECT_EQ(shown().totals.value(2), QStringLiteral("60,00"));
 
     // "Stampa dal...." again shows the box with the date last used.
-    printing::Command2_Click(w.controls);
-    EXPECT_FALSE(w.text1->isHidden());
-    EXPECT_EQ(w.text1->text(), QStringLiteral("07/03/2002"));
+    w.showPrintFromBox();
+    EXPECT_FALSE(w.printFromBox->isHidden());
+    EXPECT_EQ(w.printFromBox->text(), QStringLiteral("07/03/2002"));
 }
 
 TEST_F(PrintingWithEngine, OkWithTheOtherLedgerPrintsItFromTheDate)
 {
     Window w(engine);
-    w.tabellaStampa = 1;
-    w.text1->setText(QStringLiteral("01/03/2002"));
+    w.tabellaStampa = printing::PrintLedger::Deposits;
+    w.printFromBox->setText(QStringLiteral("01/03/2002"));
     testsupport::MessageRecorder messages;
-    printing::Command2_Click(w.controls);
-    w.tabellaStampa = 2;
-    printing::ok_Click(w.controls);
+    w.showPrintFromBox();
+    w.tabellaStampa = printing::PrintLedger::Withdrawals;
+    w.printFromDate();
     ASSERT_EQ(messages.count(), 0) << messages.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(shown().title, QStringLiteral("c/c 4827 - Prelievi"));
     EXPECT_EQ(shown().rowCount, 1);
@@ -329,23 +366,23 @@ TEST_F(PrintingWithEngine, OkWithTheOtherLedgerPrintsItFromTheDate)
 TEST_F(PrintingWithEngine, FailuresAreShownAndTheProgramGoesOn)
 {
     Window w(engine);
-    w.tabellaStampa = 1;
+    w.tabellaStampa = printing::PrintLedger::Deposits;
     testsupport::MessageRecorder messages;
 
     // A box that does not hold dd/mm/yyyy gives a formula the engine refuses.
-    w.text1->setText(QStringLiteral("ieri"));
-    printing::Command2_Click(w.controls);
-    printing::ok_Click(w.controls);
+    w.printFromBox->setText(QStringLiteral("ieri"));
+    w.showPrintFromBox();
+    w.printFromDate();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.texts[0].startsWith(
         QStringLiteral("La formula di selezione «{versamenti.datavers} >=Date(ieri,i,ie)» non è "
                        "valida")))
         << messages.texts[0].toStdString();
-    EXPECT_FALSE(w.ok->isHidden());
+    EXPECT_FALSE(w.printFromOkButton->isHidden());
 
     // A missing template names the file.
     QFile::remove(drive.file(QStringLiteral("Quilvarasto/4827versamenti.rpt")));
-    printing::Command1_Click(w.controls);
+    w.printWholeLedger();
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(
         messages.texts[1],
@@ -353,8 +390,8 @@ TEST_F(PrintingWithEngine, FailuresAreShownAndTheProgramGoesOn)
     EXPECT_EQ(engine.previewWindow(), nullptr);
 
     // The other ledger still prints.
-    w.tabellaStampa = 2;
-    printing::Command1_Click(w.controls);
+    w.tabellaStampa = printing::PrintLedger::Withdrawals;
+    w.printWholeLedger();
     EXPECT_EQ(messages.count(), 2);
     ASSERT_NE(engine.previewWindow(), nullptr);
     EXPECT_EQ(shown().rowCount, 1);

@@ -1,7 +1,7 @@
-#include "app/frmlogin.h"
-#include "app/modulo1.h"
+#include "app/logindialog.h"
+#include "app/startup.h"
 #include "ledger/startupcheck.h"
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/textbox.h"
 #include "platform/core/passwordsetting.h"
 #include "platform/core/programpath.h"
@@ -158,13 +158,13 @@ enum class LoginAction { Accept, RefuseThenAccept, Cancel, Escape, CloseBox, Ref
 void answerLogin(LoginAction action, bool* dialogSeen)
 {
     QTimer::singleShot(0, [action, dialogSeen] {
-        auto* dialog = qobject_cast<app::frmLogin*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<app::LoginDialog*>(QApplication::activeModalWidget());
         *dialogSeen = dialog != nullptr;
         if (!dialog)
             return;
         const auto enter = [dialog](const char* text) {
-            dialog->txtPassword->setText(QString::fromLatin1(text));
-            QTest::keyClick(dialog->txtPassword, Qt::Key_Return);
+            dialog->passwordBox->setText(QString::fromLatin1(text));
+            QTest::keyClick(dialog->passwordBox, Qt::Key_Return);
         };
         switch (action) {
         case LoginAction::Accept:
@@ -175,10 +175,10 @@ void answerLogin(LoginAction action, bool* dialogSeen)
             enter("ABCD");
             break;
         case LoginAction::Cancel:
-            dialog->cmdCancel->click();
+            dialog->cancelButton->click();
             break;
         case LoginAction::Escape:
-            QTest::keyClick(dialog->txtPassword, Qt::Key_Escape);
+            QTest::keyClick(dialog->passwordBox, Qt::Key_Escape);
             break;
         case LoginAction::CloseBox:
             dialog->close();
@@ -212,7 +212,7 @@ TEST_F(StartupCheckTest, MainWindowOpensOnlyAfterAnAcceptedLogin)
         answerLogin(c.action, &dialogSeen);
         int exitCode = -1;
 
-        const auto window = app::Modulo1::startUp(&exitCode);
+        const auto window = app::Startup::startUp(&exitCode);
 
         EXPECT_TRUE(dialogSeen);
         EXPECT_EQ(exitCode, 0);
@@ -227,7 +227,7 @@ TEST_F(StartupCheckTest, MainWindowOpensOnlyAfterAnAcceptedLogin)
                   c.opens)
             << platform::currentDirectory().toStdString();
         for (QWidget* widget : QApplication::topLevelWidgets())
-            EXPECT_EQ(qobject_cast<app::frmLogin*>(widget), nullptr) << "the dialog is unloaded";
+            EXPECT_EQ(qobject_cast<app::LoginDialog*>(widget), nullptr) << "the dialog is unloaded";
     }
 }
 
@@ -245,7 +245,7 @@ TEST_F(StartupCheckTest, FailedCheckEndsTheStartUpBeforeTheLogin)
     answerLogin(LoginAction::Accept, &dialogSeen);
     int exitCode = 0;
 
-    const auto window = app::Modulo1::startUp(&exitCode);
+    const auto window = app::Startup::startUp(&exitCode);
 
     EXPECT_EQ(window, nullptr);
     EXPECT_EQ(exitCode, 1);

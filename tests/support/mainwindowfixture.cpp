@@ -53,9 +53,9 @@ QStringList MainWindowFixture::rowsInFile(const char* file, const char* table) c
     return rows;
 }
 
-mainwindow::TotPrel& MainWindowFixture::open()
+mainwindow::MainWindow& MainWindowFixture::open()
 {
-    window_ = std::make_unique<mainwindow::TotPrel>();
+    window_ = std::make_unique<mainwindow::MainWindow>();
     window_->show();
     return *window_;
 }

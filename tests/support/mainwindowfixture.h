@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "support/driveroot.h"
 #include "support/messagerecorder.h"
 
@@ -24,14 +24,14 @@ public:
     // The rows of a table as "date|text|amount" lines in rowid order, read from the file.
     QStringList rowsInFile(const char* file, const char* table) const;
 
-    mainwindow::TotPrel& open();
-    mainwindow::TotPrel& window() { return *window_; }
+    mainwindow::MainWindow& open();
+    mainwindow::MainWindow& window() { return *window_; }
 
     DriveRoot drive;
     MessageRecorder messages;
 
 private:
-    std::unique_ptr<mainwindow::TotPrel> window_;
+    std::unique_ptr<mainwindow::MainWindow> window_;
 };
 
 // Clicks the cell (row, column) of a grid's view.

@@ -7,7 +7,7 @@
 // --preview the preview window of the deposits report. --dark puts a dark desktop palette under
 // the window, as a dark theme would. The locale and the scale come from the environment, as for
 // the program; tools/screenshots.sh sets them.
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/monthcalendar.h"
 #include "platform/controls/toolkittranslations.h"
 #include "platform/core/displayformat.h"
@@ -87,19 +87,19 @@ int main(int argc, char** argv)
     if (!tools::prepareData(options, kToday))
         return fail("dati di esempio non creati");
 
-    mainwindow::TotPrel window;
+    mainwindow::MainWindow window;
     window.move(0, 0);
     window.show();
     // The sample data end at a fixed day; the calendar shows that day's month.
-    window.Calendario->setValue(kToday);
-    QTableView* deposits = window.DBGrid1->view();
+    window.calendar->setValue(kToday);
+    QTableView* deposits = window.depositsGrid->view();
     QTest::mouseClick(deposits->viewport(), Qt::LeftButton, {},
                       QPoint(60, deposits->viewport()->height() / 2));
     QApplication::processEvents();
 
     QPixmap picture;
     if (preview) {
-        window.Command1->click();
+        window.printAllButton->click();
         QApplication::processEvents();
         auto* shown = qobject_cast<platform::ReportPreview*>([] {
             for (QWidget* w : QApplication::topLevelWidgets())

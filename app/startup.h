@@ -4,7 +4,7 @@
 
 namespace mainwindow
 {
-class TotPrel;
+class MainWindow;
 }
 
 namespace app
@@ -12,7 +12,7 @@ namespace app
 
 // The program's start-up: checks that the data and the password setting are in place, asks for the
 // access password and, once it is accepted, opens the main window.
-struct Modulo1 {
+struct Startup {
     // The program takes no command line options: argv[0] alone reaches the toolkit.
     static int main(int argc, char** argv);
 
@@ -22,7 +22,7 @@ struct Modulo1 {
     // gives exit code 1), the login shown modally and, only once it is accepted, the main window
     // shown, which holds the lock for its life. Null when the program is to end at once, with
     // *exitCode telling how; the main window is then never created.
-    static std::unique_ptr<mainwindow::TotPrel> startUp(int* exitCode);
+    static std::unique_ptr<mainwindow::MainWindow> startUp(int* exitCode);
 };
 
 } // namespace app

@@ -31,58 +31,58 @@ class LedgerFind;
 // Every handler runs to its end on the user-interface thread; code that sets a label's caption or
 // selects an account button runs that control's handler before the statement returns. A failure
 // is shown as a message box and the window goes on; nothing the user typed is lost.
-class TotPrel : public platform::Form
+class MainWindow : public platform::Form
 {
     Q_OBJECT
 public:
     // Builds the window and runs its load: the data folder becomes the current directory and the
     // first account is selected, so the window first shows with that account in place.
-    explicit TotPrel(QWidget* parent = nullptr);
-    ~TotPrel() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Brings the date labels, the totals, the balance, the grid layout, numeroConto and the account
-    // caption up to date for the account whose file Data1 holds.
+    // caption up to date for the account whose file depositsSource holds.
     void visualizza();
 
     StateRecord state;
 
-    // The controls, by the names the handlers use.
-    platform::Shape* Shape1 = nullptr;
-    platform::Shape* Shape2 = nullptr;
-    platform::DataGrid* DBGrid1 = nullptr;
-    platform::DataGrid* DBGrid2 = nullptr;
-    platform::MonthCalendar* Calendario = nullptr;
-    platform::OptionButton* Option1 = nullptr;
-    platform::OptionButton* Option2 = nullptr;
-    platform::OptionButton* Option3 = nullptr;
-    platform::Label* Label1 = nullptr;
-    platform::Label* Label10 = nullptr;
-    platform::Label* TotVers = nullptr;
-    platform::Label* Label6 = nullptr;
-    platform::Label* Label2 = nullptr;
-    platform::Label* Label12 = nullptr;
-    // The withdrawals total box; its layout name is the window's own, which C++ keeps for the
-    // class.
-    platform::Label* TotPrelLabel = nullptr;
-    platform::Label* Label7 = nullptr;
-    QPushButton* Command3 = nullptr;
-    platform::Label* Label3 = nullptr;
-    platform::Label* Label11 = nullptr;
-    platform::Label* SalD = nullptr;
-    platform::Label* Label8 = nullptr;
-    QPushButton* Command2 = nullptr;
-    platform::TextBox* Text1 = nullptr;
-    QPushButton* ok = nullptr;
-    QPushButton* Command1 = nullptr;
-    platform::Label* Label9 = nullptr;
-    platform::Label* Label4 = nullptr;
-    platform::Label* Label5 = nullptr;
-    platform::ImageControl* OpenWings = nullptr;
-    platform::ImageControl* Main = nullptr;
-    platform::ImageControl* CloseWings = nullptr;
-    platform::DataSource* Data1 = nullptr;
-    platform::DataSource* Data2 = nullptr;
-    platform::ReportEngine* Report1 = nullptr;
+    // The controls, named by role; each keeps its layout name as its objectName, by which the
+    // tests and the layout table find it.
+    platform::Shape* depositsHighlight = nullptr;
+    platform::Shape* withdrawalsHighlight = nullptr;
+    platform::DataGrid* depositsGrid = nullptr;
+    platform::DataGrid* withdrawalsGrid = nullptr;
+    platform::MonthCalendar* calendar = nullptr;
+    platform::OptionButton* account1Button = nullptr;
+    platform::OptionButton* account2Button = nullptr;
+    platform::OptionButton* account3Button = nullptr;
+    platform::Label* depositsTotalCaption = nullptr;
+    platform::Label* depositsEuroSign = nullptr;
+    platform::Label* depositsTotal = nullptr;
+    platform::Label* depositsLire = nullptr;
+    platform::Label* withdrawalsTotalCaption = nullptr;
+    platform::Label* withdrawalsEuroSign = nullptr;
+    // The withdrawals total box, objectName "TotPrel".
+    platform::Label* withdrawalsTotal = nullptr;
+    platform::Label* withdrawalsLire = nullptr;
+    QPushButton* quickWithdrawalButton = nullptr;
+    platform::Label* balanceCaption = nullptr;
+    platform::Label* balanceEuroSign = nullptr;
+    platform::Label* balance = nullptr;
+    platform::Label* balanceLire = nullptr;
+    QPushButton* printFromButton = nullptr;
+    platform::TextBox* printFromBox = nullptr;
+    QPushButton* printFromOkButton = nullptr;
+    QPushButton* printAllButton = nullptr;
+    platform::Label* accountTitle = nullptr;
+    platform::Label* todayDate = nullptr;
+    platform::Label* todayWeekday = nullptr;
+    platform::ImageControl* openWingsImage = nullptr;
+    platform::ImageControl* exitImage = nullptr;
+    platform::ImageControl* closeWingsImage = nullptr;
+    platform::DataSource* depositsSource = nullptr;
+    platform::DataSource* withdrawalsSource = nullptr;
+    platform::ReportEngine* reportEngine = nullptr;
     ExitAnimation* exitAnimation = nullptr;
     // Ctrl+F, F3 and Shift+F3 in the grids.
     LedgerFind* ledgerFind = nullptr;
@@ -99,10 +99,18 @@ protected:
 
 private:
     void buildLayout();
+    void buildHighlights();
+    void buildTotalsBlock();
+    void buildHiddenControls();
     void buildGrids();
+    void buildCalendar();
+    void buildAccountButtons();
+    void buildQuickWithdrawalButton();
+    void buildPrintControls();
+    void buildDataSources();
     void connectHandlers();
 
-    void Form_Load();
+    void load();
     void selectAccount(int index);
     void showAccountButton(int index);
     // Both ledgers of an account file, read and not yet shown.
@@ -117,13 +125,13 @@ private:
     void depositsRecomputation();
     void withdrawalsRecomputation();
     void showBalance();
-    void TotVers_Change();
-    void TotPrel_Change();
-    void SalD_Change();
+    void showDepositsLire();
+    void showWithdrawalsLire();
+    void showBalanceLire();
 
     // Ledger grids.
-    void DBGrid1_Click();
-    void DBGrid2_Click();
+    void selectDepositsGrid();
+    void selectWithdrawalsGrid();
     void sortLedger(platform::DataGrid* grid, platform::DataSource* source, bool& toggle,
                     const QString& queryPrefix, int column);
     void layoutGrid(platform::DataGrid* grid);
@@ -142,15 +150,15 @@ private:
     void rereadFromFile(platform::DataGrid* dropping);
 
     // Calendar entry and quick withdrawal.
-    void Calendario_DateClick();
-    void Label4_Click();
-    void Text1_Click();
-    void Command3_Click();
+    void enterCalendarDate();
+    void showTodayInCalendar();
+    void targetPrintFromBox();
+    void fillQuickWithdrawal();
 
     // Printing.
-    void Command1_Click();
-    void Command2_Click();
-    void ok_Click();
+    void printWholeLedger();
+    void showPrintFromBox();
+    void printFromDate();
     bool commitLedgerToPrint();
 
     // The end of the exit flight: a row still in edit is written when it fits, and dropped

@@ -1,4 +1,4 @@
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 
 #include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
@@ -35,34 +35,34 @@ const QString kLirePattern = QStringLiteral("#,##0");
 
 } // namespace
 
-TotPrel::TotPrel(QWidget* parent) : platform::Form(parent)
+MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
 {
     buildLayout();
-    Report1 = new platform::ReportEngine(this);
-    Report1->setObjectName(QStringLiteral("Report1"));
+    reportEngine = new platform::ReportEngine(this);
+    reportEngine->setObjectName(QStringLiteral("Report1"));
     exitAnimation = new ExitAnimation(
-        *Main, *CloseWings, *OpenWings, [this] { endAfterFlight(); }, this);
-    ExitAnimation::setUpImages(*Main, *CloseWings, *OpenWings);
+        *exitImage, *closeWingsImage, *openWingsImage, [this] { endAfterFlight(); }, this);
+    ExitAnimation::setUpImages(*exitImage, *closeWingsImage, *openWingsImage);
     connectHandlers();
     ledgerFind = new LedgerFind(*this);
-    Form_Load();
+    load();
 }
 
-TotPrel::~TotPrel() = default;
+MainWindow::~MainWindow() = default;
 
-void TotPrel::connectHandlers()
+void MainWindow::connectHandlers()
 {
-    connect(Option1, &platform::OptionButton::click, this, [this] { selectAccount(0); });
-    connect(Option2, &platform::OptionButton::click, this, [this] { selectAccount(1); });
-    connect(Option3, &platform::OptionButton::click, this, [this] { selectAccount(2); });
+    connect(account1Button, &platform::OptionButton::click, this, [this] { selectAccount(0); });
+    connect(account2Button, &platform::OptionButton::click, this, [this] { selectAccount(1); });
+    connect(account3Button, &platform::OptionButton::click, this, [this] { selectAccount(2); });
 
-    connect(TotVers, &platform::Label::change, this, &TotPrel::TotVers_Change);
-    connect(TotPrelLabel, &platform::Label::change, this, &TotPrel::TotPrel_Change);
-    connect(SalD, &platform::Label::change, this, &TotPrel::SalD_Change);
+    connect(depositsTotal, &platform::Label::change, this, &MainWindow::showDepositsLire);
+    connect(withdrawalsTotal, &platform::Label::change, this, &MainWindow::showWithdrawalsLire);
+    connect(balance, &platform::Label::change, this, &MainWindow::showBalanceLire);
 
-    connect(DBGrid1, &platform::DataGrid::click, this, &TotPrel::DBGrid1_Click);
-    connect(DBGrid2, &platform::DataGrid::click, this, &TotPrel::DBGrid2_Click);
-    for (platform::DataGrid* grid : {DBGrid1, DBGrid2}) {
+    connect(depositsGrid, &platform::DataGrid::click, this, &MainWindow::selectDepositsGrid);
+    connect(withdrawalsGrid, &platform::DataGrid::click, this, &MainWindow::selectWithdrawalsGrid);
+    for (platform::DataGrid* grid : {depositsGrid, withdrawalsGrid}) {
         connect(grid, &platform::DataGrid::afterUpdate, this, [this, grid] {
             if (!rereadIfChangedElsewhere(grid))
                 ledgerRecomputation(grid);
@@ -74,48 +74,48 @@ void TotPrel::connectHandlers()
         connect(grid, &platform::DataGrid::error, this,
                 [this, grid](const platform::Error& error) { ledgerWriteRefused(grid, error); });
     }
-    connect(DBGrid1, &platform::DataGrid::headClick, this, [this](int column) {
-        sortLedger(DBGrid1, Data1, state.ordineVers,
+    connect(depositsGrid, &platform::DataGrid::headClick, this, [this](int column) {
+        sortLedger(depositsGrid, depositsSource, state.ordineVers,
                    QStringLiteral(" Select * from Versamenti Order By "), column);
     });
-    connect(DBGrid2, &platform::DataGrid::headClick, this, [this](int column) {
-        sortLedger(DBGrid2, Data2, state.ordinePrel,
+    connect(withdrawalsGrid, &platform::DataGrid::headClick, this, [this](int column) {
+        sortLedger(withdrawalsGrid, withdrawalsSource, state.ordinePrel,
                    QStringLiteral(" Select * from Prelievi Order By "), column);
     });
 
-    connect(Calendario, &platform::MonthCalendar::dateClick, this, &TotPrel::Calendario_DateClick);
-    connect(Label4, &platform::Label::clicked, this, &TotPrel::Label4_Click);
-    connect(Text1, &platform::TextBox::clicked, this, &TotPrel::Text1_Click);
-    connect(Command3, &QPushButton::clicked, this, &TotPrel::Command3_Click);
+    connect(calendar, &platform::MonthCalendar::dateClick, this, &MainWindow::enterCalendarDate);
+    connect(todayDate, &platform::Label::clicked, this, &MainWindow::showTodayInCalendar);
+    connect(printFromBox, &platform::TextBox::clicked, this, &MainWindow::targetPrintFromBox);
+    connect(quickWithdrawalButton, &QPushButton::clicked, this, &MainWindow::fillQuickWithdrawal);
 
-    connect(Command1, &QPushButton::clicked, this, &TotPrel::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &TotPrel::Command2_Click);
-    connect(ok, &QPushButton::clicked, this, &TotPrel::ok_Click);
+    connect(printAllButton, &QPushButton::clicked, this, &MainWindow::printWholeLedger);
+    connect(printFromButton, &QPushButton::clicked, this, &MainWindow::showPrintFromBox);
+    connect(printFromOkButton, &QPushButton::clicked, this, &MainWindow::printFromDate);
 
-    connect(Main, &platform::ImageControl::clicked, exitAnimation, &ExitAnimation::run);
+    connect(exitImage, &platform::ImageControl::clicked, exitAnimation, &ExitAnimation::run);
 }
 
-void TotPrel::report(const platform::Error& error)
+void MainWindow::report(const platform::Error& error)
 {
     platform::showError(this, error);
 }
 
-void TotPrel::Form_Load()
+void MainWindow::load()
 {
     if (const auto status = platform::setCurrentDirectory(QLatin1String(ledger::kWindowDataFolder));
         !status) {
         report(status.error());
         return;
     }
-    Option1->setValue(true);
+    account1Button->setValue(true);
 }
 
-struct TotPrel::AccountReading {
+struct MainWindow::AccountReading {
     platform::DataSourceReading deposits;
     platform::DataSourceReading withdrawals;
 };
 
-void TotPrel::selectAccount(int index)
+void MainWindow::selectAccount(int index)
 {
     // What the user typed is written before the ledgers are read again; a row that does not fit
     // keeps the account in view, and its button pressed.
@@ -135,26 +135,26 @@ void TotPrel::selectAccount(int index)
             showNoAccount();
         return;
     }
-    Data2->adopt(std::move(read.value().withdrawals));
-    Data1->adopt(std::move(read.value().deposits));
+    withdrawalsSource->adopt(std::move(read.value().withdrawals));
+    depositsSource->adopt(std::move(read.value().deposits));
     accountInView_ = index;
     showAccountButton(index);
-    Calendario->setValue(QDate::currentDate());
+    calendar->setValue(QDate::currentDate());
     state.cambioLire = 1936.27;
-    Text1->setText(platform::shortDate(QDate::currentDate().addDays(-10)));
+    printFromBox->setText(platform::shortDate(QDate::currentDate().addDays(-10)));
     visualizza();
 }
 
-platform::Result<TotPrel::AccountReading> TotPrel::readAccount(const QString& file)
+platform::Result<MainWindow::AccountReading> MainWindow::readAccount(const QString& file)
 {
     // The ledger check names a missing or misplaced field, which the data sources, knowing only
     // tables, cannot; it reads only, so nothing is written into a file that is not a ledger.
     if (const platform::DatabaseCheck check = ledger::checkLedgerFile(file); !check.ok())
         return check.error;
-    auto withdrawals = Data2->read(file, QString::fromUtf8(ledger::kWithdrawalsTable));
+    auto withdrawals = withdrawalsSource->read(file, QString::fromUtf8(ledger::kWithdrawalsTable));
     if (!withdrawals)
         return withdrawals.error();
-    auto deposits = Data1->read(file, QString::fromUtf8(ledger::kDepositsTable));
+    auto deposits = depositsSource->read(file, QString::fromUtf8(ledger::kDepositsTable));
     if (!deposits)
         return deposits.error();
     return AccountReading{std::move(deposits.value()), std::move(withdrawals.value())};
@@ -162,28 +162,28 @@ platform::Result<TotPrel::AccountReading> TotPrel::readAccount(const QString& fi
 
 // No account could be read yet: empty ledgers and zero totals, nothing bound that could be
 // written, until an account is read.
-void TotPrel::showNoAccount()
+void MainWindow::showNoAccount()
 {
     const QDate today = QDate::currentDate();
-    Label4->setCaption(platform::formatDate(today, QStringLiteral("dd mmmm yyyy")));
-    Label5->setCaption(platform::formatDate(today, QStringLiteral("dddd")));
-    Calendario->setValue(today);
+    todayDate->setCaption(platform::formatDate(today, QStringLiteral("dd mmmm yyyy")));
+    todayWeekday->setCaption(platform::formatDate(today, QStringLiteral("dddd")));
+    calendar->setValue(today);
     state.cambioLire = 1936.27;
-    Text1->setText(platform::shortDate(today.addDays(-10)));
+    printFromBox->setText(platform::shortDate(today.addDays(-10)));
     state.sommaVers = 0.0;
     state.sommaPrel = 0.0;
-    TotVers->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
-    TotPrelLabel->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
+    depositsTotal->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
+    withdrawalsTotal->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
     showBalance();
     state.numeroConto = 0;
-    Label9->setCaption(QString());
+    accountTitle->setCaption(QString());
 }
 
-void TotPrel::showAccountButton(int index)
+void MainWindow::showAccountButton(int index)
 {
-    platform::OptionButton* buttons[] = {Option1, Option2, Option3};
+    platform::OptionButton* buttons[] = {account1Button, account2Button, account3Button};
     // An exclusive group keeps one button pressed; with no account in view (-1) none is.
-    QButtonGroup* group = Option1->group();
+    QButtonGroup* group = account1Button->group();
     if (group)
         group->setExclusive(index >= 0);
     for (int i = 0; i < 3; ++i) {
@@ -194,24 +194,24 @@ void TotPrel::showAccountButton(int index)
         group->setExclusive(true);
 }
 
-void TotPrel::visualizza()
+void MainWindow::visualizza()
 {
     const QDate today = QDate::currentDate();
-    Label4->setCaption(platform::formatDate(today, QStringLiteral("dd mmmm yyyy")));
-    Label5->setCaption(platform::formatDate(today, QStringLiteral("dddd")));
+    todayDate->setCaption(platform::formatDate(today, QStringLiteral("dd mmmm yyyy")));
+    todayWeekday->setCaption(platform::formatDate(today, QStringLiteral("dddd")));
     fullRecomputation();
-    layoutGrid(DBGrid1);
-    layoutGrid(DBGrid2);
-    state.numeroConto = ledger::accountNumber(Data1->databaseName());
-    Label9->setCaption(ledger::accountCaption(state.numeroConto));
-    DBGrid1->setRowHeight(225);
-    DBGrid2->setRowHeight(225);
+    layoutGrid(depositsGrid);
+    layoutGrid(withdrawalsGrid);
+    state.numeroConto = ledger::accountNumber(depositsSource->databaseName());
+    accountTitle->setCaption(ledger::accountCaption(state.numeroConto));
+    depositsGrid->setRowHeight(225);
+    withdrawalsGrid->setRowHeight(225);
 }
 
 // Sets a total to the sum of a ledger's amounts; a ledger that cannot be summed is reported and
 // its total stays 0.
-void TotPrel::sumLedgerInto(ledger::Figure& total, platform::DataSource* source,
-                            const char* amountField)
+void MainWindow::sumLedgerInto(ledger::Figure& total, platform::DataSource* source,
+                               const char* amountField)
 {
     total = 0.0;
     auto sum = ledger::sumLedger(source->recordset(), QString::fromUtf8(amountField));
@@ -221,70 +221,70 @@ void TotPrel::sumLedgerInto(ledger::Figure& total, platform::DataSource* source,
         report(sum.error());
 }
 
-void TotPrel::fullRecomputation()
+void MainWindow::fullRecomputation()
 {
     state.sommaVers = 0.0;
     state.sommaPrel = 0.0;
     state.saldoConto = 0.0;
-    sumLedgerInto(state.sommaVers, Data1, ledger::kDepositsAmount);
-    sumLedgerInto(state.sommaPrel, Data2, ledger::kWithdrawalsAmount);
-    TotVers->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
-    TotPrelLabel->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
+    sumLedgerInto(state.sommaVers, depositsSource, ledger::kDepositsAmount);
+    sumLedgerInto(state.sommaPrel, withdrawalsSource, ledger::kWithdrawalsAmount);
+    depositsTotal->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
+    withdrawalsTotal->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
     showBalance();
 }
 
-void TotPrel::depositsRecomputation()
+void MainWindow::depositsRecomputation()
 {
     state.saldoConto = 0.0;
-    sumLedgerInto(state.sommaVers, Data1, ledger::kDepositsAmount);
-    TotVers->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
+    sumLedgerInto(state.sommaVers, depositsSource, ledger::kDepositsAmount);
+    depositsTotal->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
     showBalance();
 }
 
-void TotPrel::withdrawalsRecomputation()
+void MainWindow::withdrawalsRecomputation()
 {
     state.saldoConto = 0.0;
-    sumLedgerInto(state.sommaPrel, Data2, ledger::kWithdrawalsAmount);
-    TotPrelLabel->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
+    sumLedgerInto(state.sommaPrel, withdrawalsSource, ledger::kWithdrawalsAmount);
+    withdrawalsTotal->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
     showBalance();
 }
 
-void TotPrel::showBalance()
+void MainWindow::showBalance()
 {
     state.saldoConto = ledger::subtract(state.sommaVers, state.sommaPrel);
-    SalD->setCaption(platform::formatNumber(state.saldoConto, kEuroPattern));
+    balance->setCaption(platform::formatNumber(state.saldoConto, kEuroPattern));
     // The colour follows the figure shown, rounded to cents: 0,30 - 0,10 - 0,20 leaves -5.55e-17,
     // which shows as 0,00 and is a balance of zero.
     const bool nonNegative =
         state.saldoConto &&
         !platform::roundedDecimal(*state.saldoConto, 2).startsWith(QLatin1Char('-'));
-    SalD->setBackColor(nonNegative ? kGreen : kRed192);
+    balance->setBackColor(nonNegative ? kGreen : kRed192);
 }
 
-void TotPrel::TotVers_Change()
+void MainWindow::showDepositsLire()
 {
-    Label6->setCaption(
+    depositsLire->setCaption(
         platform::formatNumber(ledger::times(state.cambioLire, state.sommaVers), kLirePattern));
 }
 
-void TotPrel::TotPrel_Change()
+void MainWindow::showWithdrawalsLire()
 {
-    Label7->setCaption(
+    withdrawalsLire->setCaption(
         platform::formatNumber(ledger::times(state.cambioLire, state.sommaPrel), kLirePattern));
 }
 
-void TotPrel::SalD_Change()
+void MainWindow::showBalanceLire()
 {
-    Label8->setCaption(
+    balanceLire->setCaption(
         platform::formatNumber(ledger::times(state.cambioLire, state.saldoConto), kLirePattern));
 }
 
-bool TotPrel::commitPendingEdits()
+bool MainWindow::commitPendingEdits()
 {
-    return commitPendingEdit(DBGrid1) && commitPendingEdit(DBGrid2);
+    return commitPendingEdit(depositsGrid) && commitPendingEdit(withdrawalsGrid);
 }
 
-bool TotPrel::commitPendingEdit(platform::DataGrid* grid)
+bool MainWindow::commitPendingEdit(platform::DataGrid* grid)
 {
     if (!grid->hasPendingEdit())
         return true;
@@ -296,7 +296,7 @@ bool TotPrel::commitPendingEdit(platform::DataGrid* grid)
     return true;
 }
 
-void TotPrel::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!leaving_ && !commitPendingEdits()) {
         event->ignore();
@@ -308,6 +308,6 @@ void TotPrel::closeEvent(QCloseEvent* event)
 }
 
 // Esc must not close the main window behind the user's back: only the close box does.
-void TotPrel::reject() {}
+void MainWindow::reject() {}
 
 } // namespace mainwindow

@@ -18,23 +18,23 @@ namespace app
 
 // The login dialog: asks for the access password and tells the start-up whether it was accepted.
 // Its Load runs in the constructor, so the user-name box is filled before the dialog is shown.
-class frmLogin : public platform::Form
+class LoginDialog : public platform::Form
 {
     Q_OBJECT
 public:
     // The operating system's user-name call; tests pass their own.
     using UserNameCall = int (*)(char* buffer, std::int32_t* count);
 
-    explicit frmLogin(QWidget* parent = nullptr, UserNameCall userName = nullptr);
+    explicit LoginDialog(QWidget* parent = nullptr, UserNameCall userName = nullptr);
 
     // True only once OK has accepted the password; false after Cancel, Esc or the close box.
     bool loginOk = false;
 
-    std::array<platform::Label*, 2> lblLabels{};
-    platform::TextBox* txtUserName = nullptr;
-    platform::TextBox* txtPassword = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    std::array<platform::Label*, 2> labels{};
+    platform::TextBox* userNameBox = nullptr;
+    platform::TextBox* passwordBox = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 protected:
     // Esc presses the cancel button.
@@ -43,9 +43,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Form_Load(UserNameCall userName);
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void load(UserNameCall userName);
+    void checkPassword();
+    void cancel();
 };
 
 } // namespace app

@@ -1,11 +1,11 @@
-#include "app/modulo1.h"
+#include "app/startup.h"
 
 #include "app/datafolderguard.h"
 #include "app/firstrundialog.h"
-#include "app/frmlogin.h"
 #include "app/loginbackup.h"
+#include "app/logindialog.h"
 #include "ledger/startupcheck.h"
-#include "mainwindow/totprel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/controls/displaycheck.h"
 #include "platform/controls/messagebox.h"
 #include "platform/controls/toolkittranslations.h"
@@ -20,7 +20,7 @@
 namespace app
 {
 
-std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
+std::unique_ptr<mainwindow::MainWindow> Startup::startUp(int* exitCode)
 {
     *exitCode = 0;
     const auto refuse = [exitCode](const platform::Error& error) {
@@ -54,20 +54,20 @@ std::unique_ptr<mainwindow::TotPrel> Modulo1::startUp(int* exitCode)
         return nullptr;
     }
 
-    auto login = std::make_unique<frmLogin>();
+    auto login = std::make_unique<LoginDialog>();
     login->exec();
     if (!login->loginOk)
         return nullptr;
     login.reset();
 
-    auto window = std::make_unique<mainwindow::TotPrel>();
+    auto window = std::make_unique<mainwindow::MainWindow>();
     holdLockWith(window.get(), std::move(lock.value()));
     window->show();
     startBackupsAfterLogin(window.get());
     return window;
 }
 
-int Modulo1::main(int argc, char** argv)
+int Startup::main(int argc, char** argv)
 {
     static char fallbackName[] = "gestione-cc";
     char* programArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
