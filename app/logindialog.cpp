@@ -1,5 +1,6 @@
 #include "app/logindialog.h"
 
+#include "platform/controls/bgrcolors.h"
 #include "platform/controls/label.h"
 #include "platform/controls/messagebox.h"
 #include "platform/controls/textbox.h"
@@ -17,7 +18,7 @@ LoginDialog::LoginDialog(QWidget* parent, UserNameCall userName) : platform::For
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Accesso"));
-    setBackColor(0x00C0C0C0);
+    setBackColor(platform::bgr::kSilver);
     setClientSizeTwips(3750, 1590);
 
     for (int i = 0; i < 2; ++i) {

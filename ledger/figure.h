@@ -10,6 +10,10 @@ namespace ledger
 // anything, gives no value.
 using Figure = std::optional<double>;
 
+// Lire per euro: the rate fixed when the lira went into the euro, which the lire equivalents of
+// the totals and the balance are figured at.
+inline constexpr double kLirePerEuro = 1936.27;
+
 inline Figure add(Figure a, Figure b)
 {
     if (!a || !b)

@@ -55,13 +55,15 @@ void MainWindow::layoutGrid(platform::DataGrid* grid)
 {
     if (grid->columnCount() < 3)
         return;
+    using Align = platform::ColumnAlignment;
     struct ColumnLayout {
-        int alignment;
+        Align alignment;
         int width;
         const char* caption;
     };
-    static constexpr ColumnLayout layout[] = {
-        {0, 1150, "Data"}, {0, 5000, "Causale"}, {1, 1360, "Importo"}};
+    static constexpr ColumnLayout layout[] = {{Align::Left, 1150, "Data"},
+                                              {Align::Left, 5000, "Causale"},
+                                              {Align::Right, 1360, "Importo"}};
     for (int i = 0; i < 3; ++i) {
         platform::GridColumn column = grid->columns(i);
         column.setAlignment(layout[i].alignment);

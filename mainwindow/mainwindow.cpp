@@ -1,11 +1,13 @@
 #include "mainwindow/mainwindow.h"
 
 #include "ledger/accounttable.h"
+#include "ledger/figure.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgersum.h"
 #include "ledger/schema.h"
 #include "mainwindow/exitanimation.h"
 #include "mainwindow/ledgerfind.h"
+#include "platform/controls/bgrcolors.h"
 #include "platform/controls/imagecontrol.h"
 #include "platform/controls/label.h"
 #include "platform/controls/messagebox.h"
@@ -28,8 +30,9 @@ namespace mainwindow
 namespace
 {
 
-constexpr unsigned kGreen = 0x0000C000;
-constexpr unsigned kRed192 = 0x000000C0;
+using platform::bgr::kRed192;
+// The balance box's colour for a balance of zero or more.
+constexpr unsigned kGreen = platform::bgr::kGreen192;
 const QString kEuroPattern = QStringLiteral("#,##0.00");
 const QString kLirePattern = QStringLiteral("#,##0");
 
@@ -140,7 +143,7 @@ void MainWindow::selectAccount(int index)
     accountInView_ = index;
     showAccountButton(index);
     calendar->setValue(QDate::currentDate());
-    state.cambioLire = 1936.27;
+    state.cambioLire = ledger::kLirePerEuro;
     printFromBox->setText(platform::shortDate(QDate::currentDate().addDays(-10)));
     visualizza();
 }
@@ -168,7 +171,7 @@ void MainWindow::showNoAccount()
     todayDate->setCaption(platform::formatDate(today, QStringLiteral("dd mmmm yyyy")));
     todayWeekday->setCaption(platform::formatDate(today, QStringLiteral("dddd")));
     calendar->setValue(today);
-    state.cambioLire = 1936.27;
+    state.cambioLire = ledger::kLirePerEuro;
     printFromBox->setText(platform::shortDate(today.addDays(-10)));
     state.sommaVers = 0.0;
     state.sommaPrel = 0.0;

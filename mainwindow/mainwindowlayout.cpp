@@ -3,6 +3,7 @@
 
 #include "ledger/accounttable.h"
 #include "mainwindow/mainwindow.h"
+#include "platform/controls/bgrcolors.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/imagecontrol.h"
 #include "platform/controls/label.h"
@@ -21,11 +22,12 @@ namespace mainwindow
 namespace
 {
 
-constexpr unsigned kWhite = 0x00FFFFFF;
-constexpr unsigned kYellow = 0x0000FFFF;
-constexpr unsigned kGreen = 0x0000C000;
-constexpr unsigned kRed192 = 0x000000C0;
-constexpr unsigned kBlue192 = 0x00C00000;
+using platform::bgr::kBlue192;
+using platform::bgr::kRed192;
+using platform::bgr::kWhite;
+using platform::bgr::kYellow;
+// The deposits total's box.
+constexpr unsigned kGreen = platform::bgr::kGreen192;
 
 QFont sansSerif(double points, bool bold = true)
 {
@@ -61,9 +63,9 @@ platform::Shape* makeHighlight(QWidget* parent, const char* name, int top)
     auto* shape = new platform::Shape(parent);
     shape->setObjectName(QLatin1String(name));
     platform::Form::place(shape, 135, top, 8025, 2850);
-    shape->setBackColor(0x000000FF);
+    shape->setBackColor(platform::bgr::kRed);
     shape->setFillColor(kYellow);
-    shape->setBorderColor(0x00000000);
+    shape->setBorderColor(platform::bgr::kBlack);
     shape->hide();
     return shape;
 }
@@ -98,7 +100,7 @@ platform::ImageControl* makeImage(QWidget* parent, const char* name)
 void MainWindow::buildLayout()
 {
     setWindowTitle(QStringLiteral("Gestione Conto Corrente "));
-    setBackColor(0x00404080);
+    setBackColor(platform::bgr::kBrown);
     setClientSizeTwips(12975, 6255);
 
     // The creation order is the drawing order, and among the windowed controls the tab order.
@@ -182,8 +184,8 @@ void MainWindow::buildAccountButtons()
         button->setObjectName(QLatin1String(ledger::kAccounts[size_t(i)].button));
         button->setText(QString::fromUtf8(ledger::kAccounts[size_t(i)].caption));
         place(button, 11250, 225 + 945 * i, 1590, 780);
-        button->setBackColor(0x00C0C000);
-        button->setForeColor(0x00000000);
+        button->setBackColor(platform::bgr::kCyan192);
+        button->setForeColor(platform::bgr::kBlack);
         button->setFont(sansSerif(12));
         button->setAutoDefault(false);
         button->setVisible(ledger::kAccounts[size_t(i)].visible);
@@ -245,8 +247,8 @@ void MainWindow::buildGrids()
         unsigned back;
     };
     const GridSettings settings[] = {
-        {&depositsGrid, "DBGrid1", 315, "VERSAMENTI", 0x00008000},
-        {&withdrawalsGrid, "DBGrid2", 3285, "PRELIEVI", 0x000000C0},
+        {&depositsGrid, "DBGrid1", 315, "VERSAMENTI", platform::bgr::kGreen128},
+        {&withdrawalsGrid, "DBGrid2", 3285, "PRELIEVI", kRed192},
     };
     for (const GridSettings& s : settings) {
         auto* grid = new platform::DataGrid(this);

@@ -116,8 +116,8 @@ platform::Status runReport(platform::ReportControl& engine, const ReportRequest&
         engine.setReportFileName(*request.reportFileName);
     if (request.selectionFormula)
         engine.setSelectionFormula(*request.selectionFormula);
-    engine.setDestination(0);
-    return engine.setAction(1);
+    engine.setDestination(platform::ReportControl::PreviewWindow);
+    return engine.setAction(platform::ReportControl::RunReport);
 }
 
 } // namespace printing

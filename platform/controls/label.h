@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/controls/bgrcolors.h"
+
 #include <QLabel>
 
 namespace platform
@@ -35,8 +37,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    unsigned int backColor_ = 0x00C0C0C0;
-    unsigned int foreColor_ = 0x00000000;
+    unsigned int backColor_ = bgr::kSilver;
+    unsigned int foreColor_ = bgr::kBlack;
     bool opaque_ = false;
     bool border_ = false;
 };

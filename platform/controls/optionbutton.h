@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/controls/bgrcolors.h"
+
 #include <QPushButton>
 
 namespace platform
@@ -37,8 +39,8 @@ signals:
 private:
     void updateLook();
 
-    unsigned int backColor_ = 0x00C0C0C0;
-    unsigned int foreColor_ = 0x00000000;
+    unsigned int backColor_ = bgr::kSilver;
+    unsigned int foreColor_ = bgr::kBlack;
 };
 
 } // namespace platform

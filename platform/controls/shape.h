@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/controls/bgrcolors.h"
+
 #include <QWidget>
 
 namespace platform
@@ -23,9 +25,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    unsigned int backColor_ = 0x00FFFFFF;
-    unsigned int fillColor_ = 0x00000000;
-    unsigned int borderColor_ = 0x00000000;
+    unsigned int backColor_ = bgr::kWhite;
+    unsigned int fillColor_ = bgr::kBlack;
+    unsigned int borderColor_ = bgr::kBlack;
 };
 
 } // namespace platform

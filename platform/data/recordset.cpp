@@ -263,99 +263,129 @@ Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
 
 // --- converting values for writing ---
 
+namespace
+{
+
+// Text given back exactly as the stored text that does not fit its field's kind: the cell keeps
+// that text, so writing the row leaves it as the file has it.
+std::optional<RecordCell> keptRaw(const QString& text, const QString* storedRaw)
+{
+    if (!storedRaw || text != *storedRaw)
+        return std::nullopt;
+    RecordCell cell;
+    cell.kind = RecordCell::Kind::Raw;
+    cell.text = text.toUtf8();
+    return cell;
+}
+
+// A date written as the file stores it (yyyy-mm-dd) or as the user types it.
+std::optional<QDate> dateFromText(const QString& text)
+{
+    const QByteArray utf8 = text.trimmed().toUtf8();
+    if (const auto day = isoDateToJulianDay(utf8.constData(), int(utf8.size())))
+        return QDate::fromJulianDay(*day);
+    return parseDate(text);
+}
+
+Result<RecordCell> dateCell(const Field& field, const QVariant& value, const QString* storedRaw)
+{
+    RecordCell cell;
+    QDate date;
+    if (value.typeId() == QMetaType::QDate) {
+        date = value.toDate();
+    } else if (value.typeId() == QMetaType::QDateTime) {
+        date = value.toDateTime().date();
+    } else if (isNumberValue(value) || !value.canConvert<QString>()) {
+        return Error{QStringLiteral("La data \"%1\" non è valida.").arg(value.toString()),
+                     QStringLiteral("field %1: type %2")
+                         .arg(field.name, QString::fromUtf8(value.typeName()))};
+    } else {
+        const QString text = value.toString();
+        if (text.trimmed().isEmpty())
+            return cell;
+        if (auto raw = keptRaw(text, storedRaw))
+            return *raw;
+        const auto typed = dateFromText(text);
+        if (!typed)
+            return Error{QStringLiteral("La data \"%1\" non è valida.").arg(text),
+                         QStringLiteral("field %1: not a date").arg(field.name)};
+        date = *typed;
+    }
+    if (!date.isValid())
+        return cell;
+    // Stored as yyyy-mm-dd, which holds years 1 to 9999 only.
+    if (date.year() < 1 || date.year() > 9999)
+        return Error{QStringLiteral("La data \"%1\" non è valida.").arg(shortDate(date)),
+                     QStringLiteral("field %1: year out of range").arg(field.name)};
+    cell.kind = RecordCell::Kind::Date;
+    cell.day = std::int32_t(date.toJulianDay());
+    cell.text = date.toString(Qt::ISODate).toUtf8();
+    return cell;
+}
+
+Result<RecordCell> numberCell(const Field& field, const QVariant& value, const QString* storedRaw)
+{
+    RecordCell cell;
+    double number = 0;
+    if (isNumberValue(value)) {
+        number = value.toDouble();
+    } else {
+        const QString text = value.toString();
+        if (text.trimmed().isEmpty())
+            return cell;
+        if (auto raw = keptRaw(text, storedRaw))
+            return *raw;
+        const auto parsed = parseNumber(text.trimmed());
+        if (!parsed)
+            return Error{QStringLiteral("L'importo \"%1\" non è un numero valido.").arg(text),
+                         QStringLiteral("field %1: not a number").arg(field.name)};
+        number = *parsed;
+    }
+    if (!std::isfinite(number))
+        return Error{
+            QStringLiteral("L'importo \"%1\" non è un numero valido.").arg(value.toString()),
+            QStringLiteral("field %1: not finite").arg(field.name)};
+    // A double keeps every cent exactly up to about ninety thousand billion; an amount of ten
+    // thousand billion or more is a slip of the keys, and would no longer add up to the cent.
+    if (std::fabs(number) >= kLargestAmount)
+        return Error{QStringLiteral("L'importo \"%1\" è troppo grande.")
+                         .arg(isNumberValue(value) ? numberText(number) : value.toString()),
+                     QStringLiteral("field %1: %2 out of range").arg(field.name).arg(number)};
+    cell.kind = RecordCell::Kind::Number;
+    // SQLite stores -0 as 0; memory holds what the file holds.
+    cell.number = number + 0.0;
+    return cell;
+}
+
+Result<RecordCell> textCell(const Field& field, const QVariant& value)
+{
+    RecordCell cell;
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return cell;
+    if (!value.canConvert<QString>())
+        return Error{QStringLiteral("Il valore del campo \"%1\" non è un testo.").arg(field.name),
+                     QStringLiteral("type %1").arg(QString::fromUtf8(value.typeName()))};
+    cell.kind = RecordCell::Kind::Text;
+    cell.text = value.toString().toUtf8();
+    return cell;
+}
+
+} // namespace
+
 Result<RecordCell> RecordSet::Data::convert(int field, const QVariant& value,
                                             const QString* storedRaw) const
 {
-    RecordCell cell;
     if (isNoValue(value))
-        return cell;
+        return RecordCell();
     switch (fields[field].kind) {
-    case FieldKind::Date: {
-        QDate date;
-        if (value.typeId() == QMetaType::QDate) {
-            date = value.toDate();
-        } else if (value.typeId() == QMetaType::QDateTime) {
-            date = value.toDateTime().date();
-        } else if (isNumberValue(value) || !value.canConvert<QString>()) {
-            return Error{QStringLiteral("La data \"%1\" non è valida.").arg(value.toString()),
-                         QStringLiteral("field %1: type %2")
-                             .arg(fields[field].name, QString::fromUtf8(value.typeName()))};
-        } else {
-            const QString text = value.toString();
-            if (text.trimmed().isEmpty())
-                return cell;
-            if (storedRaw && text == *storedRaw) {
-                cell.kind = RecordCell::Kind::Raw;
-                cell.text = text.toUtf8();
-                return cell;
-            }
-            const QByteArray utf8 = text.trimmed().toUtf8();
-            if (const auto day = isoDateToJulianDay(utf8.constData(), int(utf8.size())))
-                date = QDate::fromJulianDay(*day);
-            else if (const auto typed = parseDate(text))
-                date = *typed;
-            else
-                return Error{QStringLiteral("La data \"%1\" non è valida.").arg(text),
-                             QStringLiteral("field %1: not a date").arg(fields[field].name)};
-        }
-        if (!date.isValid())
-            return cell;
-        // Stored as yyyy-mm-dd, which holds years 1 to 9999 only.
-        if (date.year() < 1 || date.year() > 9999)
-            return Error{QStringLiteral("La data \"%1\" non è valida.").arg(shortDate(date)),
-                         QStringLiteral("field %1: year out of range").arg(fields[field].name)};
-        cell.kind = RecordCell::Kind::Date;
-        cell.day = std::int32_t(date.toJulianDay());
-        cell.text = date.toString(Qt::ISODate).toUtf8();
-        return cell;
-    }
-    case FieldKind::Number: {
-        double number = 0;
-        if (isNumberValue(value)) {
-            number = value.toDouble();
-        } else {
-            const QString text = value.toString();
-            if (text.trimmed().isEmpty())
-                return cell;
-            if (storedRaw && text == *storedRaw) {
-                cell.kind = RecordCell::Kind::Raw;
-                cell.text = text.toUtf8();
-                return cell;
-            }
-            const auto parsed = parseNumber(text.trimmed());
-            if (!parsed)
-                return Error{QStringLiteral("L'importo \"%1\" non è un numero valido.").arg(text),
-                             QStringLiteral("field %1: not a number").arg(fields[field].name)};
-            number = *parsed;
-        }
-        if (!std::isfinite(number))
-            return Error{
-                QStringLiteral("L'importo \"%1\" non è un numero valido.").arg(value.toString()),
-                QStringLiteral("field %1: not finite").arg(fields[field].name)};
-        // A double keeps every cent exactly up to about ninety thousand billion; an amount of ten
-        // thousand billion or more is a slip of the keys, and would no longer add up to the cent.
-        if (std::fabs(number) >= kLargestAmount)
-            return Error{
-                QStringLiteral("L'importo \"%1\" è troppo grande.")
-                    .arg(isNumberValue(value) ? numberText(number) : value.toString()),
-                QStringLiteral("field %1: %2 out of range").arg(fields[field].name).arg(number)};
-        cell.kind = RecordCell::Kind::Number;
-        // SQLite stores -0 as 0; memory holds what the file holds.
-        cell.number = number + 0.0;
-        return cell;
-    }
+    case FieldKind::Date:
+        return dateCell(fields[field], value, storedRaw);
+    case FieldKind::Number:
+        return numberCell(fields[field], value, storedRaw);
     case FieldKind::Text:
-        if (value.typeId() == QMetaType::QString && value.toString().isNull())
-            return cell;
-        if (!value.canConvert<QString>())
-            return Error{QStringLiteral("Il valore del campo \"%1\" non è un testo.")
-                             .arg(fields[field].name),
-                         QStringLiteral("type %1").arg(QString::fromUtf8(value.typeName()))};
-        cell.kind = RecordCell::Kind::Text;
-        cell.text = value.toString().toUtf8();
-        return cell;
+        return textCell(fields[field], value);
     }
-    return cell;
+    return RecordCell();
 }
 
 Result<std::vector<RecordCell>> RecordSet::Data::convertRow(const QVector<QVariant>& values,

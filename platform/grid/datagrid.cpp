@@ -3,6 +3,7 @@
 #include "griddelegate_p.h"
 #include "gridrowheader_p.h"
 #include "gridview_p.h"
+#include "platform/controls/bgrcolors.h"
 #include "platform/controls/twips.h"
 #include "platform/core/displayformat.h"
 #include "platform/data/datasource.h"
@@ -24,6 +25,8 @@ namespace
 
 // The width of a column the layout has not sized (the grid chooses).
 constexpr int kDefaultColumnPixels = 100;
+// A row's height beyond its font's line, until the layout sets one.
+constexpr int kRowPaddingPixels = 6;
 
 } // namespace
 
@@ -68,6 +71,17 @@ struct DataGrid::Impl final : GridViewHost {
     RecordSet* recordset() const { return model->recordSet(); }
     QModelIndex current() const { return view->currentIndex(); }
     void repaintSelectors() const { rowHeader->viewport()->update(); }
+
+    // The parts of the grid, made by the constructor one after the other.
+    void buildCaptionBar(QVBoxLayout* layout);
+    void buildView(QVBoxLayout* layout);
+    void buildRowHeader();
+    void buildDelegate();
+    void buildModel();
+    void buildColumnHeader();
+    void paintHeadersAsButtons();
+    GridRowHeader::Mark markOf(int row) const;
+    void headerClicked(int section);
 
     void bind(RecordSet* recordset, QVector<GridColumnSettings> columns);
     void onCursorWalkEnded();
@@ -329,6 +343,119 @@ void DataGrid::Impl::setCellText(int column, const QVariant& value)
     repaintSelectors();
 }
 
+// --- the grid's parts, built in this order by the constructor ----------------------------------
+
+void DataGrid::Impl::buildCaptionBar(QVBoxLayout* layout)
+{
+    captionBar = new QLabel(q);
+    captionBar->setAlignment(Qt::AlignCenter);
+    captionBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    captionBar->setAutoFillBackground(true);
+    captionBar->setBackgroundRole(QPalette::Button);
+    captionBar->setForegroundRole(QPalette::ButtonText);
+    captionBar->hide();
+    layout->addWidget(captionBar);
+}
+
+void DataGrid::Impl::buildView(QVBoxLayout* layout)
+{
+    view = new GridView(this, q);
+    view->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(view);
+    // Focus given to the grid (the window sends the user back to a row that did not fit) goes
+    // where the keys are handled.
+    q->setFocusProxy(view);
+}
+
+void DataGrid::Impl::buildRowHeader()
+{
+    rowHeader = new GridRowHeader(this, view);
+    view->setVerticalHeader(rowHeader);
+    rowHeader->setMarkSource([this](int row) { return markOf(row); });
+    rowHeader->setRowHeightHandler([this](int pixels) {
+        rowHeightTwips = pixelsToTwips(pixels);
+        applyRowHeight(pixels);
+    });
+}
+
+GridRowHeader::Mark DataGrid::Impl::markOf(int row) const
+{
+    using Mark = GridRowHeader::Mark;
+    const QLineEdit* editor = delegate->openEditor();
+    if (row == model->pendingRow() ||
+        (editor && editor->isModified() && delegate->editorIndex().row() == row))
+        return Mark::Editing;
+    if (row == current().row())
+        return Mark::Current;
+    if (model->isNewRowLine(row))
+        return Mark::NewRow;
+    return Mark::None;
+}
+
+void DataGrid::Impl::buildDelegate()
+{
+    delegate = new GridDelegate(q);
+    view->setItemDelegate(delegate);
+    delegate->setEditedHandler([this] { repaintSelectors(); });
+    view->setEditorTracker([this]() -> QWidget* { return delegate->openEditor(); });
+}
+
+void DataGrid::Impl::buildModel()
+{
+    model = new RecordSetModel(q);
+    view->setModel(model);
+    view->setShowGrid(false);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, q, [this] { repaintSelectors(); });
+}
+
+void DataGrid::Impl::buildColumnHeader()
+{
+    QHeaderView* header = view->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setHighlightSections(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    // A header press must not select a column: that would move the current cell past the row
+    // write. A click only reports the column.
+    QObject::disconnect(header, &QHeaderView::sectionPressed, view, nullptr);
+    QObject::disconnect(header, &QHeaderView::sectionEntered, view, nullptr);
+    QObject::connect(header, &QHeaderView::sectionClicked, q,
+                     [this](int section) { headerClicked(section); });
+    QObject::connect(header, &QHeaderView::sectionResized, q, [this](int section, int, int size) {
+        if (applyingWidths || section >= model->columnCount())
+            return;
+        changeColumn(section, [&](GridColumnSettings& c) { c.widthTwips = pixelsToTwips(size); });
+    });
+}
+
+void DataGrid::Impl::headerClicked(int section)
+{
+    HandlingScope scope(this);
+    view->flushEditor();
+    if (model->hasPendingEdit()) {
+        if (const Status written = writePending(); !written) {
+            reportFailure(written.error());
+            return;
+        }
+    }
+    emit q->headClick(section);
+}
+
+// Past the last column and below the last row the headers show the button face, whatever colour
+// the window around the grid has.
+void DataGrid::Impl::paintHeadersAsButtons()
+{
+    for (QHeaderView* h : {view->horizontalHeader(), static_cast<QHeaderView*>(rowHeader)}) {
+        QPalette palette = h->palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+        h->setPalette(palette);
+        h->viewport()->setBackgroundRole(QPalette::Button);
+        h->viewport()->setAutoFillBackground(true);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 QString GridColumn::caption() const
@@ -364,12 +491,20 @@ void GridColumn::setWidth(int twips)
 
 int GridColumn::alignment() const
 {
-    return index_ < grid_->columnCount() ? grid_->d_->model->column(index_).alignment : 0;
+    const ColumnAlignment alignment = index_ < grid_->columnCount()
+                                          ? grid_->d_->model->column(index_).alignment
+                                          : ColumnAlignment::Left;
+    return int(alignment);
+}
+
+void GridColumn::setAlignment(ColumnAlignment alignment)
+{
+    grid_->d_->changeColumn(index_, [&](GridColumnSettings& c) { c.alignment = alignment; });
 }
 
 void GridColumn::setAlignment(int alignment)
 {
-    grid_->d_->changeColumn(index_, [&](GridColumnSettings& c) { c.alignment = alignment; });
+    setAlignment(ColumnAlignment(alignment));
 }
 
 QString GridColumn::numberFormat() const
@@ -402,100 +537,23 @@ void GridColumn::setText(const QVariant& value)
 
 DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d_(std::make_unique<Impl>(this))
 {
-    auto* d = d_.get();
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
 
-    d->captionBar = new QLabel(this);
-    d->captionBar->setAlignment(Qt::AlignCenter);
-    d->captionBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    d->captionBar->setAutoFillBackground(true);
-    d->captionBar->setBackgroundRole(QPalette::Button);
-    d->captionBar->setForegroundRole(QPalette::ButtonText);
-    d->captionBar->hide();
-    layout->addWidget(d->captionBar);
+    d_->buildCaptionBar(layout);
+    d_->buildView(layout);
+    d_->buildRowHeader();
+    d_->buildDelegate();
+    d_->buildModel();
+    d_->buildColumnHeader();
+    d_->paintHeadersAsButtons();
 
-    d->view = new GridView(d, this);
-    d->view->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(d->view);
-    // Focus given to the grid (the window sends the user back to a row that did not fit) goes
-    // where the keys are handled.
-    setFocusProxy(d->view);
-
-    d->rowHeader = new GridRowHeader(d, d->view);
-    d->view->setVerticalHeader(d->rowHeader);
-    d->rowHeader->setMarkSource([d](int row) {
-        using Mark = GridRowHeader::Mark;
-        const QLineEdit* editor = d->delegate->openEditor();
-        if (row == d->model->pendingRow() ||
-            (editor && editor->isModified() && d->delegate->editorIndex().row() == row))
-            return Mark::Editing;
-        if (row == d->current().row())
-            return Mark::Current;
-        if (d->model->isNewRowLine(row))
-            return Mark::NewRow;
-        return Mark::None;
-    });
-    d->rowHeader->setRowHeightHandler([d](int pixels) {
-        d->rowHeightTwips = pixelsToTwips(pixels);
-        d->applyRowHeight(pixels);
-    });
-
-    d->delegate = new GridDelegate(this);
-    d->view->setItemDelegate(d->delegate);
-    d->delegate->setEditedHandler([d] { d->repaintSelectors(); });
-    d->view->setEditorTracker([d]() -> QWidget* { return d->delegate->openEditor(); });
-
-    d->model = new RecordSetModel(this);
-    d->view->setModel(d->model);
-    d->view->setShowGrid(false);
-
-    QHeaderView* header = d->view->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(false);
-    header->setHighlightSections(false);
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(false);
-    header->setDefaultAlignment(Qt::AlignCenter);
-    // Past the last column and below the last row the headers show the button face, whatever
-    // colour the window around the grid has.
-    for (QHeaderView* h : {header, static_cast<QHeaderView*>(d->rowHeader)}) {
-        QPalette palette = h->palette();
-        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-        h->setPalette(palette);
-        h->viewport()->setBackgroundRole(QPalette::Button);
-        h->viewport()->setAutoFillBackground(true);
-    }
-    // A header press must not select a column: that would move the current cell past the row
-    // write. A click only reports the column.
-    QObject::disconnect(header, &QHeaderView::sectionPressed, d->view, nullptr);
-    QObject::disconnect(header, &QHeaderView::sectionEntered, d->view, nullptr);
-    connect(header, &QHeaderView::sectionClicked, this, [d](int section) {
-        HandlingScope scope(d);
-        d->view->flushEditor();
-        if (d->model->hasPendingEdit()) {
-            if (const Status written = d->writePending(); !written) {
-                d->reportFailure(written.error());
-                return;
-            }
-        }
-        emit d->q->headClick(section);
-    });
-    connect(header, &QHeaderView::sectionResized, this, [d](int section, int, int size) {
-        if (d->applyingWidths || section >= d->model->columnCount())
-            return;
-        d->changeColumn(section,
-                        [&](GridColumnSettings& c) { c.widthTwips = pixelsToTwips(size); });
-    });
-    connect(d->model, &QAbstractItemModel::dataChanged, this, [d] { d->repaintSelectors(); });
-
-    setBackColor(0x00FFFFFF);
-    setForeColor(0x00000000);
-    d->applyRowHeight(d->view->fontMetrics().height() + 6);
+    setBackColor(bgr::kWhite);
+    setForeColor(bgr::kBlack);
+    d_->applyRowHeight(d_->view->fontMetrics().height() + kRowPaddingPixels);
 }
 
 DataGrid::~DataGrid()
@@ -660,7 +718,7 @@ void DataGrid::setCellFont(const QFont& font)
     auto* d = d_.get();
     d->view->setFont(font);
     if (d->rowHeightTwips < 0)
-        d->applyRowHeight(QFontMetrics(font).height() + 6);
+        d->applyRowHeight(QFontMetrics(font).height() + kRowPaddingPixels);
 }
 
 void DataGrid::setHeadFont(const QFont& font)

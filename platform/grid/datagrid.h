@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/result.h"
+#include "platform/grid/columnalignment.h"
 
 #include <QFrame>
 #include <QString>
@@ -24,8 +25,10 @@ public:
     // Width in twips.
     int width() const;
     void setWidth(int twips);
-    // 0 left, 1 right, 2 centre.
+    // The alignment as the layouts number it: a ColumnAlignment value, or the number set.
     int alignment() const;
+    void setAlignment(ColumnAlignment alignment);
+    // A number of the layouts, a ColumnAlignment value (another number shows as Left).
     void setAlignment(int alignment);
     // A display pattern of displayformat.h ("#,##0.00"); empty shows the value as the locale
     // writes it.

@@ -10,16 +10,17 @@ namespace platform
 namespace
 {
 
-Qt::Alignment toQtAlignment(int alignment)
+Qt::Alignment toQtAlignment(ColumnAlignment alignment)
 {
     switch (alignment) {
-    case 1:
+    case ColumnAlignment::Right:
         return Qt::AlignRight | Qt::AlignVCenter;
-    case 2:
+    case ColumnAlignment::Centre:
         return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
+    case ColumnAlignment::Left:
+        break;
     }
+    return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 // Typed text to a value of the field's kind. Empty text is no value.

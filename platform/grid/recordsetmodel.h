@@ -2,6 +2,7 @@
 
 #include "platform/core/result.h"
 #include "platform/data/recordset.h"
+#include "platform/grid/columnalignment.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -18,8 +19,7 @@ struct GridColumnSettings {
     QString caption;
     // Width in twips; -1 leaves the width to the grid.
     int widthTwips = -1;
-    // 0 left, 1 right, 2 centre.
-    int alignment = 0;
+    ColumnAlignment alignment = ColumnAlignment::Left;
     QString numberFormat;
 };
 

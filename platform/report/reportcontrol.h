@@ -9,10 +9,15 @@ namespace platform
 {
 
 // What window code sets on a report engine: members keep their values from one run to the next
-// until set again, and setAction(1) runs the report with the members as they stand.
+// until set again, and setAction(RunReport) runs the report with the members as they stand.
 class ReportControl
 {
 public:
+    // What setAction does; the values are the numbers the window code has always passed.
+    enum Action : std::int16_t { NoAction = 0, RunReport = 1 };
+    // Where a run's output goes.
+    enum Destination : std::int32_t { PreviewWindow = 0 };
+
     virtual ~ReportControl() = default;
 
     // The preview window's size and place on the screen, in screen pixels.
@@ -25,10 +30,11 @@ public:
     virtual void setReportFileName(const QString& programPath) = 0;
     // The record-selection formula of the next run (formula.h); empty selects every record.
     virtual void setSelectionFormula(const QString& formula) = 0;
-    // Where the output goes: 0, the preview window on screen.
+    // Where the output goes: PreviewWindow, on screen, is the one there is.
     virtual void setDestination(std::int32_t destination) = 0;
 
-    // 1 runs the report; 0 does nothing. A failed run changes nothing and says why.
+    // RunReport runs the report; NoAction does nothing; any other number is refused. A failed
+    // run changes nothing and says why.
     virtual Status setAction(std::int16_t action) = 0;
 };
 

@@ -7,22 +7,15 @@
 namespace platform
 {
 
-namespace
-{
-
-constexpr std::int32_t kPreviewWindow = 0;
-
-} // namespace
-
 ReportEngine::ReportEngine(QObject* parent) : QObject(parent) {}
 
 ReportEngine::~ReportEngine() = default;
 
 Status ReportEngine::setAction(std::int16_t action)
 {
-    if (action == 0)
+    if (action == NoAction)
         return {};
-    if (action != 1)
+    if (action != RunReport)
         return Error{QStringLiteral("Comando di stampa %1 non previsto.").arg(action),
                      QStringLiteral("report action %1 is not 0 or 1").arg(action)};
     return run();
@@ -30,7 +23,7 @@ Status ReportEngine::setAction(std::int16_t action)
 
 Status ReportEngine::run()
 {
-    if (destination_ != kPreviewWindow)
+    if (destination_ != PreviewWindow)
         return Error{QStringLiteral("Destinazione di stampa %1 non prevista: la stampa va "
                                     "soltanto nella finestra di anteprima (0).")
                          .arg(destination_),

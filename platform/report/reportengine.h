@@ -44,7 +44,7 @@ public:
     QString selectionFormula() const { return selectionFormula_; }
     std::int32_t destination() const { return destination_; }
 
-    // Runs the report with the members as they stand. Destination 0 opens the preview window,
+    // Runs the report with the members as they stand. PreviewWindow opens the preview window,
     // non-modal, at the members' place and size (or brings it back with the new report).
     Status run();
 
@@ -65,7 +65,7 @@ private:
     std::int16_t windowTop_ = 0;
     QString reportFileName_;
     QString selectionFormula_;
-    std::int32_t destination_ = 0;
+    std::int32_t destination_ = PreviewWindow;
     QDate printDate_;
     std::unique_ptr<ReportPreview> preview_;
 };

@@ -122,6 +122,149 @@ std::optional<QString> parseSort(const QString& value, ReportSortKey* key)
     return std::nullopt;
 }
 
+// Reads a template a line at a time, keeping what it has read so far for the checks that span
+// lines: settings that appear once, the columns a total or a second column is checked against.
+class TemplateParser
+{
+public:
+    // The fault of one line, if any. Blank lines and comments are skipped.
+    std::optional<QString> readLine(const QString& line)
+    {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            return std::nullopt;
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (eq < 0)
+            return QStringLiteral("manca «=»: ogni riga è chiave = valore");
+        const QString written = line.left(eq).trimmed();
+        const QString key = written.toLower();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (!sawVersion_ && key != QLatin1String("report"))
+            return QStringLiteral("il modello deve iniziare con «report = 1»");
+        if (key == QLatin1String("report"))
+            return readVersion(key, value);
+        if (key == QLatin1String("title"))
+            return readSetting(key, value, &sawTitle_, &report_.title);
+        if (key == QLatin1String("database"))
+            return readDatabase(key, value);
+        if (key == QLatin1String("table"))
+            return readSetting(key, value, &sawTable_, &report_.table);
+        if (key == QLatin1String("column"))
+            return readColumn(value);
+        if (key == QLatin1String("sort"))
+            return readSort(value);
+        if (key == QLatin1String("total"))
+            return readTotal(value);
+        return QStringLiteral("chiave «%1» sconosciuta").arg(written);
+    }
+
+    // The fault of the template as a whole once every line is read: a required setting missing.
+    std::optional<QString> missingSetting() const
+    {
+        if (!sawVersion_)
+            return QStringLiteral("il modello è vuoto: manca «report = 1»");
+        if (!sawTitle_)
+            return QStringLiteral("manca «title»");
+        if (!sawDatabase_)
+            return QStringLiteral("manca «database»");
+        if (!sawTable_)
+            return QStringLiteral("manca «table»");
+        if (report_.columns.isEmpty())
+            return QStringLiteral("manca almeno una «column»");
+        return std::nullopt;
+    }
+
+    const ReportTemplate& report() const { return report_; }
+
+private:
+    // A setting that appears once, with a value.
+    static std::optional<QString> once(const QString& key, const QString& value, bool* seen)
+    {
+        if (*seen)
+            return QStringLiteral("«%1» compare due volte").arg(key);
+        *seen = true;
+        if (value.isEmpty())
+            return QStringLiteral("«%1» senza valore").arg(key);
+        return std::nullopt;
+    }
+
+    std::optional<QString> readVersion(const QString& key, const QString& value)
+    {
+        if (auto problem = once(key, value, &sawVersion_))
+            return problem;
+        if (value != QLatin1String("1"))
+            return QStringLiteral("versione del modello «%1» non prevista (attesa 1)").arg(value);
+        return std::nullopt;
+    }
+
+    std::optional<QString> readSetting(const QString& key, const QString& value, bool* seen,
+                                       QString* setting)
+    {
+        *setting = value;
+        return once(key, value, seen);
+    }
+
+    std::optional<QString> readDatabase(const QString& key, const QString& value)
+    {
+        report_.database = value;
+        if (auto problem = once(key, value, &sawDatabase_))
+            return problem;
+        return checkDatabase(value);
+    }
+
+    std::optional<QString> readColumn(const QString& value)
+    {
+        ReportColumn column;
+        if (auto problem = parseColumn(value, &column))
+            return problem;
+        for (const ReportColumn& other : report_.columns) {
+            if (other.field.compare(column.field, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("il campo «%1» ha già una colonna").arg(column.field);
+        }
+        report_.columns.push_back(column);
+        return std::nullopt;
+    }
+
+    std::optional<QString> readSort(const QString& value)
+    {
+        ReportSortKey key;
+        if (auto problem = parseSort(value, &key))
+            return problem;
+        // A second key on one field never changes the order; refusing it also bounds the keys,
+        // each of which costs a value per record.
+        for (const ReportSortKey& other : report_.sort) {
+            if (other.field.compare(key.field, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("il campo «%1» è già un ordinamento").arg(key.field);
+        }
+        report_.sort.push_back(key);
+        return std::nullopt;
+    }
+
+    std::optional<QString> readTotal(const QString& value)
+    {
+        const ReportColumn* column = nullptr;
+        for (const ReportColumn& c : report_.columns) {
+            if (c.field.compare(value, Qt::CaseInsensitive) == 0)
+                column = &c;
+        }
+        if (!column)
+            return QStringLiteral("il totale «%1» non è una colonna scritta prima").arg(value);
+        if (column->format != ColumnFormat::Number)
+            return QStringLiteral("il totale «%1» è una colonna senza formato numerico").arg(value);
+        for (const QString& other : report_.totals) {
+            if (other.compare(value, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("il totale «%1» compare due volte").arg(value);
+        }
+        report_.totals << value;
+        return std::nullopt;
+    }
+
+    ReportTemplate report_;
+    bool sawVersion_ = false;
+    bool sawTitle_ = false;
+    bool sawDatabase_ = false;
+    bool sawTable_ = false;
+};
+
 Result<ReportTemplate> parse(const QString& text)
 {
     auto failAt = [&](int line, const QString& what) -> Result<ReportTemplate> {
@@ -130,108 +273,15 @@ Result<ReportTemplate> parse(const QString& text)
         return Error{where + what, QStringLiteral("template line %1: %2").arg(line).arg(what)};
     };
 
-    ReportTemplate report;
-    bool sawVersion = false;
-    bool sawTitle = false;
-    bool sawDatabase = false;
-    bool sawTable = false;
+    TemplateParser parser;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
-        const int number = i + 1;
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const int eq = int(line.indexOf(QLatin1Char('=')));
-        if (eq < 0)
-            return failAt(number, QStringLiteral("manca «=»: ogni riga è chiave = valore"));
-        const QString key = line.left(eq).trimmed().toLower();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (!sawVersion && key != QLatin1String("report"))
-            return failAt(number, QStringLiteral("il modello deve iniziare con «report = 1»"));
-
-        auto once = [&](bool* seen) -> std::optional<QString> {
-            if (*seen)
-                return QStringLiteral("«%1» compare due volte").arg(key);
-            *seen = true;
-            if (value.isEmpty())
-                return QStringLiteral("«%1» senza valore").arg(key);
-            return std::nullopt;
-        };
-
-        std::optional<QString> problem;
-        if (key == QLatin1String("report")) {
-            problem = once(&sawVersion);
-            if (!problem && value != QLatin1String("1"))
-                problem =
-                    QStringLiteral("versione del modello «%1» non prevista (attesa 1)").arg(value);
-        } else if (key == QLatin1String("title")) {
-            problem = once(&sawTitle);
-            report.title = value;
-        } else if (key == QLatin1String("database")) {
-            problem = once(&sawDatabase);
-            if (!problem)
-                problem = checkDatabase(value);
-            report.database = value;
-        } else if (key == QLatin1String("table")) {
-            problem = once(&sawTable);
-            report.table = value;
-        } else if (key == QLatin1String("column")) {
-            ReportColumn column;
-            problem = parseColumn(value, &column);
-            if (!problem) {
-                for (const ReportColumn& other : report.columns) {
-                    if (other.field.compare(column.field, Qt::CaseInsensitive) == 0)
-                        problem =
-                            QStringLiteral("il campo «%1» ha già una colonna").arg(column.field);
-                }
-            }
-            report.columns.push_back(column);
-        } else if (key == QLatin1String("sort")) {
-            ReportSortKey sortKey;
-            problem = parseSort(value, &sortKey);
-            // A second key on one field never changes the order; refusing it also bounds the
-            // keys, each of which costs a value per record.
-            for (const ReportSortKey& other : report.sort) {
-                if (!problem && other.field.compare(sortKey.field, Qt::CaseInsensitive) == 0)
-                    problem =
-                        QStringLiteral("il campo «%1» è già un ordinamento").arg(sortKey.field);
-            }
-            report.sort.push_back(sortKey);
-        } else if (key == QLatin1String("total")) {
-            const ReportColumn* column = nullptr;
-            for (const ReportColumn& c : report.columns) {
-                if (c.field.compare(value, Qt::CaseInsensitive) == 0)
-                    column = &c;
-            }
-            if (!column)
-                problem =
-                    QStringLiteral("il totale «%1» non è una colonna scritta prima").arg(value);
-            else if (column->format != ColumnFormat::Number)
-                problem = QStringLiteral("il totale «%1» è una colonna senza formato numerico")
-                              .arg(value);
-            for (const QString& other : report.totals) {
-                if (!problem && other.compare(value, Qt::CaseInsensitive) == 0)
-                    problem = QStringLiteral("il totale «%1» compare due volte").arg(value);
-            }
-            report.totals << value;
-        } else {
-            problem = QStringLiteral("chiave «%1» sconosciuta").arg(line.left(eq).trimmed());
-        }
-        if (problem)
-            return failAt(number, *problem);
+        if (const auto problem = parser.readLine(lines[i].trimmed()))
+            return failAt(i + 1, *problem);
     }
-    const int end = 0;
-    if (!sawVersion)
-        return failAt(end, QStringLiteral("il modello è vuoto: manca «report = 1»"));
-    if (!sawTitle)
-        return failAt(end, QStringLiteral("manca «title»"));
-    if (!sawDatabase)
-        return failAt(end, QStringLiteral("manca «database»"));
-    if (!sawTable)
-        return failAt(end, QStringLiteral("manca «table»"));
-    if (report.columns.isEmpty())
-        return failAt(end, QStringLiteral("manca almeno una «column»"));
-    return report;
+    if (const auto problem = parser.missingSetting())
+        return failAt(0, *problem);
+    return parser.report();
 }
 
 } // namespace
