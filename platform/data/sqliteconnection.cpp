@@ -282,9 +282,10 @@ SqliteConnection::~SqliteConnection()
     begin_ = SqliteStatement();
     commit_ = SqliteStatement();
     rollback_ = SqliteStatement();
-    // Every statement is finalized by its owner before the connection goes (see the header), so
-    // close cannot be refused for open statements.
-    sqlite3_close(db_);
+    // Every statement is finalized by its owner before the connection goes (see the header); should
+    // one outlive it all the same, the connection closes once that statement is finalized instead
+    // of staying open for good.
+    sqlite3_close_v2(db_);
 }
 
 Result<SqliteStatement> SqliteConnection::prepare(const QByteArray& sql)
