@@ -4,6 +4,7 @@
 #include "ledgerfixture.h"
 #include "peakmemory.h"
 #include "platform/data/datasource.h"
+#include "rowcost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,7 @@ void RefreshBothLedgers(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * 2 * rows);
+    bench::setRowsPerIteration(state, 2.0 * rows);
     state.counters["peak_MB"] = bench::peakResidentMegabytes();
 }
 BENCHMARK(RefreshBothLedgers)
@@ -67,6 +69,7 @@ void RefreshSortedDescending(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * rows);
+    bench::setRowsPerIteration(state, rows);
 }
 BENCHMARK(RefreshSortedDescending)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
@@ -84,6 +87,7 @@ void WalkAmounts(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * rows);
+    bench::setRowsPerIteration(state, rows);
 }
 BENCHMARK(WalkAmounts)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
@@ -107,6 +111,7 @@ void WalkAmountsByName(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * rows);
+    bench::setRowsPerIteration(state, rows);
 }
 BENCHMARK(WalkAmountsByName)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

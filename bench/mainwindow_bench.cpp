@@ -7,11 +7,13 @@
 #include "mainwindow/finddialog.h"
 #include "mainwindow/ledgerfind.h"
 #include "mainwindow/mainwindow.h"
+#include "peakmemory.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/core/programpath.h"
 #include "platform/data/database.h"
 #include "platform/data/datasource.h"
 #include "platform/grid/datagrid.h"
+#include "rowcost.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +68,10 @@ void AccountSelection(benchmark::State& state)
         w.account1Button->click();
     if (w.depositsSource->recordset()->recordCount() != state.range(0))
         state.SkipWithError("the ledger was not read");
+    bench::setRowsPerIteration(state, 2.0 * double(state.range(0)));
+    // What the program holds with both ledgers shown, and the most it held on the way.
+    state.counters["rss_MB"] = bench::residentMegabytes();
+    state.counters["peak_MB"] = bench::peakResidentMegabytes();
 }
 BENCHMARK(AccountSelection)
     ->Arg(10'000)
@@ -88,6 +94,7 @@ void LedgerRecompute(benchmark::State& state)
     }
     if (w.depositsGrid->hasPendingEdit())
         state.SkipWithError("the row was not written");
+    bench::setRowsPerIteration(state, double(state.range(0)));
 }
 BENCHMARK(LedgerRecompute)
     ->Arg(10'000)
@@ -108,6 +115,7 @@ void FindNoMatch(benchmark::State& state)
         w.ledgerFind->find(w.depositsGrid, platform::FindDirection::Forward);
     if (w.ledgerFind->dialog()->note() != QStringLiteral("Nessun risultato"))
         state.SkipWithError("the search found a row");
+    bench::setRowsPerIteration(state, double(state.range(0)));
 }
 BENCHMARK(FindNoMatch)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
@@ -120,6 +128,7 @@ void HeaderSort(benchmark::State& state)
         emit w.depositsGrid->headClick(column);
         column = (column + 1) % 3;
     }
+    bench::setRowsPerIteration(state, double(state.range(0)));
 }
 // Long enough at every size that each of the three columns is sorted at least once.
 BENCHMARK(HeaderSort)
@@ -127,6 +136,46 @@ BENCHMARK(HeaderSort)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+
+// One column clicked again and again: the deposits re-read in its order, ascending and
+// descending in turn. Compare with RawScanDeposits.
+void sortOneColumn(benchmark::State& state, int column)
+{
+    WindowOnLedger fixture(int(state.range(0)));
+    auto& w = fixture.window();
+    for (auto _ : state)
+        emit w.depositsGrid->headClick(column);
+    if (w.depositsSource->recordset()->recordCount() != state.range(0))
+        state.SkipWithError("the ledger was not read");
+    bench::setRowsPerIteration(state, double(state.range(0)));
+}
+
+void HeaderSortDate(benchmark::State& state)
+{
+    sortOneColumn(state, 0);
+}
+
+void HeaderSortDescription(benchmark::State& state)
+{
+    sortOneColumn(state, 1);
+}
+
+void HeaderSortAmount(benchmark::State& state)
+{
+    sortOneColumn(state, 2);
+}
+
+BENCHMARK(HeaderSortDate)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeaderSortDescription)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(HeaderSortAmount)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

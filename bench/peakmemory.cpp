@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace bench
 {
@@ -62,13 +65,25 @@ double residentAtResetMegabytes()
     return residentAtReset;
 }
 
+double residentMegabytes()
+{
+    // The second field of statm: resident pages.
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0;
+    long long resident = 0;
+    if (!(statm >> size >> resident))
+        return -1;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 namespace
 {
 
+// On standard error, so a JSON report on standard output stays JSON.
 void reportPeakMemory()
 {
-    std::fprintf(stdout, "Peak resident memory: %.1f MB\n", peakResidentMegabytes());
-    std::fflush(stdout);
+    std::fprintf(stderr, "Peak resident memory: %.1f MB\n", peakResidentMegabytes());
+    std::fflush(stderr);
 }
 
 // Printed once the benchmarks have run, whichever were selected.

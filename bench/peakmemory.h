@@ -15,5 +15,7 @@ void resetPeakResident();
 // resident memory at that reset, in megabytes; -1 where /proc does not tell.
 double peakResidentSinceResetMegabytes();
 double residentAtResetMegabytes();
+// The resident memory of this process now, in megabytes (/proc/self/statm).
+double residentMegabytes();
 
 } // namespace bench

@@ -2,6 +2,7 @@
 // ledgers and reading the three fields, as cheap as SQLite gets.
 #include "ledgerfixture.h"
 #include "platform/core/programpath.h"
+#include "rowcost.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -47,6 +48,7 @@ void scan(benchmark::State& state, int ledgers)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(seen);
+    bench::setRowsPerIteration(state, double(ledgers) * rows);
     for (sqlite3_stmt* stmt : statements)
         sqlite3_finalize(stmt);
     sqlite3_close(db);

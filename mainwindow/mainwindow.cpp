@@ -154,13 +154,13 @@ platform::Result<MainWindow::AccountReading> MainWindow::readAccount(const QStri
     // tables, cannot; it reads only, so nothing is written into a file that is not a ledger.
     if (const platform::DatabaseCheck check = ledger::checkLedgerFile(file); !check.ok())
         return check.error;
-    auto withdrawals = withdrawalsSource->read(file, QString::fromUtf8(ledger::kWithdrawalsTable));
-    if (!withdrawals)
-        return withdrawals.error();
-    auto deposits = depositsSource->read(file, QString::fromUtf8(ledger::kDepositsTable));
-    if (!deposits)
-        return deposits.error();
-    return AccountReading{std::move(deposits.value()), std::move(withdrawals.value())};
+    // The two ledgers are read at the same time, each on its own thread.
+    auto read = platform::DataSource::readTogether(
+        {{withdrawalsSource, file, QString::fromUtf8(ledger::kWithdrawalsTable)},
+         {depositsSource, file, QString::fromUtf8(ledger::kDepositsTable)}});
+    if (!read)
+        return read.error();
+    return AccountReading{std::move(read.value()[1]), std::move(read.value()[0])};
 }
 
 // No account could be read yet: empty ledgers and zero totals, nothing bound that could be

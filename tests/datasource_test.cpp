@@ -207,6 +207,37 @@ TEST_F(DataSourceTest, OrderingMatchesTheDatabaseOrderOnAwkwardValues)
     }
 }
 
+// Amounts that differ only in their last bits, both zeros, negatives and extremes: the order is
+// SQLite's to the last bit, told apart by each row's own description.
+TEST_F(DataSourceTest, OrderingByAmountTellsApartNumbersThatDifferInTheirLastBits)
+{
+    drive_.exec(kFile, QStringLiteral(
+                           "DELETE FROM versamenti;"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'a', 1.0000000000000002);"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'b', 1.0);"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'c', 1.0000000000000004);"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'd', -0.0);"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'e', 0.0);"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'f', -1e-300);"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'g', 1e300);"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'h', -1e300);"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'i', 0.9999999999999999);"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'j', -5);"
+                           "INSERT INTO versamenti VALUES ('2001-01-01', 'k', 5e-324);"));
+    for (const char* direction : {"", " DESC"}) {
+        SCOPED_TRACE(direction);
+        deposits_.setRecordSource(QStringLiteral(" Select * from Versamenti Order By importovers") +
+                                  QLatin1String(direction));
+        RecordSet& set = refreshed(deposits_);
+        QStringList shown;
+        for (int r = 0; r < set.recordCount(); ++r)
+            shown << set.value(r, 1).toString();
+        EXPECT_EQ(shown, fileRows(kFile, QStringLiteral("SELECT causalevers FROM versamenti "
+                                                        "ORDER BY importovers%1, rowid")
+                                             .arg(QLatin1String(direction))));
+    }
+}
+
 // A larger table of random values of every storage class in every field, made from a fixed seed:
 // the date field (numeric affinity) holds numbers that SQLite orders before every text, and any
 // field may hold blobs, which it orders after every text. Equal values keep rowid order.

@@ -7,7 +7,11 @@
 #include "recordsetdata_p.h"
 
 #include <QFileInfo>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
+#include <thread>
 #include <utility>
 
 namespace platform
@@ -37,6 +41,17 @@ Result<std::shared_ptr<SqliteConnection>> sharedConnection(const QString& host,
     std::shared_ptr<SqliteConnection> connection = std::move(opened.value());
     open[host] = connection;
     return connection;
+}
+
+// The rows of a large record set are a few large blocks; once freed, the C library keeps them for
+// later unless asked, and after the first such block it stops giving large blocks their own
+// mappings, so a switch of accounts would leave the program holding the old account's rows as
+// well as the new one's.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -78,6 +93,19 @@ Status DataSource::refresh()
 }
 
 Result<DataSourceReading> DataSource::read(const QString& programPath, const QString& recordSource)
+{
+    auto reading = beginRead(programPath, recordSource);
+    if (!reading)
+        return reading.error();
+    RecordSet::Data& rows = *reading.value().recordset_->d_;
+    if (auto loaded = rows.readRows(*rows.connection); !loaded)
+        return loaded.error();
+    reading.value().recordset_->syncColumns();
+    return std::move(reading.value());
+}
+
+Result<DataSourceReading> DataSource::beginRead(const QString& programPath,
+                                                const QString& recordSource)
 {
     if (programPath.trimmed().isEmpty())
         return Error{QStringLiteral("Non è stato indicato il file dei dati."),
@@ -136,14 +164,58 @@ Result<DataSourceReading> DataSource::read(const QString& programPath, const QSt
         return columns.error();
     DataSourceReading reading;
     reading.recordset_.reset(new RecordSet);
-    if (auto loaded = reading.recordset_->d_->load(connection, query, columns.value()); !loaded)
-        return loaded.error();
-    reading.recordset_->syncColumns();
+    if (auto begun = reading.recordset_->d_->beginLoad(connection, query, columns.value()); !begun)
+        return begun.error();
     reading.databaseName_ = programPath;
     reading.recordSource_ = recordSource;
     reading.hostPath_ = host;
     reading.connection_ = std::move(connection);
     return reading;
+}
+
+Result<std::vector<DataSourceReading>>
+DataSource::readTogether(const std::vector<ReadRequest>& requests)
+{
+    // Everything up to the rows on this thread, in the order given: the checks, the shared
+    // connections and the data versions, and the first failure is the one reported, as reading
+    // them one after the other would.
+    std::vector<DataSourceReading> readings;
+    readings.reserve(requests.size());
+    for (const ReadRequest& request : requests) {
+        auto reading = request.source->beginRead(request.programPath, request.recordSource);
+        if (!reading)
+            return reading.error();
+        readings.push_back(std::move(reading.value()));
+    }
+    // The rows of every reading but the first through a connection of its own on a thread of its
+    // own, the first's through the shared connection here. The shared connection is used by this
+    // thread alone, so no lock of SQLite's is held across the threads.
+    std::vector<Status> loaded(readings.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        threads.emplace_back([&reading = readings[i], &status = loaded[i]] {
+            RecordSet::Data& rows = *reading.recordset_->d_;
+            auto own = SqliteConnection::open(reading.hostPath_, reading.databaseName_,
+                                              SqliteConnection::OpenMode::ExistingFile);
+            if (!own) {
+                status = restated(own.error(), rows.readFailedMessage());
+                return;
+            }
+            status = rows.readRows(*own.value());
+        });
+    }
+    if (!readings.empty()) {
+        RecordSet::Data& rows = *readings.front().recordset_->d_;
+        loaded.front() = rows.readRows(*rows.connection);
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (!loaded[i])
+            return loaded[i].error();
+        readings[i].recordset_->syncColumns();
+    }
+    return readings;
 }
 
 void DataSource::adopt(DataSourceReading reading)
@@ -158,6 +230,7 @@ void DataSource::adopt(DataSourceReading reading)
         std::exchange(connection_, std::move(reading.connection_));
     previous.reset();
     previousConnection.reset();
+    returnFreedMemory();
     emit refreshed();
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace platform
 {
@@ -74,6 +75,18 @@ public:
     // without the record source's table, read-only or in a folder that takes no log is refused
     // with its own message and stays byte for byte as it was. Only then is it opened for writing.
     Result<DataSourceReading> read(const QString& programPath, const QString& recordSource);
+    // Several reads at once, each as read() would give it, the rows of each on a thread and a
+    // connection of its own, so the time is that of the longest rather than of all together. All
+    // or nothing: the first failure in the order given, as read() one after the other reports it.
+    // The data sources must be distinct, and are used from the calling thread only.
+    struct ReadRequest {
+        DataSource* source = nullptr;
+        QString programPath;
+        QString recordSource;
+    };
+    static Result<std::vector<DataSourceReading>>
+    readTogether(const std::vector<ReadRequest>& requests);
+
     // The second half: the reading's file, record source and record set become the data source's
     // own, then refreshed(). Cannot fail.
     void adopt(DataSourceReading reading);
@@ -87,6 +100,9 @@ signals:
     void refreshed();
 
 private:
+    // read() up to the rows: the file checked and open, the fields and the data version taken.
+    Result<DataSourceReading> beginRead(const QString& programPath, const QString& recordSource);
+
     QString databaseName_;
     QString recordSource_;
     QString caption_;

@@ -149,17 +149,38 @@ FieldKind fieldKindOf(const QString& declaredType)
 Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
                              const RecordSourceQuery& sourceQuery, const QVector<ColumnInfo>& infos)
 {
+    if (auto begun = beginLoad(std::move(source), sourceQuery, infos); !begun)
+        return begun;
+    return readRows(*connection);
+}
+
+Status RecordSet::Data::beginLoad(std::shared_ptr<SqliteConnection> source,
+                                  const RecordSourceQuery& sourceQuery,
+                                  const QVector<ColumnInfo>& infos)
+{
     connection = std::move(source);
     query = sourceQuery;
+    if (auto taken = takeDataVersion(); !taken)
+        return taken;
+    if (auto named = chooseRowidName(infos); !named)
+        return named;
+    declareFields(infos);
+    return {};
+}
+
+Status RecordSet::Data::takeDataVersion()
+{
     // Taken before the rows: a commit of another program in between makes the next write see a
     // change, never miss one.
     auto version = readDataVersion();
     if (!version)
-        return withMessage(
-            version.error(),
-            QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table));
+        return withMessage(version.error(), readFailedMessage());
     dataVersion = version.value();
+    return {};
+}
 
+Status RecordSet::Data::chooseRowidName(const QVector<ColumnInfo>& infos)
+{
     // A table may have a field called rowid; one of SQLite's three names still reaches it.
     for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
         bool shadowed = false;
@@ -167,98 +188,147 @@ Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
             shadowed |= info.name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
         if (!shadowed) {
             rowidName = candidate;
-            break;
+            return {};
         }
     }
-    if (rowidName.isEmpty())
-        return Error{QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table),
-                     QStringLiteral("the table's fields hide every name of the rowid")};
+    return Error{readFailedMessage(),
+                 QStringLiteral("the table's fields hide every name of the rowid")};
+}
 
-    QByteArray sql = "SELECT " + rowidName;
+void RecordSet::Data::declareFields(const QVector<ColumnInfo>& infos)
+{
+    selectSql = "SELECT " + rowidName;
     for (const ColumnInfo& info : infos) {
         fields.push_back(Field{info.name, fieldKindOf(info.declaredType)});
         columns.emplace_back();
         columns.back().kind = fields.back().kind;
-        sql += ", " + quoteIdentifier(info.name);
+        selectSql += ", " + quoteIdentifier(info.name);
     }
     // Always read in rowid order; an ordering query's order is put in memory once read (sortRows).
-    sql += " FROM " + quoteIdentifier(query.table) + " ORDER BY " + rowidName;
+    selectSql += " FROM " + quoteIdentifier(query.table) + " ORDER BY " + rowidName;
+}
 
-    const QString readFailed =
-        QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table);
-    auto prepared = connection->prepare(sql);
+QString RecordSet::Data::readFailedMessage() const
+{
+    return QStringLiteral("Impossibile leggere la tabella \"%1\".").arg(query.table);
+}
+
+Status RecordSet::Data::readRows(SqliteConnection& from)
+{
+    const QString readFailed = readFailedMessage();
+    auto prepared = from.prepare(selectSql);
     if (!prepared)
         return withMessage(prepared.error(), readFailed);
     sqlite3_stmt* stmt = prepared.value().handle();
-    const int fieldCount = int(columns.size());
-
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
-            return connection->error(readFailed, "step");
-        const std::int64_t rowid = sqlite3_column_int64(stmt, 0);
-        rowids.push_back(rowid);
-        for (int f = 0; f < fieldCount; ++f) {
-            RecordColumn& column = columns[f];
-            const int c = f + 1;
-            const int type = sqlite3_column_type(stmt, c);
-            if (type == SQLITE_BLOB)
-                column.storedBlobs.insert(rowid);
-            else if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
-                     column.kind != FieldKind::Number)
-                column.storedNumbers.emplace(rowid, sqlite3_column_double(stmt, c));
-            switch (column.kind) {
-            case FieldKind::Number:
-                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-                    column.numbers.push_back(sqlite3_column_double(stmt, c));
-                } else {
-                    column.numbers.push_back(kNoNumber);
-                    if (type != SQLITE_NULL)
-                        column.raw.emplace(rowid, utf8Text(stmt, c));
-                }
-                break;
-            case FieldKind::Date:
-                if (type == SQLITE_NULL) {
-                    column.days.push_back(RecordColumn::kNoDate);
-                } else {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    const int length = sqlite3_column_bytes(stmt, c);
-                    const auto day = text && type == SQLITE_TEXT ? isoDateToJulianDay(text, length)
-                                                                 : std::optional<std::int32_t>();
-                    if (day) {
-                        column.days.push_back(*day);
-                    } else {
-                        column.days.push_back(RecordColumn::kRawDate);
-                        column.raw.emplace(rowid, QString::fromUtf8(text, length));
-                    }
-                }
-                break;
-            case FieldKind::Text:
-                if (type == SQLITE_NULL) {
-                    column.textStart.push_back(0);
-                    column.textLength.push_back(RecordColumn::kNoText);
-                } else {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    const int length = sqlite3_column_bytes(stmt, c);
-                    column.textStart.push_back(arena.size());
-                    column.textLength.push_back(std::uint32_t(length));
-                    arena.insert(arena.end(), text, text + length);
-                }
-                break;
-            }
-        }
+            return from.error(readFailed, "step");
+        readRow(stmt);
     }
-    if (!query.orderField.isEmpty()) {
-        for (int f = 0; f < fieldCount; ++f) {
-            if (fields[f].name.compare(query.orderField, Qt::CaseInsensitive) == 0) {
-                sortRows(f, query.descending);
-                break;
-            }
-        }
-    }
+    releaseSpareCapacity();
+    orderRows();
     return {};
+}
+
+void RecordSet::Data::readRow(sqlite3_stmt* stmt)
+{
+    const std::int64_t rowid = sqlite3_column_int64(stmt, 0);
+    rowids.push_back(rowid);
+    for (std::size_t f = 0; f < columns.size(); ++f) {
+        RecordColumn& column = columns[f];
+        const int c = int(f) + 1;
+        const int type = sqlite3_column_type(stmt, c);
+        if (type == SQLITE_BLOB)
+            column.storedBlobs.insert(rowid);
+        else if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
+                 column.kind != FieldKind::Number)
+            column.storedNumbers.emplace(rowid, sqlite3_column_double(stmt, c));
+        switch (column.kind) {
+        case FieldKind::Number:
+            readNumber(column, rowid, stmt, c, type);
+            break;
+        case FieldKind::Date:
+            readDate(column, rowid, stmt, c, type);
+            break;
+        case FieldKind::Text:
+            readText(column, stmt, c, type);
+            break;
+        }
+    }
+}
+
+void RecordSet::Data::readNumber(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt,
+                                 int c, int type)
+{
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        column.numbers.push_back(sqlite3_column_double(stmt, c));
+        return;
+    }
+    column.numbers.push_back(kNoNumber);
+    if (type != SQLITE_NULL)
+        column.raw.emplace(rowid, utf8Text(stmt, c));
+}
+
+void RecordSet::Data::readDate(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c,
+                               int type)
+{
+    if (type == SQLITE_NULL) {
+        column.days.push_back(RecordColumn::kNoDate);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    const int length = sqlite3_column_bytes(stmt, c);
+    const auto day = text && type == SQLITE_TEXT ? isoDateToJulianDay(text, length)
+                                                 : std::optional<std::int32_t>();
+    if (day) {
+        column.days.push_back(*day);
+    } else {
+        column.days.push_back(RecordColumn::kRawDate);
+        column.raw.emplace(rowid, QString::fromUtf8(text, length));
+    }
+}
+
+void RecordSet::Data::readText(RecordColumn& column, sqlite3_stmt* stmt, int c, int type)
+{
+    if (type == SQLITE_NULL) {
+        column.textStart.push_back(0);
+        column.textLength.push_back(RecordColumn::kNoText);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    const int length = sqlite3_column_bytes(stmt, c);
+    column.textStart.push_back(arena.size());
+    column.textLength.push_back(std::uint32_t(length));
+    arena.insert(arena.end(), text, text + length);
+}
+
+void RecordSet::Data::releaseSpareCapacity()
+{
+    // The vectors grew by doubling while the rows came in; what is shown for as long as the
+    // account is in view keeps only what it holds. A row added later grows them again.
+    rowids.shrink_to_fit();
+    arena.shrink_to_fit();
+    for (RecordColumn& column : columns) {
+        column.numbers.shrink_to_fit();
+        column.days.shrink_to_fit();
+        column.textStart.shrink_to_fit();
+        column.textLength.shrink_to_fit();
+    }
+}
+
+void RecordSet::Data::orderRows()
+{
+    if (query.orderField.isEmpty())
+        return;
+    for (int f = 0; f < int(fields.size()); ++f) {
+        if (fields[f].name.compare(query.orderField, Qt::CaseInsensitive) == 0) {
+            sortRows(f, query.descending);
+            return;
+        }
+    }
 }
 
 // --- converting values for writing ---

@@ -37,6 +37,20 @@ struct RecordColumn {
     std::unordered_set<std::int64_t> storedBlobs;
 };
 
+// A row's place in an order: its storage class, then a number that orders within it.
+struct SortKey {
+    int storageClass = 0; // 0 no value, 1 number, 2 text, 3 blob
+    double number = 0;    // the number, the day, or the rank of the text among all texts
+    std::uint32_t row = 0;
+};
+
+// A sort key in the form the radix sort takes, with its row.
+struct SortWord {
+    std::uint64_t word = 0; // the number in a form that orders as unsigned
+    std::uint32_t row = 0;
+    std::uint8_t storageClass = 0;
+};
+
 // A value ready for the file and for memory.
 struct RecordCell {
     enum class Kind { Null, Number, Date, Text, Raw };
@@ -50,6 +64,7 @@ struct RecordSet::Data {
     std::shared_ptr<SqliteConnection> connection;
     RecordSourceQuery query;
     QByteArray rowidName; // the name that reaches the rowid in this table
+    QByteArray selectSql; // the query a load reads the rows with
     QVector<Field> fields;
     std::vector<RecordColumn> columns;
     std::vector<std::int64_t> rowids;
@@ -69,12 +84,37 @@ struct RecordSet::Data {
     // A write found its row changed or removed by another program: memory is not the file.
     bool stale = false;
 
-    // Reads every row of the query into memory in one scan.
+    // Reads every row of the query into memory in one scan: beginLoad, then readRows through the
+    // same connection.
     Status load(std::shared_ptr<SqliteConnection> connection, const RecordSourceQuery& query,
                 const QVector<ColumnInfo>& columns);
+    // The steps of a load. beginLoad takes the connection the record set writes through, its
+    // data version and the fields; readRows scans the rows through the given connection, which
+    // may be another one on the same file, so two record sets can be read at the same time on
+    // two threads, and puts them in the query's order.
+    Status beginLoad(std::shared_ptr<SqliteConnection> connection, const RecordSourceQuery& query,
+                     const QVector<ColumnInfo>& columns);
+    Status readRows(SqliteConnection& from);
+    Status takeDataVersion();
+    Status chooseRowidName(const QVector<ColumnInfo>& columns);
+    // The fields and columns from the table's, and the query that reads them (selectSql).
+    void declareFields(const QVector<ColumnInfo>& columns);
+    void readRow(sqlite3_stmt* stmt);
+    void readNumber(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type);
+    void readDate(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type);
+    void readText(RecordColumn& column, sqlite3_stmt* stmt, int c, int type);
+    void releaseSpareCapacity();
+    // Puts the rows in the order of the query's order field, if it names one.
+    void orderRows();
+    QString readFailedMessage() const;
 
-    // Puts the rows in the order of one field, as an ordering query on it would.
+    // Puts the rows in the order of one field, as an ordering query on it would: the keys of the
+    // rows, their order, and the rows moved into it.
     void sortRows(int field, bool descending);
+    std::vector<SortKey> sortKeys(const RecordColumn& column) const;
+    static std::vector<std::uint32_t> orderOfKeys(const std::vector<SortKey>& keys,
+                                                  bool descending);
+    void permuteRows(const std::vector<std::uint32_t>& order);
 
     int count() const { return int(rowids.size()); }
     Result<RecordCell> convert(int field, const QVariant& value, const QString* storedRaw) const;

@@ -14,19 +14,13 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace platform
 {
 
 namespace
 {
-
-// A row's place in the order: its storage class, then a number that orders within it.
-struct SortKey {
-    int storageClass = 0; // 0 no value, 1 number, 2 text, 3 blob
-    double number = 0;    // the number, the day, or the rank of the text among all texts
-    std::uint32_t row = 0;
-};
 
 // Ledger descriptions repeat a great deal ("AZIONE AIUTO", "Affitto ..."), so the distinct texts
 // are ordered once and each row takes its text's rank: comparing long shared beginnings again and
@@ -68,12 +62,63 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> rows_;
 };
 
+// A double as an unsigned word that orders as the doubles do (no NaN comes here); -0 as 0,
+// which SQLite holds equal.
+std::uint64_t orderedBits(double value)
+{
+    value += 0.0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+// One stable counting pass on the digit that digitOf gives each word; skipped when every word has
+// the same digit (the low bits of whole days and ranks, the top ones of small amounts).
+template <typename DigitOf>
+void countingPass(std::vector<SortWord>& words, std::vector<SortWord>& other,
+                  std::vector<std::size_t>& counts, DigitOf digitOf)
+{
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const SortWord& w : words)
+        ++counts[digitOf(w)];
+    if (words.empty() || counts[digitOf(words.front())] == words.size())
+        return;
+    std::size_t start = 0;
+    for (std::size_t& count : counts)
+        start += std::exchange(count, start);
+    for (const SortWord& w : words)
+        other[counts[digitOf(w)]++] = w;
+    words.swap(other);
+}
+
+// Least significant digit first: the word 16 bits a pass, then the storage class above it.
+void radixSort(std::vector<SortWord>& words)
+{
+    constexpr int kDigitBits = 16;
+    constexpr std::uint64_t kDigitMask = (std::uint64_t(1) << kDigitBits) - 1;
+    std::vector<SortWord> other(words.size());
+    std::vector<std::size_t> counts(kDigitMask + 1);
+    for (int shift = 0; shift < 64; shift += kDigitBits)
+        countingPass(words, other, counts, [shift](const SortWord& w) {
+            return std::size_t((w.word >> shift) & kDigitMask);
+        });
+    counts.assign(4, 0);
+    countingPass(words, other, counts,
+                 [](const SortWord& w) { return std::size_t(w.storageClass); });
+}
+
 } // namespace
 
 void RecordSet::Data::sortRows(int field, bool descending)
 {
+    const std::vector<SortKey> keys = sortKeys(columns[std::size_t(field)]);
+    const std::vector<std::uint32_t> order = orderOfKeys(keys, descending);
+    permuteRows(order);
+}
+
+std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const
+{
     const std::size_t n = rowids.size();
-    const RecordColumn& column = columns[std::size_t(field)];
     std::vector<SortKey> keys(n);
     TextRanks texts(2);
     TextRanks blobs(3);
@@ -159,22 +204,40 @@ void RecordSet::Data::sortRows(int field, bool descending)
     }
     texts.apply(keys);
     blobs.apply(keys);
+    return keys;
+}
 
-    std::sort(keys.begin(), keys.end(), [descending](const SortKey& a, const SortKey& b) {
-        if (a.storageClass != b.storageClass || a.number != b.number) {
-            const bool before = a.storageClass != b.storageClass ? a.storageClass < b.storageClass
-                                                                 : a.number < b.number;
-            return descending ? !before : before;
-        }
-        return a.row < b.row;
-    });
+std::vector<std::uint32_t> RecordSet::Data::orderOfKeys(const std::vector<SortKey>& keys,
+                                                        bool descending)
+{
+    // A radix sort on one 64-bit word per row, the number in an order-keeping form, then on the
+    // storage class. It is stable, so rows with equal values keep their order whichever the
+    // direction; descending turns the words over, not the rows. A million rows take a few passes
+    // over the words instead of twenty comparisons each.
+    const std::size_t n = keys.size();
+    std::vector<SortWord> words(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t word = orderedBits(keys[i].number);
+        const auto storageClass = std::uint8_t(keys[i].storageClass);
+        words[i] = descending ? SortWord{~word, keys[i].row, std::uint8_t(3 - storageClass)}
+                              : SortWord{word, keys[i].row, storageClass};
+    }
+    radixSort(words);
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = words[i].row;
+    return order;
+}
 
+void RecordSet::Data::permuteRows(const std::vector<std::uint32_t>& order)
+{
+    const std::size_t n = order.size();
     auto permute = [&](auto& values) {
         if (values.size() != n)
             return;
         std::remove_reference_t<decltype(values)> ordered(n);
         for (std::size_t i = 0; i < n; ++i)
-            ordered[i] = values[keys[i].row];
+            ordered[i] = values[order[i]];
         values.swap(ordered);
     };
     permute(rowids);
