@@ -47,6 +47,7 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
         *exitImage, *closeWingsImage, *openWingsImage, [this] { endAfterFlight(); }, this);
     ExitAnimation::setUpImages(*exitImage, *closeWingsImage, *openWingsImage);
     connectHandlers();
+    keepLedgerHistories();
     ledgerFind = new LedgerFind(*this);
     load();
 }

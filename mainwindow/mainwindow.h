@@ -3,8 +3,10 @@
 #include "mainwindow/staterecord.h"
 #include "platform/controls/form.h"
 #include "platform/core/result.h"
+#include "platform/data/changehistory.h"
 
 #include <QPushButton>
+#include <map>
 
 namespace platform
 {
@@ -149,6 +151,13 @@ private:
     // is (its own write will see the change).
     void rereadFromFile(platform::DataGrid* dropping);
 
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in the grids: every change written to a ledger is kept,
+    // per account file and ledger, and taken back or written again in one transaction; the
+    // totals follow. A change another program has overlapped is refused and nothing is written.
+    void keepLedgerHistories();
+    platform::ChangeHistory& historyOf(platform::DataSource* source);
+    void takeBackLedgerChange(platform::DataGrid* grid, platform::ChangeDirection direction);
+
     // Calendar entry and quick withdrawal.
     void enterCalendarDate();
     void showTodayInCalendar();
@@ -168,6 +177,8 @@ private:
     void report(const platform::Error& error);
 
     int accountInView_ = -1;
+    // By account file and ledger.
+    std::map<QString, platform::ChangeHistory> ledgerHistories_;
     // Set once the program is ending: the close that follows asks nothing more.
     bool leaving_ = false;
 };

@@ -462,26 +462,27 @@ TEST_F(DataGridTest, DeleteRemovesTheSelectedRows)
     EXPECT_EQ(rows(), 3);
     EXPECT_EQ(shown(1, 1), QStringLiteral("REGALO"));
 
-    // Two rows selected with Ctrl: one notification per deleted row.
+    // Two rows selected with Ctrl: one notification for the whole deletion.
     clickSelector(0);
     clickSelector(1, Qt::ControlModifier);
     QTest::keyClick(view(), Qt::Key_Delete);
     EXPECT_TRUE(depositsInFile().isEmpty());
-    EXPECT_EQ(deletes.count(), 3);
+    EXPECT_EQ(deletes.count(), 2);
     EXPECT_EQ(rows(), 1);
     EXPECT_TRUE(grid->isOnNewRowLine());
 }
 
-TEST_F(DataGridTest, DeletingStopsWhenAHandlerRereadsTheDataSource)
+TEST_F(DataGridTest, AHandlerRereadingTheDataSourceAfterADeleteSeesEverySelectedRowGone)
 {
     QObject::connect(grid, &DataGrid::afterDelete, grid,
                      [&] { ASSERT_TRUE(source.refresh().ok()); });
     clickSelector(0);
     clickSelector(2, Qt::ControlModifier);
     QTest::keyClick(view(), Qt::Key_Delete);
-    // The bottom row went; the other row number belonged to the record set before the re-read.
-    EXPECT_EQ(depositsInFile(), (QStringList{kStartRows[0], kStartRows[1]}));
-    EXPECT_EQ(rows(), 3);
+    // Both rows went in one transaction before the one notification, so the re-read cuts
+    // nothing short.
+    EXPECT_EQ(depositsInFile(), (QStringList{kStartRows[1]}));
+    EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(DataGridTest, AHandlerRereadingTheDataSourceWhileTabLeavesTheRow)

@@ -218,6 +218,13 @@ DataSource::readTogether(const std::vector<ReadRequest>& requests)
     return readings;
 }
 
+void DataSource::setChangeListener(std::function<void(RecordChange&&)> listener)
+{
+    changeListener_ = std::move(listener);
+    if (recordset_)
+        recordset_->setChangeListener(changeListener_);
+}
+
 void DataSource::adopt(DataSourceReading reading)
 {
     databaseName_ = std::move(reading.databaseName_);
@@ -226,6 +233,8 @@ void DataSource::adopt(DataSourceReading reading)
     // The new record set comes in before the old one goes; the old one is destroyed before the
     // connection it may hold the last share of.
     std::unique_ptr<RecordSet> previous = std::exchange(recordset_, std::move(reading.recordset_));
+    if (recordset_)
+        recordset_->setChangeListener(changeListener_);
     std::shared_ptr<SqliteConnection> previousConnection =
         std::exchange(connection_, std::move(reading.connection_));
     previous.reset();

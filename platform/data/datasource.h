@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,10 @@ public:
     // successful refresh. Replaced (and the old one destroyed) by each refresh.
     RecordSet* recordset() const { return recordset_.get(); }
 
+    // Given to every record set the data source adopts from now on, and to the present one: called
+    // after each write of the rows shown that changed the file (RecordSet::setChangeListener).
+    void setChangeListener(std::function<void(RecordChange&&)> listener);
+
 signals:
     // After each successful refresh, once recordset() is the new one.
     void refreshed();
@@ -109,6 +114,7 @@ private:
     QString openedHostPath_;
     std::shared_ptr<SqliteConnection> connection_;
     std::unique_ptr<RecordSet> recordset_;
+    std::function<void(RecordChange&&)> changeListener_;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "recordsetdata_p.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -29,6 +30,27 @@ const QString kUpdateConflict =
 const QString kDeleteConflict =
     QStringLiteral("La riga è stata modificata da un altro programma dopo la lettura: non è stata "
                    "eliminata.");
+
+const QString kDeleteManyFailed =
+    QStringLiteral("Impossibile eliminare le righe dal file dei dati: nessuna riga è stata "
+                   "eliminata.");
+const QString kDeleteManyConflict =
+    QStringLiteral("Una delle righe è stata modificata da un altro programma dopo la lettura: "
+                   "nessuna riga è stata eliminata.");
+const QString kUndoFailed = QStringLiteral("Impossibile annullare la modifica nel file dei dati.");
+const QString kRedoFailed = QStringLiteral("Impossibile ripetere la modifica nel file dei dati.");
+const QString kUndoConflict =
+    QStringLiteral("Impossibile annullare la modifica: nel frattempo la riga è stata cambiata da "
+                   "un altro programma. Il file dei dati non è stato modificato.");
+const QString kUndoConflictMany =
+    QStringLiteral("Impossibile annullare la modifica: nel frattempo una delle righe è stata "
+                   "cambiata da un altro programma. Il file dei dati non è stato modificato.");
+const QString kRedoConflict =
+    QStringLiteral("Impossibile ripetere la modifica: nel frattempo la riga è stata cambiata da "
+                   "un altro programma. Il file dei dati non è stato modificato.");
+const QString kRedoConflictMany =
+    QStringLiteral("Impossibile ripetere la modifica: nel frattempo una delle righe è stata "
+                   "cambiata da un altro programma. Il file dei dati non è stato modificato.");
 
 const QString kGenericReadFailure = QStringLiteral("Errore nell'accesso al file dei dati.");
 
@@ -604,7 +626,70 @@ bool RecordSet::Data::storedMatches(int field, int row, sqlite3_stmt* stmt, int 
     return false;
 }
 
-Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row)
+namespace
+{
+
+// A stored value of a row statement's column, as the file holds it.
+StoredValue storedValueOf(sqlite3_stmt* stmt, int c)
+{
+    StoredValue value;
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL:
+        return value;
+    case SQLITE_INTEGER:
+        value.type = StoredValue::Type::Integer;
+        value.integer = sqlite3_column_int64(stmt, c);
+        break;
+    case SQLITE_FLOAT:
+        value.type = StoredValue::Type::Real;
+        value.real = sqlite3_column_double(stmt, c);
+        break;
+    case SQLITE_BLOB: {
+        value.type = StoredValue::Type::Blob;
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+        value.bytes = QByteArray(blob, sqlite3_column_bytes(stmt, c));
+        return value;
+    }
+    default:
+        value.type = StoredValue::Type::Text;
+        break;
+    }
+    // After the typed read: the text SQLite gives a number is what a read keeps of it in a date
+    // or text field.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    value.bytes = QByteArray(text, sqlite3_column_bytes(stmt, c));
+    return value;
+}
+
+StoredRow storedRowOf(sqlite3_stmt* stmt, int fields)
+{
+    StoredRow row;
+    row.reserve(std::size_t(fields));
+    for (int f = 0; f < fields; ++f)
+        row.push_back(storedValueOf(stmt, f));
+    return row;
+}
+
+Status bindStored(SqliteStatement& statement, int index, const StoredValue& value)
+{
+    switch (value.type) {
+    case StoredValue::Type::Null:
+        return statement.bindNull(index);
+    case StoredValue::Type::Integer:
+        return statement.bindInt64(index, value.integer);
+    case StoredValue::Type::Real:
+        return statement.bindDouble(index, value.real);
+    case StoredValue::Type::Text:
+        return statement.bindText(index, value.bytes);
+    case StoredValue::Type::Blob:
+        return statement.bindBlob(index, value.bytes);
+    }
+    return {};
+}
+
+} // namespace
+
+Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* stored)
 {
     auto statement = this->statement(rowStatement, [this] {
         QByteArray sql = "SELECT ";
@@ -627,9 +712,59 @@ Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row)
             if (!storedMatches(f, row, select.handle(), f))
                 state = FileRow::Changed;
         }
+        if (stored)
+            *stored = storedRowOf(select.handle(), int(fields.size()));
     }
     select.reset();
     return state;
+}
+
+Result<std::optional<StoredRow>> RecordSet::Data::storedRow(std::int64_t rowid)
+{
+    auto statement = this->statement(rowStatement, [this] {
+        QByteArray sql = "SELECT ";
+        for (int f = 0; f < int(fields.size()); ++f)
+            sql += (f ? ", " : "") + quoteIdentifier(fields[f].name);
+        return sql + " FROM " + quoteIdentifier(query.table) + " WHERE " + rowidName + " = ?1";
+    });
+    if (!statement)
+        return statement.error();
+    SqliteStatement& select = *statement.value();
+    if (auto bound = select.bindInt64(1, rowid); !bound)
+        return bound.error();
+    auto stepped = select.step();
+    if (!stepped)
+        return stepped.error();
+    std::optional<StoredRow> row;
+    if (stepped.value())
+        row = storedRowOf(select.handle(), int(fields.size()));
+    select.reset();
+    return row;
+}
+
+Status RecordSet::Data::inTransaction(const QString& failedMessage,
+                                      const std::function<Status()>& steps)
+{
+    SqliteTransaction transaction(*connection);
+    if (auto begun = transaction.begin(); !begun)
+        return withMessage(begun.error(), failedMessage);
+    if (Status done = steps(); !done)
+        return done;
+    if (auto committed = transaction.commit(); !committed)
+        return withMessage(committed.error(), failedMessage);
+    return {};
+}
+
+Status RecordSet::Data::runOnOneRow(SqliteStatement& statement, const QString& failedMessage,
+                                    const char* whenNot)
+{
+    if (auto ran = statement.run(); !ran)
+        return withMessage(ran.error(), failedMessage);
+    // The row was just seen (or just bound for insertion): only a trigger can have turned the
+    // write away without an error, and memory must not follow a write that did not happen.
+    if (connection->changes() != 1)
+        return Error{failedMessage, QString::fromUtf8(whenNot)};
+    return {};
 }
 
 Result<std::int64_t> RecordSet::Data::readDataVersion()
@@ -829,37 +964,46 @@ Status RecordSet::updateRecord(int row, const QVector<QVariant>& values)
         return withMessage(statement.error(), kUpdateFailed);
     SqliteStatement& update = *statement.value();
 
-    SqliteTransaction transaction(*d.connection);
-    if (auto begun = transaction.begin(); !begun)
-        return withMessage(begun.error(), kUpdateFailed);
-    // Under the write lock, so no other program can change the row between the look and the write.
-    auto inFile = d.fileRow(row);
-    if (!inFile)
-        return withMessage(inFile.error(), kUpdateFailed);
-    if (inFile.value() != Data::FileRow::Unchanged) {
-        d.stale = true;
-        if (inFile.value() == Data::FileRow::Gone)
-            return Error{kRowGone, QStringLiteral("rowid %1 not found").arg(d.rowids[row])};
-        return Error{
-            kUpdateConflict,
-            QStringLiteral("rowid %1 changed in the file since it was read").arg(d.rowids[row])};
-    }
-    for (std::size_t i = 0; i < changed.size(); ++i) {
-        if (auto bound = bindCell(update, int(i) + 1, cells.value()[changed[i]]); !bound)
+    const std::int64_t rowid = d.rowids[row];
+    const bool recording = bool(d.changeListener);
+    RecordChange::Row written{rowid, row, StoredRow(), std::nullopt};
+    const Status status = d.inTransaction(kUpdateFailed, [&]() -> Status {
+        // Under the write lock, so no other program can change the row between the look and the
+        // write.
+        auto inFile = d.fileRow(row, recording ? &*written.before : nullptr);
+        if (!inFile)
+            return withMessage(inFile.error(), kUpdateFailed);
+        if (inFile.value() != Data::FileRow::Unchanged) {
+            d.stale = true;
+            if (inFile.value() == Data::FileRow::Gone)
+                return Error{kRowGone, QStringLiteral("rowid %1 not found").arg(rowid)};
+            return Error{
+                kUpdateConflict,
+                QStringLiteral("rowid %1 changed in the file since it was read").arg(rowid)};
+        }
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            if (auto bound = bindCell(update, int(i) + 1, cells.value()[changed[i]]); !bound)
+                return withMessage(bound.error(), kUpdateFailed);
+        }
+        if (auto bound = update.bindInt64(int(changed.size()) + 1, rowid); !bound)
             return withMessage(bound.error(), kUpdateFailed);
-    }
-    if (auto bound = update.bindInt64(int(changed.size()) + 1, d.rowids[row]); !bound)
-        return withMessage(bound.error(), kUpdateFailed);
-    if (auto ran = update.run(); !ran)
-        return withMessage(ran.error(), kUpdateFailed);
-    // The row is there (just seen): only a trigger can have dropped the change.
-    if (d.connection->changes() != 1)
-        return Error{kUpdateFailed, QStringLiteral("the update changed no row")};
-    if (auto committed = transaction.commit(); !committed)
-        return withMessage(committed.error(), kUpdateFailed);
+        if (Status ran = d.runOnOneRow(update, kUpdateFailed, "the update changed no row"); !ran)
+            return ran;
+        if (recording) {
+            auto after = d.storedRow(rowid);
+            if (!after)
+                return withMessage(after.error(), kUpdateFailed);
+            written.after = std::move(after.value());
+        }
+        return {};
+    });
+    if (!status)
+        return status;
 
     for (const int f : changed)
         d.storeCell(f, std::size_t(row), cells.value()[f]);
+    if (recording)
+        d.changeListener(RecordChange{{std::move(written)}, d.serial});
     return {};
 }
 
@@ -883,25 +1027,31 @@ Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
         return withMessage(statement.error(), kAddFailed);
     SqliteStatement& insert = *statement.value();
 
-    SqliteTransaction transaction(*d.connection);
-    if (auto begun = transaction.begin(); !begun)
-        return withMessage(begun.error(), kAddFailed);
-    if (auto bound = d.bindRow(insert, cells.value()); !bound)
-        return withMessage(bound.error(), kAddFailed);
-    if (auto ran = insert.run(); !ran)
-        return withMessage(ran.error(), kAddFailed);
-    // A trigger may drop the row without an error; the last insert rowid then names another row,
-    // which the new record would edit from then on.
-    if (d.connection->changes() != 1)
-        return Error{kAddFailed, QStringLiteral("the insert added no row")};
-    const std::int64_t rowid = d.connection->lastInsertRowid();
-    if (auto committed = transaction.commit(); !committed)
-        return withMessage(committed.error(), kAddFailed);
+    const bool recording = bool(d.changeListener);
+    RecordChange::Row written{0, d.count(), std::nullopt, std::nullopt};
+    const Status status = d.inTransaction(kAddFailed, [&]() -> Status {
+        if (auto bound = d.bindRow(insert, cells.value()); !bound)
+            return withMessage(bound.error(), kAddFailed);
+        // A trigger may drop the row without an error; the last insert rowid then names another
+        // row, which the new record would edit from then on.
+        if (Status ran = d.runOnOneRow(insert, kAddFailed, "the insert added no row"); !ran)
+            return ran;
+        written.rowid = d.connection->lastInsertRowid();
+        if (recording) {
+            auto after = d.storedRow(written.rowid);
+            if (!after)
+                return withMessage(after.error(), kAddFailed);
+            written.after = std::move(after.value());
+        }
+        return {};
+    });
+    if (!status)
+        return status.error();
 
     // A cursor at end-of-records stays there; one on a record stays on it.
     const bool atEnd = position_ >= count_;
     const std::size_t row = d.rowids.size();
-    d.rowids.push_back(rowid);
+    d.rowids.push_back(written.rowid);
     for (RecordColumn& column : d.columns) {
         switch (column.kind) {
         case FieldKind::Number:
@@ -921,73 +1071,425 @@ Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
     syncColumns();
     if (atEnd)
         position_ = count_;
+    if (recording && written.after)
+        d.changeListener(RecordChange{{std::move(written)}, d.serial});
     return int(row);
 }
 
 Status RecordSet::deleteRecord(int row)
 {
+    return deleteRecords({row});
+}
+
+Status RecordSet::deleteRecords(std::vector<int> rows)
+{
     Data& d = *d_;
-    if (row < 0 || row >= d.count())
-        return Error{kDeleteFailed, QStringLiteral("no row %1 of %2").arg(row).arg(d.count())};
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty())
+        return {};
+    const bool many = rows.size() > 1;
+    const QString& failed = many ? kDeleteManyFailed : kDeleteFailed;
+    if (rows.front() < 0 || rows.back() >= d.count())
+        return Error{failed, QStringLiteral("no row %1 of %2")
+                                 .arg(rows.front() < 0 ? rows.front() : rows.back())
+                                 .arg(d.count())};
 
     auto statement = d.statement(d.deleteStatement, [&d] {
         return "DELETE FROM " + quoteIdentifier(d.query.table) + " WHERE " + d.rowidName + " = ?1";
     });
     if (!statement)
-        return withMessage(statement.error(), kDeleteFailed);
+        return withMessage(statement.error(), failed);
     SqliteStatement& remove = *statement.value();
 
-    SqliteTransaction transaction(*d.connection);
-    if (auto begun = transaction.begin(); !begun)
-        return withMessage(begun.error(), kDeleteFailed);
-    auto inFile = d.fileRow(row);
-    if (!inFile)
-        return withMessage(inFile.error(), kDeleteFailed);
-    // A row another program changed is not deleted unseen: the user deleted what the grid showed.
-    if (inFile.value() == Data::FileRow::Changed) {
-        d.stale = true;
-        return Error{
-            kDeleteConflict,
-            QStringLiteral("rowid %1 changed in the file since it was read").arg(d.rowids[row])};
+    const bool recording = bool(d.changeListener);
+    RecordChange change{{}, d.serial};
+    const Status status = d.inTransaction(failed, [&]() -> Status {
+        StoredRow stored;
+        for (const int row : rows) {
+            auto inFile = d.fileRow(row, recording ? &stored : nullptr);
+            if (!inFile)
+                return withMessage(inFile.error(), failed);
+            // A row another program changed is not deleted unseen: the user deleted what the grid
+            // showed.
+            if (inFile.value() == Data::FileRow::Changed) {
+                d.stale = true;
+                return Error{many ? kDeleteManyConflict : kDeleteConflict,
+                             QStringLiteral("rowid %1 changed in the file since it was read")
+                                 .arg(d.rowids[row])};
+            }
+            // Gone already: the file is as asked, and memory follows.
+            if (inFile.value() == Data::FileRow::Gone)
+                continue;
+            if (auto bound = remove.bindInt64(1, d.rowids[row]); !bound)
+                return withMessage(bound.error(), failed);
+            // The row was there: only a trigger can have kept it, and memory keeps it too.
+            if (Status ran = d.runOnOneRow(remove, failed, "the delete removed no row"); !ran)
+                return ran;
+            if (recording)
+                change.rows.push_back({d.rowids[row], row, std::move(stored), std::nullopt});
+        }
+        return {};
+    });
+    if (!status)
+        return status;
+
+    d.eraseRows(rows);
+    // The cursor stays on its record; on a deleted one it moves to the record that followed.
+    const int below = int(std::lower_bound(rows.begin(), rows.end(), position_) - rows.begin());
+    syncColumns();
+    position_ = std::min(position_ - below, count_);
+    if (recording && !change.rows.empty())
+        d.changeListener(std::move(change));
+    return {};
+}
+
+void RecordSet::setChangeListener(std::function<void(RecordChange&&)> listener)
+{
+    d_->changeListener = std::move(listener);
+}
+
+std::uint64_t RecordSet::serial() const
+{
+    return d_->serial;
+}
+
+Status RecordSet::applyChange(const RecordChange& change, ChangeDirection direction)
+{
+    Data& d = *d_;
+    const bool undo = direction == ChangeDirection::Undo;
+    const QString& failed = undo ? kUndoFailed : kRedoFailed;
+    const auto fromOf = [undo](const RecordChange::Row& row) -> const std::optional<StoredRow>& {
+        return undo ? row.after : row.before;
+    };
+    const auto toOf = [undo](const RecordChange::Row& row) -> const std::optional<StoredRow>& {
+        return undo ? row.before : row.after;
+    };
+    if (!d.connection)
+        return Error{failed, QStringLiteral("no file")};
+
+    const Status status = d.inTransaction(failed, [&]() -> Status {
+        for (const RecordChange::Row& row : change.rows) {
+            const auto& from = fromOf(row);
+            const auto& to = toOf(row);
+            // The optimistic check, against what the change itself left or found: a row another
+            // program has changed, removed or put in meanwhile is not overwritten unseen.
+            auto inFile = d.storedRow(row.rowid);
+            if (!inFile)
+                return withMessage(inFile.error(), failed);
+            if (inFile.value() != from) {
+                const QString& conflict =
+                    undo ? (change.rows.size() > 1 ? kUndoConflictMany : kUndoConflict)
+                         : (change.rows.size() > 1 ? kRedoConflictMany : kRedoConflict);
+                return Error{conflict,
+                             QStringLiteral("rowid %1 is not in the file as the change left it")
+                                 .arg(row.rowid)};
+            }
+            if (to && to->size() != std::size_t(d.fields.size()))
+                return Error{failed, QStringLiteral("the change has %1 fields, the table %2")
+                                         .arg(to->size())
+                                         .arg(d.fields.size())};
+            if (Status written = d.writeStoredRow(row.rowid, from, to, failed); !written)
+                return written;
+        }
+        return {};
+    });
+    if (!status)
+        return status;
+
+    // Memory: rows gone, rows changed in place, rows back.
+    std::vector<std::int64_t> present;
+    for (const RecordChange::Row& row : change.rows) {
+        if (fromOf(row))
+            present.push_back(row.rowid);
     }
-    // Gone already: the file is as asked, and memory follows.
-    if (inFile.value() == Data::FileRow::Unchanged) {
-        if (auto bound = remove.bindInt64(1, d.rowids[row]); !bound)
-            return withMessage(bound.error(), kDeleteFailed);
-        if (auto ran = remove.run(); !ran)
-            return withMessage(ran.error(), kDeleteFailed);
-        // The row was there: only a trigger can have kept it, and memory keeps it too.
-        if (d.connection->changes() == 0)
-            return Error{kDeleteFailed, QStringLiteral("the delete removed no row")};
-        if (auto committed = transaction.commit(); !committed)
-            return withMessage(committed.error(), kDeleteFailed);
+    const std::vector<int> indexes = d.indexesOf(present);
+    std::vector<int> erased;
+    for (std::size_t i = 0, p = 0; i < change.rows.size(); ++i) {
+        const RecordChange::Row& row = change.rows[i];
+        if (!fromOf(row))
+            continue;
+        const int index = indexes[p++];
+        if (index < 0)
+            continue;
+        if (!toOf(row)) {
+            erased.push_back(index);
+            continue;
+        }
+        for (int f = 0; f < int(d.fields.size()); ++f)
+            d.storeStored(f, std::size_t(index), (*toOf(row))[std::size_t(f)]);
+    }
+    if (!erased.empty()) {
+        std::sort(erased.begin(), erased.end());
+        const int below =
+            int(std::lower_bound(erased.begin(), erased.end(), position_) - erased.begin());
+        d.eraseRows(erased);
+        position_ -= below;
     }
 
-    const std::int64_t rowid = d.rowids[row];
-    d.rowids.erase(d.rowids.begin() + row);
-    for (RecordColumn& column : d.columns) {
-        if (!column.raw.empty())
-            column.raw.erase(rowid);
-        column.storedNumbers.erase(rowid);
-        column.storedBlobs.erase(rowid);
+    std::vector<const RecordChange::Row*> back;
+    for (const RecordChange::Row& row : change.rows) {
+        if (!fromOf(row) && toOf(row))
+            back.push_back(&row);
+    }
+    if (!back.empty()) {
+        std::vector<int> finalIndexes;
+        std::vector<std::int64_t> backRowids;
+        const bool sameSet = change.recordSet == d.serial;
+        const bool tableOrder =
+            d.query.orderField.isEmpty() && std::is_sorted(d.rowids.begin(), d.rowids.end());
+        if (!sameSet && tableOrder)
+            std::sort(back.begin(), back.end(),
+                      [](const auto* a, const auto* b) { return a->rowid < b->rowid; });
+        for (std::size_t i = 0; i < back.size(); ++i) {
+            int index = 0;
+            if (sameSet)
+                index = back[i]->index;
+            else if (tableOrder)
+                index = int(std::lower_bound(d.rowids.begin(), d.rowids.end(), back[i]->rowid) -
+                            d.rowids.begin()) +
+                        int(i);
+            else
+                index = d.count() + int(i);
+            finalIndexes.push_back(index);
+            backRowids.push_back(back[i]->rowid);
+        }
+        const bool atEnd = position_ >= count_;
+        const std::vector<int> placed = d.insertRows(finalIndexes, backRowids);
+        for (std::size_t i = 0; i < back.size(); ++i) {
+            for (int f = 0; f < int(d.fields.size()); ++f)
+                d.storeStored(f, std::size_t(placed[i]), (*toOf(*back[i]))[std::size_t(f)]);
+        }
+        if (atEnd)
+            position_ = d.count();
+        else
+            position_ +=
+                int(std::upper_bound(placed.begin(), placed.end(), position_) - placed.begin());
+    }
+    syncColumns();
+    position_ = std::clamp(position_, 0, count_);
+    return {};
+}
+
+// --- the writes and memory of applyChange ---
+
+Status RecordSet::Data::writeStoredRow(std::int64_t rowid, const std::optional<StoredRow>& from,
+                                       const std::optional<StoredRow>& to,
+                                       const QString& failedMessage)
+{
+    const int fieldCount = int(fields.size());
+    if (!to) {
+        auto prepared = statement(deleteStatement, [this] {
+            return "DELETE FROM " + quoteIdentifier(query.table) + " WHERE " + rowidName + " = ?1";
+        });
+        if (!prepared)
+            return withMessage(prepared.error(), failedMessage);
+        SqliteStatement& remove = *prepared.value();
+        if (auto bound = remove.bindInt64(1, rowid); !bound)
+            return withMessage(bound.error(), failedMessage);
+        return runOnOneRow(remove, failedMessage, "the delete removed no row");
+    }
+    Result<SqliteStatement*> prepared = nullptr;
+    int rowidParameter = 0;
+    int firstField = 0;
+    if (!from) {
+        // Back under its own rowid, so table order puts it where it was.
+        prepared = statement(insertWithRowidStatement, [this] {
+            QByteArray sql = "INSERT INTO " + quoteIdentifier(query.table) + " (" + rowidName;
+            QByteArray parameters = "?1";
+            for (int f = 0; f < int(fields.size()); ++f) {
+                sql += ", " + quoteIdentifier(fields[f].name);
+                parameters += ", ?" + QByteArray::number(f + 2);
+            }
+            return sql + ") VALUES (" + parameters + ")";
+        });
+        rowidParameter = 1;
+        firstField = 2;
+    } else {
+        QByteArray sql = "UPDATE " + quoteIdentifier(query.table) + " SET ";
+        for (int f = 0; f < fieldCount; ++f)
+            sql += (f ? ", " : "") + quoteIdentifier(fields[f].name) + " = ?" +
+                   QByteArray::number(f + 1);
+        sql += " WHERE " + rowidName + " = ?" + QByteArray::number(fieldCount + 1);
+        prepared = statement(updateStatements[sql], [&sql] { return sql; });
+        rowidParameter = fieldCount + 1;
+        firstField = 1;
+    }
+    if (!prepared)
+        return withMessage(prepared.error(), failedMessage);
+    SqliteStatement& write = *prepared.value();
+    if (auto bound = write.bindInt64(rowidParameter, rowid); !bound)
+        return withMessage(bound.error(), failedMessage);
+    for (int f = 0; f < fieldCount; ++f) {
+        if (auto bound = bindStored(write, firstField + f, (*to)[std::size_t(f)]); !bound)
+            return withMessage(bound.error(), failedMessage);
+    }
+    return runOnOneRow(write, failedMessage,
+                       from ? "the update changed no row" : "the insert added no row");
+}
+
+namespace
+{
+
+// Drops the entries at rows (ascending, each once) in one pass.
+template <typename T> void eraseAt(std::vector<T>& values, const std::vector<int>& rows)
+{
+    std::size_t out = std::size_t(rows.front());
+    std::size_t next = 0;
+    for (std::size_t i = out; i < values.size(); ++i) {
+        if (next < rows.size() && std::size_t(rows[next]) == i) {
+            ++next;
+            continue;
+        }
+        values[out++] = std::move(values[i]);
+    }
+    values.resize(out);
+}
+
+// Puts entries in so that they stand at finalIndexes (ascending), as far as the entries allow:
+// an index past the end appends. Returns where each one went.
+template <typename T, typename Make>
+std::vector<int> insertAt(std::vector<T>& values, const std::vector<int>& finalIndexes, Make make)
+{
+    std::vector<T> merged;
+    merged.reserve(values.size() + finalIndexes.size());
+    std::vector<int> placed;
+    placed.reserve(finalIndexes.size());
+    std::size_t source = 0;
+    for (std::size_t i = 0; i < finalIndexes.size(); ++i) {
+        const std::size_t target = std::size_t(std::max(0, finalIndexes[i]));
+        while (merged.size() < target && source < values.size())
+            merged.push_back(std::move(values[source++]));
+        placed.push_back(int(merged.size()));
+        merged.push_back(make(i));
+    }
+    merged.insert(merged.end(), std::make_move_iterator(values.begin() + std::ptrdiff_t(source)),
+                  std::make_move_iterator(values.end()));
+    values.swap(merged);
+    return placed;
+}
+
+} // namespace
+
+void RecordSet::Data::eraseRows(const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return;
+    for (RecordColumn& column : columns) {
+        if (!column.raw.empty() || !column.storedNumbers.empty() || !column.storedBlobs.empty()) {
+            for (const int row : rows) {
+                column.raw.erase(rowids[row]);
+                column.storedNumbers.erase(rowids[row]);
+                column.storedBlobs.erase(rowids[row]);
+            }
+        }
         switch (column.kind) {
         case FieldKind::Number:
-            column.numbers.erase(column.numbers.begin() + row);
+            eraseAt(column.numbers, rows);
             break;
         case FieldKind::Date:
-            column.days.erase(column.days.begin() + row);
+            eraseAt(column.days, rows);
             break;
         case FieldKind::Text:
-            column.textStart.erase(column.textStart.begin() + row);
-            column.textLength.erase(column.textLength.begin() + row);
+            eraseAt(column.textStart, rows);
+            eraseAt(column.textLength, rows);
             break;
         }
     }
-    // The cursor stays on its record; on the deleted one it moves to the record that followed.
-    syncColumns();
-    if (position_ > row)
-        --position_;
-    return {};
+    eraseAt(rowids, rows);
+}
+
+std::vector<int> RecordSet::Data::insertRows(const std::vector<int>& finalIndexes,
+                                             const std::vector<std::int64_t>& newRowids)
+{
+    for (RecordColumn& column : columns) {
+        switch (column.kind) {
+        case FieldKind::Number:
+            insertAt(column.numbers, finalIndexes, [](std::size_t) { return kNoNumber; });
+            break;
+        case FieldKind::Date:
+            insertAt(column.days, finalIndexes, [](std::size_t) { return RecordColumn::kNoDate; });
+            break;
+        case FieldKind::Text:
+            insertAt(column.textStart, finalIndexes, [](std::size_t) { return std::uint64_t(0); });
+            insertAt(column.textLength, finalIndexes,
+                     [](std::size_t) { return RecordColumn::kNoText; });
+            break;
+        }
+    }
+    return insertAt(rowids, finalIndexes, [&](std::size_t i) { return newRowids[i]; });
+}
+
+void RecordSet::Data::storeStored(int field, std::size_t row, const StoredValue& value)
+{
+    using Type = StoredValue::Type;
+    RecordColumn& column = columns[field];
+    const std::int64_t rowid = rowids[row];
+    column.raw.erase(rowid);
+    column.storedNumbers.erase(rowid);
+    column.storedBlobs.erase(rowid);
+    const bool isNumber = value.type == Type::Integer || value.type == Type::Real;
+    const double number = value.type == Type::Integer ? double(value.integer) : value.real;
+    if (value.type == Type::Blob)
+        column.storedBlobs.insert(rowid);
+    else if (isNumber && column.kind != FieldKind::Number)
+        column.storedNumbers.emplace(rowid, number);
+    switch (column.kind) {
+    case FieldKind::Number:
+        column.numbers[row] = isNumber ? number : kNoNumber;
+        if (!isNumber && value.type != Type::Null)
+            column.raw.emplace(rowid, QString::fromUtf8(value.bytes));
+        break;
+    case FieldKind::Date: {
+        if (value.type == Type::Null) {
+            column.days[row] = RecordColumn::kNoDate;
+            break;
+        }
+        const auto day = value.type == Type::Text
+                             ? isoDateToJulianDay(value.bytes.constData(), int(value.bytes.size()))
+                             : std::optional<std::int32_t>();
+        column.days[row] = day ? *day : RecordColumn::kRawDate;
+        if (!day)
+            column.raw.emplace(rowid, QString::fromUtf8(value.bytes));
+        break;
+    }
+    case FieldKind::Text:
+        if (value.type == Type::Null) {
+            column.textStart[row] = 0;
+            column.textLength[row] = RecordColumn::kNoText;
+        } else {
+            column.textStart[row] = arena.size();
+            column.textLength[row] = std::uint32_t(value.bytes.size());
+            arena.insert(arena.end(), value.bytes.constBegin(), value.bytes.constEnd());
+        }
+        break;
+    }
+}
+
+std::vector<int> RecordSet::Data::indexesOf(const std::vector<std::int64_t>& wanted) const
+{
+    std::vector<int> indexes(wanted.size(), -1);
+    if (wanted.size() == 1) {
+        const auto it = std::find(rowids.begin(), rowids.end(), wanted.front());
+        if (it != rowids.end())
+            indexes.front() = int(it - rowids.begin());
+        return indexes;
+    }
+    std::unordered_map<std::int64_t, std::size_t> slot;
+    slot.reserve(wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        slot.emplace(wanted[i], i);
+    for (std::size_t row = 0; row < rowids.size(); ++row) {
+        if (const auto it = slot.find(rowids[row]); it != slot.end())
+            indexes[it->second] = int(row);
+    }
+    return indexes;
+}
+
+std::uint64_t RecordSet::Data::nextSerial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/result.h"
+#include "platform/data/recordchange.h"
 
 #include <QDate>
 #include <QString>
@@ -100,6 +101,25 @@ public:
     // refused and the record set is then stale. A row already gone from the file is deleted from
     // memory too, as the file is already as asked.
     Status deleteRecord(int row);
+    // Deletes rows (indexes in any order) in one transaction, each as deleteRecord would: all of
+    // them, or none when one is refused or the file fails part-way. Memory loses the rows in one
+    // pass, so deleting k of n rows costs one walk of the columns, not k.
+    Status deleteRecords(std::vector<int> rows);
+
+    // Called after each write of this record set that changed the file (updateRecord, addRecord,
+    // deleteRecord(s)), with what it did, for a history of changes to take back. Not called for
+    // applyChange.
+    void setChangeListener(std::function<void(RecordChange&&)> listener);
+    // Takes back a change of a record set on this same file and table (Undo), or writes it again
+    // after it was taken back (Redo), in one transaction. Every row must still hold in the file
+    // exactly what the change left there (Undo) or found there (Redo); when one does not, another
+    // program has changed it meanwhile, the change is refused with an Italian message and nothing
+    // is written. Memory follows the file: a row that comes back goes to its old place when this
+    // is the record set that wrote the change, else to its place in table order (the plain table)
+    // or after the last row (an ordering query).
+    Status applyChange(const RecordChange& change, ChangeDirection direction);
+    // Tells this record set from every other one of the process, even one at the same address.
+    std::uint64_t serial() const;
 
     // True once a write or delete was refused because another program had changed or removed its
     // row: what memory holds is no longer the file, and the data source wants a re-read.

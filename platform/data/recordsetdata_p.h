@@ -83,6 +83,9 @@ struct RecordSet::Data {
     std::int64_t dataVersion = 0;
     // A write found its row changed or removed by another program: memory is not the file.
     bool stale = false;
+    std::uint64_t serial = nextSerial();
+    std::function<void(RecordChange&&)> changeListener;
+    SqliteStatement insertWithRowidStatement;
 
     // Reads every row of the query into memory in one scan: beginLoad, then readRows through the
     // same connection.
@@ -124,9 +127,31 @@ struct RecordSet::Data {
     // A cell as memory holds it, in the form convert() gives, to tell which cells a write changes.
     RecordCell cellAt(int field, int row) const;
 
-    // What the file holds now at a row's rowid, compared with what memory shows of it.
+    // What the file holds now at a row's rowid, compared with what memory shows of it; stored,
+    // when given, receives the file's row as it is (for a row not Gone).
     enum class FileRow { Unchanged, Changed, Gone };
-    Result<FileRow> fileRow(int row);
+    Result<FileRow> fileRow(int row, StoredRow* stored = nullptr);
+    // The file's row at a rowid as stored; nothing when there is none.
+    Result<std::optional<StoredRow>> storedRow(std::int64_t rowid);
+    // The one sequence of every write: begin, the write's own steps, commit. A write that fails
+    // at any step leaves nothing in the file (the transaction rolls back). A failure to begin or
+    // commit carries failedMessage; the steps phrase their own failures.
+    Status inTransaction(const QString& failedMessage, const std::function<Status()>& steps);
+    // Runs a write that must touch exactly one row.
+    Status runOnOneRow(SqliteStatement& statement, const QString& failedMessage,
+                       const char* whenNot);
+    // The writes of applyChange, each of one row given whole as stored.
+    Status writeStoredRow(std::int64_t rowid, const std::optional<StoredRow>& from,
+                          const std::optional<StoredRow>& to, const QString& failedMessage);
+    // Memory: rows dropped (indexes ascending, each once) or put in at final indexes (ascending)
+    // in one pass over the columns; a stored value kept in memory as a read would keep it.
+    void eraseRows(const std::vector<int>& rows);
+    std::vector<int> insertRows(const std::vector<int>& finalIndexes,
+                                const std::vector<std::int64_t>& newRowids);
+    void storeStored(int field, std::size_t row, const StoredValue& value);
+    // The index of each rowid in memory, -1 when not there: one pass over the rows.
+    std::vector<int> indexesOf(const std::vector<std::int64_t>& wanted) const;
+    static std::uint64_t nextSerial();
     // Whether a stored value (column c of a row statement) is exactly what memory holds of a
     // field: the same storage class as read (integer and real count as one, numbers) and the
     // same value.

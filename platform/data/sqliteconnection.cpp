@@ -191,6 +191,15 @@ Status SqliteStatement::bindText(int index, const QByteArray& utf8)
     return {};
 }
 
+Status SqliteStatement::bindBlob(int index, const QByteArray& bytes)
+{
+    const int rc =
+        sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        return failure(rc, "bind");
+    return {};
+}
+
 Result<bool> SqliteStatement::step()
 {
     const int rc = sqlite3_step(stmt_);

@@ -50,6 +50,8 @@ public:
     Status bindDouble(int index, double value);
     // The text is copied by SQLite (SQLITE_TRANSIENT).
     Status bindText(int index, const QByteArray& utf8);
+    // The bytes as a blob, copied too.
+    Status bindBlob(int index, const QByteArray& bytes);
 
     // One step: true when a row is ready, false when the statement is done.
     Result<bool> step();

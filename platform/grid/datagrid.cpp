@@ -53,8 +53,6 @@ struct DataGrid::Impl final : GridViewHost {
     bool applyingWidths = false;
     int rowHeightTwips = -1;
     bool allowDelete = true;
-    // Counts the record sets shown, to tell when a handler has re-read the data source.
-    int bindings = 0;
 
     bool leaveRow(int toRow) override;
     bool isNewRowInEdit(int row) const override
@@ -66,6 +64,7 @@ struct DataGrid::Impl final : GridViewHost {
     void endHandling() override;
     void deleteSelectedRows() override;
     void cancelRowEdit() override;
+    void refreshRows();
     void clicked() override { emit q->click(); }
 
     RecordSet* recordset() const { return model->recordSet(); }
@@ -182,7 +181,6 @@ void DataGrid::Impl::bind(RecordSet* rs, QVector<GridColumnSettings> columns)
 {
     view->discardEditor();
     followWalk = false;
-    ++bindings;
     const int column = std::max(0, current().column());
     model->setRecordSet(rs, std::move(columns));
     if (rs)
@@ -279,25 +277,32 @@ void DataGrid::Impl::deleteSelectedRows()
         }
     }
     view->discardEditor();
-    // From the bottom up, so the rows still to delete keep their indexes. Each deleted row is
-    // reported on its own, as soon as it is gone.
-    const int binding = bindings;
-    bool deletedAny = false;
-    for (const int row : rows) {
-        // A handler that re-read the data source has made the remaining row numbers meaningless.
-        if (bindings != binding)
-            break;
-        const Status deleted = model->removeRecord(row);
-        if (!deleted) {
-            emit q->error(deleted.error());
-            break;
-        }
-        deletedAny = true;
-        emit q->afterDelete();
+    // All the rows in one transaction and one change of the model; the grid's notification comes
+    // once, so the totals are walked once, not once per row.
+    const int first = rows.back();
+    const Status deleted = model->removeRecords(std::vector<int>(rows.begin(), rows.end()));
+    if (!deleted) {
+        repaintSelectors();
+        emit q->error(deleted.error());
+        return;
     }
+    if (!current().isValid() && model->rowCount() > 0 && model->columnCount() > 0)
+        setCurrent(std::min(first, model->rowCount() - 1), 0);
     repaintSelectors();
-    if (deletedAny)
-        emit q->deletionEnded();
+    emit q->afterDelete();
+    emit q->deletionEnded();
+}
+
+void DataGrid::Impl::refreshRows()
+{
+    const int row = current().row();
+    const int column = std::max(0, current().column());
+    view->discardEditor();
+    model->recordsChanged();
+    if (model->rowCount() > 0 && model->columnCount() > 0)
+        setCurrent(std::clamp(row, 0, model->rowCount() - 1),
+                   std::min(column, model->columnCount() - 1));
+    repaintSelectors();
 }
 
 void DataGrid::Impl::cancelRowEdit()
@@ -686,6 +691,11 @@ Status DataGrid::commitPendingEdit()
 void DataGrid::cancelPendingEdit()
 {
     d_->cancelRowEdit();
+}
+
+void DataGrid::refreshRows()
+{
+    d_->refreshRows();
 }
 
 void DataGrid::setCaption(const QString& caption)

@@ -112,6 +112,10 @@ public:
     bool hasPendingEdit() const;
     Status commitPendingEdit();
     void cancelPendingEdit();
+    // The data source's record set changed other than through the grid (a change taken back or
+    // written again): the rows are shown afresh, the current cell stays where it was as far as the
+    // rows allow, and a row in edit is dropped.
+    void refreshRows();
 
     // Settings of the layouts.
     void setCaption(const QString& caption);
@@ -136,11 +140,10 @@ signals:
     void click();
     // After a changed row (edited or new) has been written.
     void afterUpdate();
-    // After a row has been deleted: once per deleted row, as soon as it is gone.
+    // After the rows of a Delete have been deleted: once for all the rows selected, which go in
+    // one transaction (all or, on a refusal, none).
     void afterDelete();
-    // Once a Delete that removed rows is over: after the last row's afterDelete, or after the
-    // refusal that stopped the rest. A handler may re-read the data source here without cutting
-    // the deletion short.
+    // Once a Delete that removed rows is over, after afterDelete.
     void deletionEnded();
     // A click on a column header, with the column index. The grid does not sort. A row in edit
     // is written first; if that fails, error() is raised instead.

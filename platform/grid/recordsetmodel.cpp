@@ -3,6 +3,7 @@
 #include "platform/core/displayformat.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace platform
 {
@@ -63,7 +64,8 @@ void RecordSetModel::setRecordSet(RecordSet* recordset, QVector<GridColumnSettin
     recordCount_ = recordset_ ? recordset_->recordCount() : 0;
     pending_ = Pending{};
     failedColumn_ = -1;
-    removedRow_ = -1;
+    removedFirst_ = -1;
+    removedCount_ = 0;
     stale_ = false;
     endResetModel();
 }
@@ -220,21 +222,51 @@ Result<bool> RecordSetModel::commitPendingEdit()
 
 Status RecordSetModel::removeRecord(int row)
 {
-    if (!recordset_ || row < 0 || row >= recordCount_)
+    return removeRecords({row});
+}
+
+Status RecordSetModel::removeRecords(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (!recordset_ || rows.empty() || rows.front() < 0 || rows.back() >= recordCount_)
         return Error{QStringLiteral("Nessuna riga da eliminare."),
-                     QStringLiteral("row %1 out of range").arg(row)};
-    if (const Status deleted = recordset_->deleteRecord(row); !deleted)
+                     QStringLiteral("rows out of range")};
+    if (const Status deleted = recordset_->deleteRecords(rows); !deleted)
         return deleted;
-    if (pending_.row == row)
-        pending_ = Pending{};
-    removedRow_ = row;
-    beginRemoveRows(QModelIndex(), row, row);
-    removedRow_ = -1;
-    --recordCount_;
-    if (pending_.row > row)
-        --pending_.row;
-    endRemoveRows();
+    const int count = int(rows.size());
+    if (pending_.row >= 0) {
+        if (std::binary_search(rows.begin(), rows.end(), pending_.row))
+            pending_ = Pending{};
+        else
+            pending_.row -=
+                int(std::lower_bound(rows.begin(), rows.end(), pending_.row) - rows.begin());
+    }
+    // One change of the model for the whole deletion: a block of rows is removed as one, rows
+    // spread over the ledger are shown afresh.
+    if (rows.back() - rows.front() + 1 == count) {
+        removedFirst_ = rows.front();
+        removedCount_ = count;
+        beginRemoveRows(QModelIndex(), rows.front(), rows.back());
+        removedFirst_ = -1;
+        removedCount_ = 0;
+        recordCount_ -= count;
+        endRemoveRows();
+    } else {
+        beginResetModel();
+        recordCount_ = recordset_->recordCount();
+        endResetModel();
+    }
     return {};
+}
+
+void RecordSetModel::recordsChanged()
+{
+    beginResetModel();
+    recordCount_ = recordset_ ? recordset_->recordCount() : 0;
+    pending_ = Pending{};
+    failedColumn_ = -1;
+    endResetModel();
 }
 
 int RecordSetModel::rowCount(const QModelIndex& parent) const
@@ -256,11 +288,11 @@ QVariant RecordSetModel::storedValue(int row, int column) const
     const int field = fieldOf(column);
     if (field < 0)
         return QVariant();
-    if (removedRow_ >= 0) {
-        if (row == removedRow_)
+    if (removedFirst_ >= 0) {
+        if (row >= removedFirst_ && row < removedFirst_ + removedCount_)
             return QVariant();
-        if (row > removedRow_)
-            --row;
+        if (row >= removedFirst_ + removedCount_)
+            row -= removedCount_;
     }
     return recordset_->value(row, field);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <optional>
+#include <vector>
 
 namespace platform
 {
@@ -80,6 +81,12 @@ public:
 
     // Deletes a record through the record set and removes its row.
     Status removeRecord(int row);
+    // Deletes records through the record set in one transaction (all or none) and removes their
+    // rows in one change of the model.
+    Status removeRecords(std::vector<int> rows);
+    // The record set's rows changed other than through this model (a change taken back): shows
+    // them afresh and drops the pending edit.
+    void recordsChanged();
 
     // Text for the cell editor: the typed text, else the value as it is typed (a date in the
     // short date form, a number without grouping).
@@ -112,9 +119,10 @@ private:
     int recordCount_ = 0;
     // While a record set change is announced the old one may be gone: nothing is read.
     bool stale_ = false;
-    // Between a successful delete and the removal of its row: rows at or after it read one
-    // record further down, so the view sees the old layout until the removal is announced.
-    int removedRow_ = -1;
+    // Between a successful delete and the removal of its rows: rows after them read that many
+    // records further up, so the view sees the old layout until the removal is announced.
+    int removedFirst_ = -1;
+    int removedCount_ = 0;
     bool allowAddNew_ = true;
     bool allowUpdate_ = true;
     Pending pending_;

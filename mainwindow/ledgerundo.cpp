@@ -1,0 +1,77 @@
+// Taking back the last change of a ledger (Ctrl+Z in its grid) and writing it again (Ctrl+Y or
+// Ctrl+Shift+Z). Every change the grids write to a ledger is kept, since the login, per account
+// file and ledger, so an account switch and back finds its history as it was.
+
+#include "mainwindow/mainwindow.h"
+#include "platform/data/datasource.h"
+#include "platform/data/recordset.h"
+#include "platform/grid/datagrid.h"
+
+#include <QApplication>
+#include <QShortcut>
+
+namespace mainwindow
+{
+
+void MainWindow::keepLedgerHistories()
+{
+    for (platform::DataSource* source : {depositsSource, withdrawalsSource}) {
+        source->setChangeListener([this, source](platform::RecordChange&& change) {
+            historyOf(source).record(std::move(change));
+        });
+    }
+    for (platform::DataGrid* grid : {depositsGrid, withdrawalsGrid}) {
+        // Keys of the grid outside its cell editor: in the editor they take back the typing.
+        const auto add = [this, grid](QKeySequence keys, platform::ChangeDirection direction) {
+            auto* shortcut = new QShortcut(keys, grid);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this,
+                    [this, grid, direction] { takeBackLedgerChange(grid, direction); });
+        };
+        add(QKeySequence(Qt::CTRL | Qt::Key_Z), platform::ChangeDirection::Undo);
+        add(QKeySequence(Qt::CTRL | Qt::Key_Y), platform::ChangeDirection::Redo);
+        add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), platform::ChangeDirection::Redo);
+    }
+}
+
+platform::ChangeHistory& MainWindow::historyOf(platform::DataSource* source)
+{
+    const QString ledger =
+        source == depositsSource ? QStringLiteral("versamenti") : QStringLiteral("prelievi");
+    return ledgerHistories_[source->databaseName() + QLatin1Char('\n') + ledger];
+}
+
+void MainWindow::takeBackLedgerChange(platform::DataGrid* grid, platform::ChangeDirection direction)
+{
+    platform::DataSource* source = grid == depositsGrid ? depositsSource : withdrawalsSource;
+    platform::RecordSet* rows = source->recordset();
+    if (!rows)
+        return;
+    const bool undo = direction == platform::ChangeDirection::Undo;
+    // A row in edit is the latest change, not yet written: Ctrl+Z drops it, as Esc does, and
+    // nothing is written again over it.
+    if (grid->hasPendingEdit()) {
+        if (undo)
+            grid->cancelPendingEdit();
+        else
+            QApplication::beep();
+        return;
+    }
+    platform::ChangeHistory& history = historyOf(source);
+    if (undo ? !history.canUndo() : !history.canRedo()) {
+        QApplication::beep();
+        return;
+    }
+    const platform::Status status = undo ? history.undo(*rows) : history.redo(*rows);
+    if (!status) {
+        // Nothing was written; what another program wrote meanwhile is shown.
+        rereadIfChangedElsewhere(grid);
+        report(status.error());
+        return;
+    }
+    grid->refreshRows();
+    if (!rereadIfChangedElsewhere(grid))
+        ledgerRecomputation(grid);
+}
+
+} // namespace mainwindow

@@ -1,0 +1,253 @@
+// Changes taken back and written again through the record set: the rows come back as the file
+// stored them (rowid, storage class and value), in one transaction, and a change another program
+// has overlapped is refused with nothing written. Deleting many rows is all or nothing.
+#include "platform/core/programpath.h"
+#include "platform/data/changehistory.h"
+#include "platform/data/datasource.h"
+#include "platform/data/recordset.h"
+#include "support/driveroot.h"
+
+#include <QDate>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace
+{
+
+using platform::ChangeHistory;
+using platform::DataSource;
+using platform::RecordSet;
+
+const QString kFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
+
+// Every row of the deposits with its rowid and each value's storage class, as quote() writes it:
+// two dumps are equal exactly when the rows are.
+QStringList dump()
+{
+    QStringList rows;
+    sqlite3* db = nullptr;
+    const QByteArray host = platform::hostPath(kFile).toUtf8();
+    EXPECT_EQ(sqlite3_open_v2(host.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT rowid, quote(datavers), quote(causalevers), "
+                                 "quote(importovers) FROM versamenti ORDER BY rowid",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c)
+            cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+// What a record set holds, row by row, as its cells show.
+QStringList memoryOf(const RecordSet& set)
+{
+    QStringList rows;
+    for (int r = 0; r < set.recordCount(); ++r) {
+        QStringList cells;
+        for (int f = 0; f < int(set.fields().size()); ++f)
+            cells << set.value(r, f).toString() + QLatin1Char(':') +
+                         QString::fromUtf8(set.value(r, f).typeName());
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+class ChangeHistoryTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        drive.createAccounts();
+        // Values in every storage class a file from elsewhere may hold: an integer amount, a date
+        // that is no date, a number in the description, a blob, no value.
+        drive.exec(kFile,
+                   QStringLiteral("INSERT INTO versamenti VALUES ('2002-03-13', 'Stipendio', 1000);"
+                                  "INSERT INTO versamenti VALUES ('2002-01-05', NULL, 150.5);"
+                                  "INSERT INTO versamenti VALUES ('marzo', 42, 20.25);"
+                                  "INSERT INTO versamenti VALUES ('2002-02-20', x'00ff41', NULL);"
+                                  "INSERT INTO versamenti VALUES ('2002-04-01', 'Caffè', 3);"));
+        deposits.setDatabaseName(kFile);
+        deposits.setRecordSource(QStringLiteral("versamenti"));
+        deposits.setChangeListener(
+            [this](platform::RecordChange&& change) { history.record(std::move(change)); });
+        ASSERT_TRUE(deposits.refresh().ok());
+    }
+
+    RecordSet& set() { return *deposits.recordset(); }
+    void otherProgram(const QString& sql) const { drive.exec(kFile, sql); }
+    // A fresh read of the file, to compare memory with.
+    QStringList memoryAfterReread() const
+    {
+        DataSource fresh;
+        fresh.setDatabaseName(kFile);
+        fresh.setRecordSource(QStringLiteral("versamenti"));
+        EXPECT_TRUE(fresh.refresh().ok());
+        return memoryOf(*fresh.recordset());
+    }
+
+    testsupport::DriveRoot drive;
+    DataSource deposits;
+    ChangeHistory history;
+};
+
+TEST_F(ChangeHistoryTest, EditsInsertsAndDeletesUndoneAndRedoneGiveTheSameRows)
+{
+    QList<QStringList> states{dump()};
+    ASSERT_TRUE(set().updateRecord(0, {set().value(0, 0), QStringLiteral("Paga"), 1200.0}).ok());
+    states << dump();
+    ASSERT_TRUE(set().addRecord({QDate(2002, 5, 2), QStringLiteral("AZIONE AIUTO"), 15.49}).ok());
+    states << dump();
+    ASSERT_TRUE(set().deleteRecords({1, 3, 4}).ok());
+    states << dump();
+    ASSERT_TRUE(set().updateRecord(1, {QStringLiteral("marzo"), QStringLiteral("43"), 20.25}).ok());
+    states << dump();
+    ASSERT_TRUE(set().deleteRecord(0).ok());
+    states << dump();
+
+    for (int back = int(states.size()) - 2; back >= 0; --back) {
+        SCOPED_TRACE(back);
+        ASSERT_TRUE(history.undo(set()).ok());
+        EXPECT_EQ(dump(), states[back]);
+        EXPECT_EQ(memoryOf(set()), memoryAfterReread());
+    }
+    EXPECT_FALSE(history.canUndo());
+    for (int forward = 1; forward < int(states.size()); ++forward) {
+        SCOPED_TRACE(forward);
+        ASSERT_TRUE(history.redo(set()).ok());
+        EXPECT_EQ(dump(), states[forward]);
+        EXPECT_EQ(memoryOf(set()), memoryAfterReread());
+    }
+    EXPECT_FALSE(history.canRedo());
+
+    // A new change after an undo drops what was taken back.
+    ASSERT_TRUE(history.undo(set()).ok());
+    ASSERT_TRUE(set().addRecord({QDate(2002, 6, 1), QStringLiteral("Nuovo"), 1.0}).ok());
+    EXPECT_FALSE(history.canRedo());
+}
+
+// As after an account switch and back, or a header sort: the record set is another one.
+TEST_F(ChangeHistoryTest, DeletedRowsComeBackInTableOrderIntoARecordSetReadAgain)
+{
+    const QStringList before = dump();
+    ASSERT_TRUE(set().deleteRecords({0, 2, 3}).ok());
+    ASSERT_TRUE(deposits.refresh().ok());
+    ASSERT_TRUE(history.undo(set()).ok());
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(memoryOf(set()), memoryAfterReread());
+    EXPECT_FALSE(set().changedElsewhere());
+}
+
+TEST_F(ChangeHistoryTest, ManyDeletedRowsComeBackWithTheirRowidsInOneTransaction)
+{
+    QString sql;
+    for (int i = 0; i < 600; ++i)
+        sql += QStringLiteral("INSERT INTO versamenti VALUES ('2003-01-%1', 'riga %2', %3);")
+                   .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                   .arg(i)
+                   .arg(i * 1.25);
+    otherProgram(sql);
+    ASSERT_TRUE(deposits.refresh().ok());
+    const QStringList before = dump();
+    const QStringList shown = memoryOf(set());
+    std::vector<int> rows;
+    for (int r = 0; r < set().recordCount(); r += 3)
+        rows.push_back(r);
+    ASSERT_TRUE(set().deleteRecords(rows).ok());
+    EXPECT_EQ(set().recordCount(), int(before.size() - rows.size()));
+
+    ASSERT_TRUE(history.undo(set()).ok());
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(memoryOf(set()), shown);
+}
+
+struct OutsideChange {
+    const char* name;
+    // The change of ours, made on the rows read, then what another program does.
+    std::function<platform::Status(RecordSet&)> ours;
+    const char* outside;
+    const char* undoMessage;
+};
+
+class UndoOverlappedTest : public ChangeHistoryTest,
+                           public testing::WithParamInterface<OutsideChange>
+{
+};
+
+TEST_P(UndoOverlappedTest, IsRefusedAndWritesNothing)
+{
+    ASSERT_TRUE(GetParam().ours(set()).ok());
+    otherProgram(QString::fromUtf8(GetParam().outside));
+    const QStringList outside = dump();
+
+    const auto undone = history.undo(set());
+
+    ASSERT_FALSE(undone.ok());
+    EXPECT_EQ(undone.error().userMessage, QString::fromUtf8(GetParam().undoMessage));
+    EXPECT_EQ(dump(), outside);
+    EXPECT_TRUE(history.canUndo()) << "the change stays, to meet again";
+}
+
+const char* const kOneRow = "Impossibile annullare la modifica: nel frattempo la riga è stata "
+                            "cambiata da un altro programma. Il file dei dati non è stato "
+                            "modificato.";
+const char* const kManyRows = "Impossibile annullare la modifica: nel frattempo una delle righe "
+                              "è stata cambiata da un altro programma. Il file dei dati non è "
+                              "stato modificato.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UndoOverlappedTest,
+    testing::Values(
+        OutsideChange{"EditedRowChangedAgain",
+                      [](RecordSet& s) {
+                          return s.updateRecord(0, {s.value(0, 0), s.value(0, 1), 1100.0});
+                      },
+                      "UPDATE versamenti SET causalevers = 'Paga' WHERE rowid = 1", kOneRow},
+        OutsideChange{"EditedRowDeleted",
+                      [](RecordSet& s) {
+                          return s.updateRecord(0, {s.value(0, 0), s.value(0, 1), 1100.0});
+                      },
+                      "DELETE FROM versamenti WHERE rowid = 1", kOneRow},
+        OutsideChange{"NewRowEdited",
+                      [](RecordSet& s) -> platform::Status {
+                          if (auto added =
+                                  s.addRecord({QDate(2002, 5, 2), QStringLiteral("Nuovo"), 9.0});
+                              !added)
+                              return added.error();
+                          return {};
+                      },
+                      "UPDATE versamenti SET importovers = 10 WHERE rowid = 6", kOneRow},
+        OutsideChange{"DeletedRowidTakenByAnotherRow",
+                      [](RecordSet& s) {
+                          return s.deleteRecords({2, 4});
+                      },
+                      "INSERT INTO versamenti (rowid, datavers) VALUES (5, '2002-07-07')",
+                      kManyRows}),
+    [](const testing::TestParamInfo<OutsideChange>& info) { return std::string(info.param.name); });
+
+TEST_F(ChangeHistoryTest, DeleteOfManyRowsFailingPartWayLeavesTheFileAsItWas)
+{
+    otherProgram(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON versamenti WHEN "
+                                "old.datavers = 'marzo' BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    const QStringList before = dump();
+    const QStringList shown = memoryOf(set());
+
+    const auto deleted = set().deleteRecords({0, 1, 2, 3});
+
+    ASSERT_FALSE(deleted.ok());
+    EXPECT_TRUE(deleted.error().userMessage.startsWith(QStringLiteral(
+        "Impossibile eliminare le righe dal file dei dati: nessuna riga è stata eliminata.")))
+        << deleted.error().userMessage.toStdString();
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(memoryOf(set()), shown);
+    EXPECT_FALSE(history.canUndo());
+}
+
+} // namespace

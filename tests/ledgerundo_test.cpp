@@ -1,0 +1,184 @@
+// Ctrl+Z and Ctrl+Y in the window's grids: the last change of that grid's ledger taken back and
+// written again, the totals following; the history survives an account switch; a change another
+// program overlapped is refused with its message. Deleting many rows: one notification, the
+// totals right, and a failure leaves the file as it was.
+#include "mainwindow/mainwindow.h"
+#include "platform/controls/label.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/grid/datagrid.h"
+#include "support/mainwindowfixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
+
+class LedgerUndoTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        f.addRow("04827.mdb", "versamenti", "2002-03-01", "STIPENDIO", "1000");
+        f.addRow("04827.mdb", "versamenti", "2002-03-05", "AFFITTO", "250.5");
+        f.addRow("04827.mdb", "versamenti", "2002-03-09", "REGALO", "20");
+        f.addRow("04827.mdb", "prelievi", "2002-03-02", "SPESA", "40");
+        w = &f.open();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+
+    QStringList deposits() const { return f.rowsInFile("04827.mdb", "versamenti"); }
+    static void typeKeys(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    static void undo() { press(Qt::Key_Z, Qt::ControlModifier); }
+    static void clickSelector(platform::DataGrid* grid, int row,
+                              Qt::KeyboardModifiers modifiers = {})
+    {
+        QHeaderView* selectors = grid->view()->verticalHeader();
+        const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
+        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, modifiers,
+                          QPoint(selectors->width() / 2, y));
+    }
+    static QString shown(platform::DataGrid* grid, int row, int column)
+    {
+        return grid->view()->model()->index(row, column).data().toString();
+    }
+
+    testsupport::MainWindowFixture f;
+    mainwindow::MainWindow* w = nullptr;
+};
+
+TEST_F(LedgerUndoTest, CtrlZTakesBackAnEditAndCtrlYWritesItAgainWithTheTotals)
+{
+    const QStringList start = deposits();
+    testsupport::clickCell(w->depositsGrid, 1, 2);
+    typeKeys(QStringLiteral("300"));
+    press(Qt::Key_Down);
+    ASSERT_EQ(w->depositsTotal->caption(), QStringLiteral("1.320,00"));
+    const QStringList edited = deposits();
+
+    undo();
+    EXPECT_EQ(deposits(), start);
+    EXPECT_EQ(shown(w->depositsGrid, 1, 2), QStringLiteral("250,50"));
+    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.270,50"));
+    EXPECT_EQ(w->balance->caption(), QStringLiteral("1.230,50"));
+
+    press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(deposits(), edited);
+    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.320,00"));
+    undo();
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(deposits(), edited);
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LedgerUndoTest, EachGridTakesBackItsOwnLedgersChange)
+{
+    // Azione Aiuto writes a withdrawal; the deposits grid has nothing to take back.
+    testsupport::clickCell(w->withdrawalsGrid, 1, 0);
+    QTest::mouseClick(w->quickWithdrawalButton, Qt::LeftButton);
+    ASSERT_TRUE(w->withdrawalsGrid->commitPendingEdit().ok());
+    ASSERT_EQ(f.rowsInFile("04827.mdb", "prelievi").size(), 2);
+    const QStringList start = deposits();
+
+    w->depositsGrid->setFocus();
+    undo();
+    EXPECT_EQ(f.rowsInFile("04827.mdb", "prelievi").size(), 2);
+    EXPECT_EQ(deposits(), start);
+
+    w->withdrawalsGrid->setFocus();
+    undo();
+    EXPECT_EQ(f.rowsInFile("04827.mdb", "prelievi"), QStringList{"2002-03-02|SPESA|40.0"});
+    EXPECT_EQ(w->withdrawalsTotal->caption(), QStringLiteral("40,00"));
+}
+
+TEST_F(LedgerUndoTest, DeletionUndoneAfterAnAccountSwitchAndBack)
+{
+    const QStringList start = deposits();
+    clickSelector(w->depositsGrid, 0);
+    clickSelector(w->depositsGrid, 2, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+    ASSERT_EQ(deposits().size(), 1);
+
+    QTest::mouseClick(w->account2Button, Qt::LeftButton);
+    QTest::mouseClick(w->account1Button, Qt::LeftButton);
+    ASSERT_EQ(w->depositsTotal->caption(), QStringLiteral("250,50"));
+    w->depositsGrid->setFocus();
+    undo();
+
+    EXPECT_EQ(deposits(), start);
+    EXPECT_EQ(shown(w->depositsGrid, 0, 1), QStringLiteral("STIPENDIO"));
+    EXPECT_EQ(shown(w->depositsGrid, 2, 1), QStringLiteral("REGALO"));
+    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.270,50"));
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LedgerUndoTest, UndoOfARowAnotherProgramChangedIsRefusedAndShowsTheFile)
+{
+    testsupport::clickCell(w->depositsGrid, 0, 2);
+    typeKeys(QStringLiteral("1100"));
+    press(Qt::Key_Down);
+    f.drive.exec(kFile, QStringLiteral("UPDATE versamenti SET importovers = 999 WHERE rowid = 1"));
+    const QStringList outside = deposits();
+
+    undo();
+
+    ASSERT_EQ(f.messages.count(), 1);
+    EXPECT_EQ(f.messages.texts[0],
+              QStringLiteral("Impossibile annullare la modifica: nel frattempo la riga è stata "
+                             "cambiata da un altro programma. Il file dei dati non è stato "
+                             "modificato."));
+    EXPECT_EQ(deposits(), outside);
+    EXPECT_EQ(shown(w->depositsGrid, 0, 2), QStringLiteral("999,00"));
+    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.269,50"));
+}
+
+TEST_F(LedgerUndoTest, DeleteOfSeveralRowsNotifiesOnceWithTheRightTotals)
+{
+    QSignalSpy deletes(w->depositsGrid, &platform::DataGrid::afterDelete);
+    clickSelector(w->depositsGrid, 0);
+    clickSelector(w->depositsGrid, 2, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+
+    EXPECT_EQ(deletes.count(), 1);
+    EXPECT_EQ(deposits(), QStringList{"2002-03-05|AFFITTO|250.5"});
+    EXPECT_EQ(w->depositsGrid->view()->model()->rowCount(), 2);
+    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("250,50"));
+    EXPECT_EQ(w->balance->caption(), QStringLiteral("210,50"));
+}
+
+TEST_F(LedgerUndoTest, DeleteOfSeveralRowsFailingPartWayLeavesTheFileAndTheTotals)
+{
+    f.drive.exec(kFile, QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON versamenti WHEN "
+                                       "old.causalevers = 'REGALO' BEGIN SELECT RAISE(ABORT, "
+                                       "'kept'); END"));
+    const QStringList start = deposits();
+    clickSelector(w->depositsGrid, 0);
+    clickSelector(w->depositsGrid, 2, Qt::ShiftModifier);
+    press(Qt::Key_Delete);
+
+    ASSERT_EQ(f.messages.count(), 1);
+    EXPECT_TRUE(f.messages.texts[0].startsWith(QStringLiteral(
+        "Impossibile eliminare le righe dal file dei dati: nessuna riga è stata eliminata.")))
+        << f.messages.texts[0].toStdString();
+    EXPECT_EQ(deposits(), start);
+    EXPECT_EQ(shown(w->depositsGrid, 0, 1), QStringLiteral("STIPENDIO"));
+    EXPECT_EQ(w->depositsGrid->view()->model()->rowCount(), 4);
+    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.270,50"));
+}
+
+} // namespace
