@@ -546,3 +546,38 @@ TEST_F(ReportEngineTest, ScrollingThePreviewMovesThePageShownInTheToolbar)
 }
 
 } // namespace
+
+namespace
+{
+
+// A preview that drew every page on opening, as a recorded preview does, took seconds and held
+// every page at a million rows; it draws the pages in view and keeps a few.
+TEST_F(ReportEngineTest, PreviewDrawsOnlyThePagesInViewAndBreaksThemAsThePrintDoes)
+{
+    QString sql = QStringLiteral("BEGIN;");
+    for (int i = 0; i < 3000; ++i)
+        sql += QStringLiteral("INSERT INTO versamenti VALUES ('2011-02-03', 'Riga %1', 2);").arg(i);
+    drive.exec(kDepositsFile, sql + QStringLiteral("COMMIT;"));
+    engine.setReportFileName(kDepositsTemplate);
+    ASSERT_TRUE(engine.run().ok());
+    platform::ReportPreview* preview = engine.previewWindow();
+    const int pages = preview->pageCount();
+    ASSERT_GT(pages, 40);
+    const QString pdf = out.filePath(QStringLiteral("pages.pdf"));
+    ASSERT_TRUE(preview->savePdf(pdf).ok());
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Pagina %1 di %1").arg(pages)));
+    EXPECT_FALSE(text.contains(QStringLiteral("Pagina %1 di").arg(pages + 1)));
+
+    const platform::ReportPageView* view = preview->previewWidget();
+    preview->grab();
+    EXPECT_GE(view->pagesDrawn(), 1);
+    EXPECT_LE(view->pagesDrawn(), 2);
+    preview->lastPageAction()->trigger();
+    preview->grab();
+    preview->grab(); // a page shown again comes from the kept pictures
+    EXPECT_LE(view->pagesDrawn(), 4);
+    preview->close();
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace platform
 {
@@ -76,7 +77,7 @@ private:
     double compensation_ = 0;
 };
 
-QString cellText(const QVariant& value, const ReportColumn& column)
+QString cellText(const QVariant& value, const ReportDocument::Column& column)
 {
     if (value.isNull())
         return {};
@@ -96,51 +97,52 @@ QString cellText(const QVariant& value, const ReportColumn& column)
     return typedText(value);
 }
 
-} // namespace
-
-Result<ReportDocument> prepareReport(const QString& templatePath, const QString& formulaText,
-                                     const QDate& printedOn)
+// Reads the template's table from its database into a data source of its own, closed with it.
+Result<std::unique_ptr<DataSource>> readLedger(const ReportTemplate& report,
+                                               const QString& templatePath)
 {
-    auto loaded = loadReportTemplate(templatePath);
-    if (!loaded.ok())
-        return loaded.error();
-    const ReportTemplate& report = loaded.value();
-
-    DataSource source;
-    source.setDatabaseName(report.database);
-    source.setRecordSource(report.table);
-    const Status read = source.refresh();
+    auto source = std::make_unique<DataSource>();
+    source->setDatabaseName(report.database);
+    source->setRecordSource(report.table);
+    const Status read = source->refresh();
     if (!read.ok())
         return templateError(templatePath,
                              QStringLiteral("non trova i dati (%1, tabella %2). %3")
                                  .arg(report.database, report.table, read.error().userMessage),
                              read.error().detail);
-    const RecordSet& records = *source.recordset();
-    const QVector<Field>& fields = records.fields();
+    return source;
+}
 
-    auto fieldOf = [&](const QString& name) -> Result<int> {
-        const int index = records.fieldIndex(name);
-        if (index < 0)
-            return templateError(
-                templatePath,
-                QStringLiteral("la tabella %1 non ha il campo «%2».").arg(report.table, name),
-                QStringLiteral("no field %1 in table %2").arg(name, report.table));
-        return index;
-    };
+// The record set's index of a field the template names; an error naming the template otherwise.
+Result<int> fieldOf(const RecordSet& records, const ReportTemplate& report,
+                    const QString& templatePath, const QString& name)
+{
+    const int index = records.fieldIndex(name);
+    if (index < 0)
+        return templateError(
+            templatePath,
+            QStringLiteral("la tabella %1 non ha il campo «%2».").arg(report.table, name),
+            QStringLiteral("no field %1 in table %2").arg(name, report.table));
+    return index;
+}
 
+// The field of each printed column, left to right.
+Result<QVector<int>> resolveColumns(const RecordSet& records, const ReportTemplate& report,
+                                    const QString& templatePath)
+{
     QVector<int> columnFields;
     for (const ReportColumn& column : report.columns) {
-        auto index = fieldOf(column.field);
+        auto index = fieldOf(records, report, templatePath, column.field);
         if (!index.ok())
             return index.error();
         columnFields << index.value();
     }
+    return columnFields;
+}
 
-    auto compiled = Formula::compile(formulaText, report.table, fields);
-    if (!compiled.ok())
-        return compiled.error();
-    const Formula& formula = compiled.value();
-
+// The rows the formula holds for, in the record set's order.
+QVector<int> selectRows(const RecordSet& records, const Formula& formula)
+{
     const int count = records.recordCount();
     QVector<int> rows;
     rows.reserve(count);
@@ -149,49 +151,104 @@ Result<ReportDocument> prepareReport(const QString& templatePath, const QString&
             formula.matches([&](int field) { return records.value(row, field); }))
             rows << row;
     }
+    return rows;
+}
 
-    if (!report.sort.isEmpty()) {
-        QVector<SortColumn> keys;
-        for (const ReportSortKey& sortKey : report.sort) {
-            auto index = fieldOf(sortKey.field);
-            if (!index.ok())
-                return index.error();
-            SortColumn key;
-            key.kind = fields[index.value()].kind;
-            key.descending = sortKey.descending;
-            key.missing.resize(count);
-            if (key.kind == FieldKind::Text)
-                key.texts.resize(count);
-            else
-                key.numbers.resize(count);
-            for (int row : rows) {
-                const QVariant v = records.value(row, index.value());
-                const int type = v.metaType().id();
-                if (key.kind == FieldKind::Text) {
-                    key.missing[row] = v.isNull();
-                    key.texts[row] = v.toString();
-                } else if (key.kind == FieldKind::Date) {
-                    key.missing[row] = v.isNull() || type != QMetaType::QDate;
-                    key.numbers[row] = key.missing[row] ? 0.0 : double(v.toDate().toJulianDay());
-                } else {
-                    bool ok = false;
-                    key.numbers[row] = v.toDouble(&ok);
-                    key.missing[row] = v.isNull() || !ok;
-                }
-            }
-            keys.push_back(std::move(key));
+// One sort key's values for the selected rows, indexed by record-set row.
+SortColumn sortColumnFor(const RecordSet& records, int field, bool descending,
+                         const QVector<int>& rows)
+{
+    const int count = records.recordCount();
+    SortColumn key;
+    key.kind = records.fields()[field].kind;
+    key.descending = descending;
+    key.missing.resize(count);
+    if (key.kind == FieldKind::Text)
+        key.texts.resize(count);
+    else
+        key.numbers.resize(count);
+    for (int row : rows) {
+        const QVariant v = records.value(row, field);
+        const int type = v.metaType().id();
+        if (key.kind == FieldKind::Text) {
+            key.missing[row] = v.isNull();
+            key.texts[row] = v.toString();
+        } else if (key.kind == FieldKind::Date) {
+            key.missing[row] = v.isNull() || type != QMetaType::QDate;
+            key.numbers[row] = key.missing[row] ? 0.0 : double(v.toDate().toJulianDay());
+        } else {
+            bool ok = false;
+            key.numbers[row] = v.toDouble(&ok);
+            key.missing[row] = v.isNull() || !ok;
         }
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            for (const SortColumn& key : keys) {
-                const int order = compareOn(key, a, b);
-                if (order != 0)
-                    return order < 0;
-            }
-            return false;
-        });
     }
+    return key;
+}
 
-    ReportDocument doc;
+// The common case of one date or amount key, as the general sort below orders it: the rows
+// without a value last in their order, the others by value, equal values in their order. Sorting
+// (value, row) pairs side by side costs a fraction of comparing through the key's columns at
+// random rows, which at a million rows is most of the time of a report before its pages.
+void sortOnOneNumber(const SortColumn& key, QVector<int>& rows)
+{
+    struct Entry {
+        double value;
+        int row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(rows.size()));
+    QVector<int> missing;
+    for (int row : rows) {
+        if (key.missing[row])
+            missing << row;
+        else
+            entries.push_back(Entry{key.descending ? -key.numbers[row] : key.numbers[row], row});
+    }
+    // rows come in ascending order, so the row breaks ties as a stable sort would.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.value < b.value || (!(b.value < a.value) && a.row < b.row);
+    });
+    qsizetype at = 0;
+    for (const Entry& entry : entries)
+        rows[at++] = entry.row;
+    for (int row : missing)
+        rows[at++] = row;
+}
+
+// Puts the selected rows in the template's order, keeping the record set's order among equals.
+Status sortRows(const RecordSet& records, const ReportTemplate& report, const QString& templatePath,
+                QVector<int>& rows)
+{
+    if (report.sort.isEmpty())
+        return {};
+    QVector<SortColumn> keys;
+    for (const ReportSortKey& sortKey : report.sort) {
+        auto index = fieldOf(records, report, templatePath, sortKey.field);
+        if (!index.ok())
+            return index.error();
+        keys.push_back(sortColumnFor(records, index.value(), sortKey.descending, rows));
+    }
+    if (keys.size() == 1 && keys[0].kind != FieldKind::Text) {
+        sortOnOneNumber(keys[0], rows);
+        return {};
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        for (const SortColumn& key : keys) {
+            const int order = compareOn(key, a, b);
+            if (order != 0)
+                return order < 0;
+        }
+        return false;
+    });
+    return {};
+}
+
+// The title, the lines under it, the columns, and what saving as CSV needs to repeat the
+// selection.
+void describeReport(ReportDocument& doc, const ReportTemplate& report, const Formula& formula,
+                    const QString& formulaText, const QVector<Field>& fields,
+                    const QVector<int>& columnFields, const QDate& printedOn)
+{
     doc.title = report.title;
     doc.database = report.database;
     doc.table = report.table;
@@ -228,38 +285,184 @@ Result<ReportDocument> prepareReport(const QString& templatePath, const QString&
     }
     for (const ReportColumn& column : report.columns)
         doc.columns.push_back(ReportDocument::Column{
-            column.caption, column.widthMm, column.alignment, column.format == ColumnFormat::Text});
+            column.caption, column.widthMm, column.alignment, column.format == ColumnFormat::Text,
+            column.format, column.numberPattern});
+}
 
+// What the pages print: the printed columns' values of the selected rows, and the totals line.
+// The values are read in the record set's order (selected, ascending), which walks its columns
+// from end to end; read in print order they would be fetched at random, which at a million rows
+// costs more than the reading of the ledger. printed is the print order, of record-set rows.
+void keepRows(ReportDocument& doc, const RecordSet& records, const ReportTemplate& report,
+              const QVector<int>& columnFields, const QVector<int>& selected,
+              const QVector<int>& printed)
+{
     const int columns = int(report.columns.size());
-    doc.rowCount = int(rows.size());
-    doc.cells.reserve(qsizetype(doc.rowCount) * columns);
-    QVector<ColumnTotal> sums(columns);
-    QVector<bool> summed(columns, false);
-    for (const QString& total : report.totals) {
-        for (int c = 0; c < columns; ++c) {
-            if (report.columns[c].field.compare(total, Qt::CaseInsensitive) == 0)
-                summed[c] = true;
+    doc.rowCount = int(printed.size());
+    doc.values.resize(columns);
+    for (int c = 0; c < columns; ++c) {
+        ReportDocument::Values& kept = doc.values[c];
+        kept.reserve(doc.rowCount);
+        for (int row : selected)
+            kept.append(records.value(row, columnFields[c]));
+    }
+    // Where each printed row's values are kept: its place among the selected rows.
+    doc.order.resize(std::size_t(doc.rowCount));
+    if (selected.size() == records.recordCount()) {
+        std::copy(printed.begin(), printed.end(), doc.order.begin());
+    } else {
+        std::vector<int> place(std::size_t(records.recordCount()), -1);
+        for (int i = 0; i < selected.size(); ++i)
+            place[std::size_t(selected[i])] = i;
+        for (int i = 0; i < doc.rowCount; ++i)
+            doc.order[std::size_t(i)] = place[std::size_t(printed[i])];
+    }
+    if (report.totals.isEmpty())
+        return;
+    for (int c = 0; c < columns; ++c) {
+        const bool summed =
+            std::any_of(report.totals.begin(), report.totals.end(), [&](const QString& total) {
+                return report.columns[c].field.compare(total, Qt::CaseInsensitive) == 0;
+            });
+        if (!summed) {
+            doc.totals << QString();
+            continue;
         }
-    }
-    for (int row : rows) {
-        for (int c = 0; c < columns; ++c) {
-            const QVariant v = records.value(row, columnFields[c]);
-            doc.cells.push_back(cellText(v, report.columns[c]));
-            // Only numbers count: a text left in an amount field ("abc", "inf") is printed as it
-            // stands and adds nothing.
-            if (summed[c] && isNumberValue(v))
-                sums[c].add(v.toDouble());
+        // Summed in print order. Only numbers count: a text left in an amount field ("abc",
+        // "inf") is printed as it stands and adds nothing.
+        ColumnTotal sum;
+        for (int i = 0; i < doc.rowCount; ++i) {
+            if (const auto number = doc.values[c].number(doc.order[std::size_t(i)]))
+                sum.add(*number);
         }
+        doc.totals << formatNumber(sum.value(), report.columns[c].numberPattern);
     }
-    if (!report.totals.isEmpty()) {
-        for (int c = 0; c < columns; ++c)
-            doc.totals << (summed[c]
-                               ? formatNumber(sums[c].value(), report.columns[c].numberPattern)
-                               : QString());
-        doc.totalsLabel = doc.rowCount == 1
-                              ? QStringLiteral("Totale: 1 movimento")
-                              : QStringLiteral("Totale: %1 movimenti").arg(doc.rowCount);
+    doc.totalsLabel = doc.rowCount == 1 ? QStringLiteral("Totale: 1 movimento")
+                                        : QStringLiteral("Totale: %1 movimenti").arg(doc.rowCount);
+}
+
+} // namespace
+
+void ReportDocument::Values::reserve(qsizetype rows)
+{
+    kinds_.reserve(std::size_t(rows));
+}
+
+void ReportDocument::Values::append(const QVariant& value)
+{
+    const std::size_t row = kinds_.size();
+    Kind kind = Kind::Text;
+    double number = 0;
+    const int type = value.metaType().id();
+    if (value.isNull()) {
+        kind = Kind::Null;
+    } else if (type == QMetaType::QDate) {
+        kind = Kind::Date;
+        number = double(value.toDate().toJulianDay());
+    } else if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong) {
+        kind = Kind::Number;
+        number = value.toDouble();
     }
+    kinds_.push_back(kind);
+    // The number and text arrays start at the first row that needs them, with the rows before.
+    if (kind == Kind::Date || kind == Kind::Number) {
+        if (numbers_.empty())
+            numbers_.reserve(kinds_.capacity());
+        numbers_.resize(row + 1);
+        numbers_[row] = number;
+    }
+    if (kind == Kind::Text && !hasText_) {
+        hasText_ = true;
+        textEnds_.reserve(kinds_.capacity());
+        textEnds_.resize(row, 0);
+    }
+    if (kind == Kind::Text)
+        text_ += value.toString();
+    if (hasText_)
+        textEnds_.push_back(text_.size());
+}
+
+QVariant ReportDocument::Values::value(int row) const
+{
+    const std::size_t at = std::size_t(row);
+    switch (kinds_[at]) {
+    case Kind::Null:
+        return {};
+    case Kind::Date:
+        return QDate::fromJulianDay(qint64(numbers_[at]));
+    case Kind::Number:
+        return numbers_[at];
+    case Kind::Text: {
+        const qsizetype start = at == 0 ? 0 : textEnds_[at - 1];
+        return QString(text_.constData() + start, textEnds_[at] - start);
+    }
+    }
+    return {};
+}
+
+std::optional<double> ReportDocument::Values::number(int row) const
+{
+    const std::size_t at = std::size_t(row);
+    if (kinds_[at] != Kind::Number)
+        return std::nullopt;
+    return numbers_[at];
+}
+
+QStringView ReportDocument::Values::text(int row) const
+{
+    const std::size_t at = std::size_t(row);
+    if (kinds_[at] != Kind::Text)
+        return {};
+    const qsizetype start = at == 0 ? 0 : textEnds_[at - 1];
+    return QStringView(text_.constData() + start, textEnds_[at] - start);
+}
+
+QStringView ReportDocument::plainTextAt(int place, int column) const
+{
+    if (columns[column].format != ColumnFormat::Text)
+        return {};
+    const QStringView text = values[std::size_t(column)].text(place);
+    // An empty text and no value print alike; a null view asks for cell().
+    return text.isNull() ? QStringView() : text;
+}
+
+QString ReportDocument::cellAt(int place, int column) const
+{
+    return cellText(values[std::size_t(column)].value(place), columns[column]);
+}
+
+Result<ReportDocument> prepareReport(const QString& templatePath, const QString& formulaText,
+                                     const QDate& printedOn)
+{
+    auto loaded = loadReportTemplate(templatePath);
+    if (!loaded.ok())
+        return loaded.error();
+    const ReportTemplate& report = loaded.value();
+
+    auto source = readLedger(report, templatePath);
+    if (!source.ok())
+        return source.error();
+    const RecordSet& records = *source.value()->recordset();
+
+    auto columnFields = resolveColumns(records, report, templatePath);
+    if (!columnFields.ok())
+        return columnFields.error();
+
+    auto compiled = Formula::compile(formulaText, report.table, records.fields());
+    if (!compiled.ok())
+        return compiled.error();
+    const Formula& formula = compiled.value();
+
+    const QVector<int> selected = selectRows(records, formula);
+    QVector<int> rows = selected;
+    const Status sorted = sortRows(records, report, templatePath, rows);
+    if (!sorted.ok())
+        return sorted.error();
+
+    ReportDocument doc;
+    describeReport(doc, report, formula, formulaText, records.fields(), columnFields.value(),
+                   printedOn);
+    keepRows(doc, records, report, columnFields.value(), selected, rows);
     return doc;
 }
 

@@ -6,26 +6,58 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace platform
 {
 
-// A report ready to be laid out: every text already formatted, so painting asks nothing of the
-// ledger file, which is closed again once the document is made.
+// A report ready to be laid out: the printed rows' values and their print order, kept apart from
+// the ledger file, which is closed again once the document is made, so painting asks nothing of it.
+// A cell becomes text only when it is asked for (cell()): a layout formats the rows of the page it
+// draws, and a document of a million rows holds a few numbers and one block of text per column
+// instead of a string object per cell.
 struct ReportDocument {
     struct Column {
         QString caption;
         double widthMm = 0;
         Qt::Alignment alignment = Qt::AlignLeft;
         bool wraps = false; // long text continues on further lines instead of running over
+        ColumnFormat format = ColumnFormat::Text;
+        QString numberPattern; // for ColumnFormat::Number
+    };
+
+    // One column's values, row by row, as the ledger gave them: no value, a date
+    // (day number), a number, or a text (a slice of one block of UTF-16).
+    class Values
+    {
+    public:
+        void reserve(qsizetype rows);
+        void append(const QVariant& value);
+        QVariant value(int row) const;
+        // The text of a row that holds one, without a copy; empty for any other value. Valid
+        // while the values live.
+        QStringView text(int row) const;
+        // The number of a row that holds one (not a date); nothing otherwise.
+        std::optional<double> number(int row) const;
+
+    private:
+        enum class Kind : std::uint8_t { Null, Date, Number, Text };
+        std::vector<Kind> kinds_;
+        std::vector<double> numbers_;     // the number, or the date's day number
+        std::vector<qsizetype> textEnds_; // where each row's text ends in text_ (all rows)
+        QString text_;
+        bool hasText_ = false;
     };
 
     QString title;
     QStringList headings; // lines under the title: date of printing, the selection
     QVector<Column> columns;
-    QVector<QString> cells; // row by row, columns.size() cells per row
+    std::vector<Values> values; // one per column, in the ledger's order
+    std::vector<int> order;     // print order: for each printed row, its place in values
     int rowCount = 0;
     QStringList totals; // one text per column (empty where the column has none); empty: no line
     QString totalsLabel;
@@ -38,15 +70,20 @@ struct ReportDocument {
     std::optional<QDate> fromDate;
     bool csvExportable = false;
 
-    const QString& cell(int row, int column) const
-    {
-        return cells[qsizetype(row) * columns.size() + column];
-    }
+    // A cell as printed: a date in the short form, a number in its column's pattern, text as it
+    // stands; empty for no value. Formatted at each call.
+    QString cell(int row, int column) const { return cellAt(order[std::size_t(row)], column); }
+    // The same by the place the row's values are kept at (order[row]): a walk over every row in
+    // this order reads the values from end to end.
+    QString cellAt(int place, int column) const;
+    // The text of a text column's cell without a copy; a null view where the cell needs
+    // formatting (cellAt then).
+    QStringView plainTextAt(int place, int column) const;
 };
 
 // Runs a template: reads it, reads its table from its database file, keeps the records the
 // formula selects (every record for an empty formula), sorts them as the template says and
-// formats every cell. printedOn is the date of printing shown in the headings.
+// keeps their printed columns. printedOn is the date of printing shown in the headings.
 //
 // Fails, with an Italian message naming the template or the formula's fault, when the template
 // is missing or unreadable, its database or table cannot be read, it names a field the table

@@ -21,18 +21,6 @@ namespace platform
 namespace
 {
 
-struct Piece {
-    int row = 0;
-    int firstLine = 0;
-    int lineCount = 0;
-};
-
-struct Page {
-    int firstPiece = 0;
-    int pieceEnd = 0;
-    bool totals = false;
-};
-
 // One measured font: the font as the device sees it and its metrics there.
 struct Face {
     QFont font;
@@ -131,17 +119,25 @@ private:
     std::vector<Entry> entries_;
 };
 
-class Layout
+} // namespace
+
+// Where a page starts: a row, and the first of its lines printed there (a row taller than a
+// page continues on the next). A page ends where the next one starts.
+struct PageStart {
+    int row = 0;
+    int line = 0;
+};
+
+class ReportLayout::Layout
 {
 public:
-    // batchRows: rows go into one glyph run per page (see GlyphCache), for PDF output.
-    Layout(const ReportDocument& doc, QPaintDevice* device, bool batchRows)
+    Layout(const ReportDocument& doc, QPaintDevice* device)
         : doc_(doc), title_(layoutFont(QStringLiteral("Arial"), 14, true), device),
           heading_(layoutFont(QStringLiteral("Arial"), 9), device),
           caption_(layoutFont(QStringLiteral("Arial"), 9, true), device),
           body_(layoutFont(QStringLiteral("Arial"), 9), device),
           footer_(layoutFont(QStringLiteral("Arial"), 8), device),
-          glyphs_(layoutFont(QStringLiteral("Arial"), 9), device), batchRows_(batchRows)
+          glyphs_(layoutFont(QStringLiteral("Arial"), 9), device)
     {
         mm_ = device->logicalDpiY() / 25.4;
         width_ = device->width();
@@ -167,91 +163,89 @@ public:
         bodyBottom_ = height_ - footer_.lineSpacing - 2 * mm_;
     }
 
-    void measure()
-    {
-        const int columns = int(doc_.columns.size());
-        lines_.resize(doc_.rowCount);
-        for (int row = 0; row < doc_.rowCount; ++row) {
-            int lines = 1;
-            for (int c = 0; c < columns; ++c) {
-                if (!doc_.columns[c].wraps)
-                    continue;
-                const QString& text = doc_.cell(row, c);
-                const double room = right_[c] - left_[c] - 2 * pad_;
-                if (text.contains(QLatin1Char('\n')) || bodyWidth(text) > room) {
-                    QStringList broken = wrap(text, room);
-                    lines = std::max(lines, int(broken.size()));
-                    wrapped_.insert(qint64(row) * columns + c, std::move(broken));
-                }
-            }
-            lines_[row] = lines;
-        }
-    }
-
+    // Finds where each page starts. Each row is measured (its text formatted and, where it may
+    // wrap, broken into lines) and let go: the pages keep row numbers only.
     void paginate()
     {
+        pages_.clear();
         const double rowRoom = bodyBottom_ - bodyTop_ - 2 * vpad_;
         const int linesPerPage = std::max(1, int(std::floor(rowRoom / body_.lineSpacing)));
         double y = bodyTop_;
-        Page page;
-        auto nextPage = [&] {
-            page.pieceEnd = int(pieces_.size());
-            pages_.push_back(page);
-            page = Page{};
-            page.firstPiece = int(pieces_.size());
+        bool pageEmpty = true;
+        pages_.push_back(PageStart{0, 0});
+        auto nextPage = [&](int row, int line) {
+            pages_.push_back(PageStart{row, line});
+            pageEmpty = true;
             y = bodyTop_;
         };
+        // The rows' heights, measured in the order the document keeps them, then taken in print
+        // order.
+        std::vector<int> heights(std::size_t(doc_.rowCount));
+        for (int place = 0; place < doc_.rowCount; ++place)
+            heights[std::size_t(place)] = rowLines(place);
         for (int row = 0; row < doc_.rowCount; ++row) {
             int line = 0;
-            const int lines = lines_[row];
+            const int lines = heights[std::size_t(doc_.order[std::size_t(row)])];
             if (lines <= linesPerPage && y + rowHeight(lines) > bodyBottom_)
-                nextPage();
+                nextPage(row, 0);
             while (line < lines) {
                 int fit = int(std::floor((bodyBottom_ - y - 2 * vpad_) / body_.lineSpacing));
                 if (fit < 1 && y > bodyTop_) {
-                    nextPage();
+                    nextPage(row, line);
                     continue;
                 }
                 fit = std::clamp(fit, 1, lines - line);
-                pieces_.push_back(Piece{row, line, fit});
+                pageEmpty = false;
                 y += rowHeight(fit);
                 line += fit;
             }
         }
-        if (y + totalsHeight() > bodyBottom_ && page.firstPiece < int(pieces_.size()))
-            nextPage();
-        page.totals = true;
-        page.pieceEnd = int(pieces_.size());
-        pages_.push_back(page);
+        if (y + totalsHeight() > bodyBottom_ && !pageEmpty)
+            nextPage(doc_.rowCount, 0);
     }
 
     int pageCount() const { return int(pages_.size()); }
 
-    void paintPage(QPainter& painter, int index)
+    // Paints one page; batchRows puts its rows into one glyph run (see GlyphCache), for PDF
+    // output.
+    void paintPage(QPainter& painter, int index, bool batchRows)
     {
-        const Page& page = pages_[index];
+        batchRows_ = batchRows;
+        const PageStart start = pages_[index];
+        const PageStart end =
+            index + 1 < pageCount() ? pages_[index + 1] : PageStart{doc_.rowCount, 0};
         paintHeader(painter);
         double y = bodyTop_;
         painter.setFont(body_.font);
         run_.clear();
         runPositions_.clear();
         const int columns = int(doc_.columns.size());
-        for (int p = page.firstPiece; p < page.pieceEnd; ++p) {
-            const Piece& piece = pieces_[p];
+        for (int row = start.row; row < doc_.rowCount && row <= end.row; ++row) {
+            const int firstLine = row == start.row ? start.line : 0;
+            if (row == end.row && end.line <= firstLine)
+                break;
+            int lineCount = 0;
             for (int c = 0; c < columns; ++c) {
-                const auto found = wrapped_.constFind(qint64(piece.row) * columns + c);
-                if (found != wrapped_.constEnd()) {
-                    const QStringList& lines = *found;
-                    for (int l = 0; l < piece.lineCount; ++l) {
-                        const int at = piece.firstLine + l;
+                cells_[c] = doc_.cell(row, c);
+                broken_[c] = needsWrap(c, cells_[c]) ? wrap(cells_[c], room(c)) : QStringList();
+                lineCount = std::max(lineCount, broken_[c].isEmpty() ? 1 : int(broken_[c].size()));
+            }
+            if (row == end.row)
+                lineCount = end.line;
+            lineCount -= firstLine;
+            for (int c = 0; c < columns; ++c) {
+                if (!broken_[c].isEmpty()) {
+                    const QStringList& lines = broken_[c];
+                    for (int l = 0; l < lineCount; ++l) {
+                        const int at = firstLine + l;
                         if (at < lines.size())
                             bodyText(painter, c, y + vpad_ + l * body_.lineSpacing, lines[at]);
                     }
-                } else if (piece.firstLine == 0) {
-                    bodyText(painter, c, y + vpad_, fitted(doc_.cell(piece.row, c), c));
+                } else if (firstLine == 0) {
+                    bodyText(painter, c, y + vpad_, fitted(cells_[c], c));
                 }
             }
-            y += rowHeight(piece.lineCount);
+            y += rowHeight(lineCount);
         }
         if (!run_.isEmpty()) {
             QGlyphRun glyphRun;
@@ -260,7 +254,7 @@ public:
             glyphRun.setPositions(runPositions_);
             painter.drawGlyphRun(QPointF(0, 0), glyphRun);
         }
-        if (page.totals)
+        if (index == pageCount() - 1)
             paintTotals(painter, y);
         painter.setFont(footer_.font);
         const QString foot = QStringLiteral("Pagina %1 di %2").arg(index + 1).arg(pageCount());
@@ -272,6 +266,35 @@ public:
 
 private:
     double rowHeight(int lines) const { return lines * body_.lineSpacing + 2 * vpad_; }
+    double room(int column) const { return right_[column] - left_[column] - 2 * pad_; }
+
+    // Whether a cell of a column that wraps takes more than one line, or may.
+    bool needsWrap(int column, QStringView text)
+    {
+        return doc_.columns[column].wraps &&
+               (text.contains(QLatin1Char('\n')) || bodyWidth(text) > room(column));
+    }
+
+    // The number of lines a row takes, by the place its values are kept at: the most any of its
+    // cells wraps into.
+    int rowLines(int place)
+    {
+        int lines = 1;
+        for (int c = 0; c < doc_.columns.size(); ++c) {
+            if (!doc_.columns[c].wraps)
+                continue;
+            // Most rows fit their line: measured from the document's own text, no copy made.
+            QStringView text = doc_.plainTextAt(place, c);
+            QString formatted;
+            if (text.isNull()) {
+                formatted = doc_.cellAt(place, c);
+                text = formatted;
+            }
+            if (needsWrap(c, text))
+                lines = std::max(lines, int(wrap(text.toString(), room(c)).size()));
+        }
+        return lines;
+    }
     double totalsHeight() const { return 1 * mm_ + caption_.lineSpacing + 2 * vpad_; }
 
     double bodyWidth(QStringView text)
@@ -410,7 +433,7 @@ private:
     Face body_;
     Face footer_;
     GlyphCache glyphs_;
-    bool batchRows_ = true;
+    bool batchRows_ = false;
     double mm_ = 1;
     double width_ = 0;
     double height_ = 0;
@@ -423,15 +446,33 @@ private:
     double captionTop_ = 0;
     double bodyTop_ = 0;
     double bodyBottom_ = 0;
-    QVector<int> lines_;
-    QHash<qint64, QStringList> wrapped_;
-    QVector<Piece> pieces_;
-    QVector<Page> pages_;
+    std::vector<PageStart> pages_;
+    QVector<QString> cells_ = QVector<QString>(doc_.columns.size());
+    QVector<QStringList> broken_ = QVector<QStringList>(doc_.columns.size());
     QVector<quint32> run_;
     QVector<QPointF> runPositions_;
 };
 
-} // namespace
+ReportLayout::ReportLayout(const ReportDocument& document, QPaintDevice* device)
+    : layout_(std::make_unique<Layout>(document, device))
+{
+    layout_->paginate();
+}
+
+ReportLayout::~ReportLayout() = default;
+
+int ReportLayout::pageCount() const
+{
+    return layout_->pageCount();
+}
+
+void ReportLayout::paintPage(QPainter& painter, int page) const
+{
+    // A preview records or draws its pages as pictures, where a glyph run costs far more than
+    // plain text; the batched rows are for PDF output only.
+    const bool pdf = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    layout_->paintPage(painter, std::clamp(page, 0, pageCount() - 1), pdf);
+}
 
 void setReportPage(QPagedPaintDevice* device)
 {
@@ -446,12 +487,7 @@ Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* devic
     if (!painter.begin(device))
         return Error{QStringLiteral("La stampa non si può avviare."),
                      QStringLiteral("QPainter::begin failed on the report device")};
-    // A preview records every page as a picture, where a glyph run costs far more than plain
-    // text; the batched rows are for PDF output only.
-    const bool pdf = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
-    Layout layout(document, device, pdf);
-    layout.measure();
-    layout.paginate();
+    ReportLayout layout(document, device);
     const int first = std::clamp(firstPage, 1, layout.pageCount()) - 1;
     const int last = lastPage < 1 ? layout.pageCount() - 1
                                   : std::clamp(lastPage, first + 1, layout.pageCount()) - 1;

@@ -4,14 +4,42 @@
 #include "platform/report/reportdocument.h"
 
 #include <QString>
+#include <memory>
 
 class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
 
 namespace platform
 {
 
 // The page every report is laid out on: A4 portrait with 15 mm margins.
 void setReportPage(QPagedPaintDevice* device);
+
+// A document laid out on a device's page: where each page starts, found once, row by row, and
+// each page painted when asked, its rows formatted then. It keeps no text of the rows, so it costs
+// a few bytes per page whatever the number of rows. The device gives the page's size and
+// resolution; a page may be painted with any painter whose device has that resolution (a printer,
+// a PDF writer, an image of the page's size at that resolution, scaled). The document must outlive
+// the layout.
+class ReportLayout
+{
+public:
+    ReportLayout(const ReportDocument& document, QPaintDevice* device);
+    ~ReportLayout();
+    ReportLayout(const ReportLayout&) = delete;
+    ReportLayout& operator=(const ReportLayout&) = delete;
+
+    int pageCount() const;
+    // Paints the page at index page (0-based) in the device's coordinates: on each the title,
+    // the headings and the column captions, its rows, "Pagina N di M" at the foot, and on the last
+    // the totals line.
+    void paintPage(QPainter& painter, int page) const;
+
+private:
+    class Layout;
+    std::unique_ptr<Layout> layout_;
+};
 
 // Lays the document out on the device's page and paints every page: on each the title, the
 // headings and the column captions, the rows that fit, and "Pagina N di M" at the foot; after

@@ -4,6 +4,7 @@
 #include "platform/core/filenames.h"
 #include "platform/data/ledgerexport.h"
 #include "platform/report/reportlayout.h"
+#include "platform/report/reportpageview.h"
 
 #include <QAction>
 #include <QDate>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
@@ -70,8 +70,7 @@ ReportPreview::ReportPreview(QWidget* parent)
     accelerate(savePdf_, QKeySequence::Save, QStringLiteral("Salva il rapporto in un file PDF"));
     saveCsv_ = action(QStringLiteral("Salva CSV..."), QStyle::SP_CustomBase);
 
-    preview_ = new QPrintPreviewWidget(printer_.get(), this);
-    preview_->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    preview_ = new ReportPageView(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -79,8 +78,7 @@ ReportPreview::ReportPreview(QWidget* parent)
     layout->addWidget(toolbar);
     layout->addWidget(preview_, 1);
 
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPages);
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageInfo);
+    connect(preview_, &ReportPageView::currentPageChanged, this, &ReportPreview::updatePageInfo);
     connect(first_, &QAction::triggered, this, [this] { setCurrentPage(1); });
     connect(previous_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() - 1); });
     connect(next_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
@@ -97,11 +95,17 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::setDocument(std::shared_ptr<const ReportDocument> document)
 {
+    // The page view draws from the layout of the document it shows until it is given the new one.
+    const std::shared_ptr<const ReportDocument> shown = std::move(document_);
     document_ = std::move(document);
     setWindowTitle(document_ ? QStringLiteral("Anteprima di stampa - %1").arg(document_->title)
                              : QStringLiteral("Anteprima di stampa"));
-    preview_->updatePreview();
-    preview_->setCurrentPage(1);
+    // The layout's device is the preview's printer: the pages break where a print breaks them.
+    layout_ =
+        document_ ? std::make_shared<const ReportLayout>(*document_, printer_.get()) : nullptr;
+    const int dpi = printer_->resolution();
+    preview_->setPages(layout_, printer_->pageLayout().fullRectPixels(dpi),
+                       printer_->pageLayout().paintRectPixels(dpi), dpi);
     updatePageInfo();
 }
 
@@ -141,15 +145,6 @@ QString ReportPreview::proposedFile(const QString& suffix) const
 {
     return proposedReportFile(document_ ? document_->title : QString(), QDate::currentDate(),
                               suffix);
-}
-
-void ReportPreview::paintPages(QPrinter* printer)
-{
-    if (!document_)
-        return;
-    auto painted = paintReport(*document_, printer);
-    if (!painted.ok())
-        showError(this, painted.error());
 }
 
 void ReportPreview::updatePageInfo()

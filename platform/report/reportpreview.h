@@ -2,6 +2,7 @@
 
 #include "platform/core/result.h"
 #include "platform/report/reportdocument.h"
+#include "platform/report/reportpageview.h"
 
 #include <QWidget>
 #include <memory>
@@ -9,10 +10,11 @@
 class QAction;
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 
 namespace platform
 {
+
+class ReportLayout;
 
 // The report's preview window: a top-level, non-modal window showing the pages of one report,
 // with a toolbar to go to the first, previous, next and last page, zoom in and out, print on a
@@ -25,7 +27,8 @@ public:
     explicit ReportPreview(QWidget* parent = nullptr);
     ~ReportPreview() override;
 
-    // Shows another report; the pages are laid out again.
+    // Shows another report; the pages are laid out again (where each starts; the pages in view are
+    // drawn when shown).
     void setDocument(std::shared_ptr<const ReportDocument> document);
     const ReportDocument* document() const { return document_.get(); }
 
@@ -44,7 +47,7 @@ public:
     // from its ledger through the ledger export.
     Status saveCsv(const QString& hostFile) const;
 
-    QPrintPreviewWidget* previewWidget() const { return preview_; }
+    ReportPageView* previewWidget() const { return preview_; }
     QAction* firstPageAction() const { return first_; }
     QAction* previousPageAction() const { return previous_; }
     QAction* nextPageAction() const { return next_; }
@@ -56,15 +59,15 @@ public:
     QAction* saveCsvAction() const { return saveCsv_; }
 
 private:
-    void paintPages(QPrinter* printer);
     void updatePageInfo();
     void printReport();
     void chooseAndSavePdf();
     void chooseAndSaveCsv();
 
     std::shared_ptr<const ReportDocument> document_;
-    std::unique_ptr<QPrinter> printer_;
-    QPrintPreviewWidget* preview_ = nullptr;
+    std::unique_ptr<QPrinter> printer_; // the page the preview lays the report out on
+    std::shared_ptr<const ReportLayout> layout_;
+    ReportPageView* preview_ = nullptr;
     QLabel* pageInfo_ = nullptr;
     QAction* first_ = nullptr;
     QAction* previous_ = nullptr;
