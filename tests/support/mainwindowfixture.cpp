@@ -1,13 +1,12 @@
 #include "support/mainwindowfixture.h"
 
-#include "platform/core/programpath.h"
 #include "platform/grid/datagrid.h"
+#include "support/filerows.h"
 
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace testsupport
 {
@@ -30,27 +29,8 @@ void MainWindowFixture::addRow(const char* file, const char* table, const char* 
 
 QStringList MainWindowFixture::rowsInFile(const char* file, const char* table) const
 {
-    QStringList rows;
-    sqlite3* db = nullptr;
-    const QByteArray host =
-        platform::hostPath(QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(file)).toUtf8();
-    EXPECT_EQ(sqlite3_open_v2(host.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql =
-        QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)).toUtf8();
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList cells;
-        for (int i = 0; i < 3; ++i) {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            cells << (t ? QString::fromUtf8(reinterpret_cast<const char*>(t))
-                        : QStringLiteral("NULL"));
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
+    return fileRows(QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(file),
+                    QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
 }
 
 mainwindow::MainWindow& MainWindowFixture::open()

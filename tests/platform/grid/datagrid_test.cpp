@@ -2,11 +2,11 @@
 // the new-row line, deleting, cell movement, header clicks, kept layouts, text set from code and
 // the current row following a record set walk.
 #include "platform/controls/fonts.h"
-#include "platform/core/programpath.h"
 #include "platform/data/datasource.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/recordsetmodel.h"
 #include "support/driveroot.h"
+#include "support/filerows.h"
 #include "support/qtprinters.h"
 
 #include <QAbstractItemModelTester>
@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace
 {
@@ -32,30 +31,8 @@ const QString kFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
 // value, read through a connection of its own.
 QStringList depositsInFile()
 {
-    QStringList rows;
-    sqlite3* db = nullptr;
-    const QByteArray host = platform::hostPath(kFile).toUtf8();
-    EXPECT_EQ(sqlite3_open_v2(host.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM versamenti ORDER BY rowid", -1, &stmt, nullptr),
-              SQLITE_OK);
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-        QStringList cells;
-        for (int c = 0; c < 3; ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_NULL)
-                cells << QStringLiteral("NULL");
-            else if (sqlite3_column_type(stmt, c) == SQLITE_FLOAT ||
-                     sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
-                cells << QString::number(sqlite3_column_double(stmt, c), 'f', 2);
-            else
-                cells << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
+    return testsupport::fileRows(kFile, QStringLiteral("SELECT * FROM versamenti ORDER BY rowid"),
+                                 testsupport::Reals::TwoDecimals);
 }
 
 const QStringList kStartRows = {

@@ -2,11 +2,11 @@
 // rule.
 #include "datatool/datatool.h"
 #include "support/driveroot.h"
+#include "support/filerows.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace
 {
@@ -28,32 +28,22 @@ ToolRun tool(const QStringList& args)
     return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
 }
 
-// Rows of a ledger as "date|description|amount in cents", in entry order, and the total.
-QStringList rows(const testsupport::DriveRoot& drive, const char* account, const char* table,
-                 long long* totalCents = nullptr)
+// Rows of a ledger as "date|description|amount in cents", in entry order, and the total. A
+// missing date or description reads as empty, a missing amount as "-"; the cents are the stored
+// amount times 100, rounded half away from zero.
+QStringList rows(const char* account, const char* table, long long* totalCents = nullptr)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(drive.file(QStringLiteral("Quilvarasto/%1.mdb").arg(account)).toUtf8(), &db);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, QByteArray("SELECT 0, * FROM ") + table + " ORDER BY rowid", -1, &stmt,
-                       nullptr);
-    QStringList result;
-    long long total = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const bool noAmount = sqlite3_column_type(stmt, 3) == SQLITE_NULL;
-        const long long cents = llround(sqlite3_column_double(stmt, 3) * 100);
-        total += cents;
-        result << QStringLiteral("%1|%2|%3")
-                      .arg(QString::fromUtf8(
-                               reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))),
-                           QString::fromUtf8(
-                               reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2))),
-                           noAmount ? QStringLiteral("-") : QString::number(cents));
+    const QStringList result = testsupport::fileRows(
+        QStringLiteral("C:\\Quilvarasto\\%1.mdb").arg(QLatin1String(account)),
+        QStringLiteral("WITH entry(n, date, description, amount) AS (SELECT rowid, * FROM %1) "
+                       "SELECT ifnull(date, ''), ifnull(description, ''), "
+                       "ifnull(CAST(round(amount * 100) AS INTEGER), '-') FROM entry ORDER BY n")
+            .arg(QLatin1String(table)));
+    if (totalCents) {
+        *totalCents = 0;
+        for (const QString& row : result)
+            *totalCents += row.section(QLatin1Char('|'), -1).toLongLong();
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    if (totalCents)
-        *totalCents = total;
     return result;
 }
 
@@ -113,11 +103,11 @@ TEST_P(RoundTripTest, SameRowsAndTotalsInAnEmptyLedger)
         const ToolRun imported = tool(args);
         ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
         long long before = 0, after = 0;
-        QStringList expected = rows(drive, "04827", ledger, &before);
+        QStringList expected = rows("04827", ledger, &before);
         // A QIF line holds no line end: one in a description comes back as a blank.
         if (args.contains(QStringLiteral("qif")))
             expected.replaceInStrings(QStringLiteral("\n"), QStringLiteral(" "));
-        EXPECT_EQ(rows(drive, "51736", ledger, &after), expected);
+        EXPECT_EQ(rows("51736", ledger, &after), expected);
         EXPECT_EQ(after, before);
     }
 }
@@ -154,13 +144,13 @@ class BadInputTest : public DataExchange, public ::testing::WithParamInterface<B
 TEST_P(BadInputTest, ReportsTheLineAndWritesNothing)
 {
     const QString file = write(QStringLiteral("bad.csv"), GetParam().bytes);
-    const QStringList before = rows(drive, "04827", "versamenti");
+    const QStringList before = rows("04827", "versamenti");
     const ToolRun run =
         tool({QStringLiteral("import"), QStringLiteral("04827"), QStringLiteral("--ledger"),
               QStringLiteral("versamenti"), file, QStringLiteral("--apply")});
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.err.contains(GetParam().message)) << run.err.toStdString();
-    EXPECT_EQ(rows(drive, "04827", "versamenti"), before);
+    EXPECT_EQ(rows("04827", "versamenti"), before);
 }
 
 const QByteArray kGood = "data;descrizione;importo\n10/01/2024;NUOVO;1,00\n";
@@ -212,9 +202,9 @@ TEST_F(DataExchange, RowsAlreadyInTheLedgerAreSkippedAndCounted)
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Aggiunti 1 movimenti, saltati 3 già presenti.")))
         << run.out.toStdString();
-    EXPECT_EQ(rows(drive, "04827", "versamenti").last(),
+    EXPECT_EQ(rows("04827", "versamenti").last(),
               QStringLiteral("2024-01-05|STIPENDIO \"gennaio\"; extra|185011"));
-    EXPECT_EQ(rows(drive, "04827", "prelievi").size(), 2);
+    EXPECT_EQ(rows("04827", "prelievi").size(), 2);
 }
 
 } // namespace

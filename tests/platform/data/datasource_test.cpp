@@ -5,6 +5,7 @@
 #include "platform/data/database.h"
 #include "platform/data/datasource.h"
 #include "support/driveroot.h"
+#include "support/filerows.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
-#include <sqlite3.h>
 
 namespace
 {
@@ -22,33 +22,11 @@ using platform::RecordSet;
 
 const QString kFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
 
-// Rows of a query on a program path through a connection of its own, each as "a|b|c", with
-// NULL for no value and the storage type of REAL values made visible ("1000.0").
+// The rows of a query on a program path, REAL values with two decimals ("1000.00"); the storage
+// type of the other values shows as SQLite writes it (a rowid "3", a date "2002-03-13").
 QStringList fileRows(const QString& programPath, const QString& sql)
 {
-    QStringList rows;
-    sqlite3* db = nullptr;
-    const QByteArray host = platform::hostPath(programPath).toUtf8();
-    EXPECT_EQ(sqlite3_open_v2(host.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-        QStringList cells;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_NULL)
-                cells << QStringLiteral("NULL");
-            else if (sqlite3_column_type(stmt, c) == SQLITE_FLOAT)
-                cells << QString::number(sqlite3_column_double(stmt, c), 'f', 2);
-            else
-                cells << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
+    return testsupport::fileRows(programPath, sql, testsupport::Reals::TwoDecimals);
 }
 
 QStringList depositsInFile()

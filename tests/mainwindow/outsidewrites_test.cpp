@@ -4,9 +4,9 @@
 #include "mainwindow/mainwindow.h"
 #include "platform/controls/label.h"
 #include "platform/controls/optionbutton.h"
-#include "platform/core/programpath.h"
 #include "platform/data/datasource.h"
 #include "platform/grid/datagrid.h"
+#include "support/filerows.h"
 #include "support/mainwindowfixture.h"
 
 #include <QApplication>
@@ -15,7 +15,6 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace
 {
@@ -35,24 +34,7 @@ const QString kRowGone = QStringLiteral("La riga non esiste più nel file dei da
 // A query's rows read through a connection of its own, as "a|b|c", NULL for no value.
 QStringList stored(const QString& sql)
 {
-    QStringList rows;
-    sqlite3* db = nullptr;
-    const QByteArray host = platform::hostPath(kFile).toUtf8();
-    EXPECT_EQ(sqlite3_open_v2(host.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-        QStringList cells;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            cells << QString::fromUtf8(text ? text : "NULL");
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
+    return testsupport::fileRows(kFile, sql);
 }
 
 QStringList depositsInFile()
