@@ -131,7 +131,7 @@ const FoundFile kFoundFiles[] = {
     {"SqliteWithoutAnyTable", [](const QString& host) { writeSqlite(host, ""); },
      "non contiene i registri", true, ""},
     {"NotSqlite",
-     [](const QString& host) { writeBytes(host, "Standard Jet DB, a copy of something else"); },
+     [](const QString& host) { writeBytes(host, "An old database of another program"); },
      "non è un database", false, "nemmeno con --repair"},
     {"SqliteWithOtherTablesOnly",
      [](const QString& host) { writeSqlite(host, "CREATE TABLE appunti (testo TEXT)"); },
