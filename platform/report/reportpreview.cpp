@@ -56,6 +56,10 @@ ReportPreview::ReportPreview(QWidget* parent)
     toolbar->addSeparator();
     zoomIn_ = action(QStringLiteral("Ingrandisci"), QStyle::SP_CustomBase);
     zoomOut_ = action(QStringLiteral("Riduci"), QStyle::SP_CustomBase);
+    // The zoom buttons show a sign, their name stays in the tooltip: so the whole toolbar, "Salva
+    // CSV..." included, fits the window's 600 pixels.
+    zoomIn_->setIconText(QStringLiteral("+"));
+    zoomOut_->setIconText(QStringLiteral("\u2212"));
     toolbar->addSeparator();
     print_ = action(QStringLiteral("Stampa..."), QStyle::SP_CustomBase);
     savePdf_ = action(QStringLiteral("Salva PDF..."), QStyle::SP_CustomBase);

@@ -5,6 +5,7 @@
 #include "platform/report/reportpreview.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace
@@ -123,6 +125,26 @@ TEST(Preview, KeysTooltipsAndAResizableWindow)
         if (a->shortcut() == QKeySequence(Qt::Key_Escape))
             a->trigger();
     EXPECT_FALSE(preview.isVisible());
+}
+
+// At the window's own size every action of the toolbar has its button in view, none of them
+// behind the toolbar's extension menu.
+TEST(Preview, EveryToolbarButtonFitsTheWindowAtItsFirstSize)
+{
+    platform::ReportPreview preview;
+    preview.resize(600, 400);
+    preview.show();
+    QCoreApplication::processEvents();
+    auto* toolbar = preview.findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    for (QAction* a : toolbar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget* button = toolbar->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << a->text().toStdString();
+        EXPECT_TRUE(button->isVisible()) << a->text().toStdString();
+        EXPECT_LE(button->geometry().right(), toolbar->width()) << a->text().toStdString();
+    }
 }
 
 TEST(Preview, PrintDialogProposesAFileInTheDocumentsFolder)
