@@ -629,8 +629,9 @@ bool RecordSet::Data::storedMatches(int field, int row, sqlite3_stmt* stmt, int 
 namespace
 {
 
-// A stored value of a row statement's column, as the file holds it.
-StoredValue storedValueOf(sqlite3_stmt* stmt, int c)
+// A stored value of a row statement's column, as the file holds it. withNumberText: a number
+// keeps the text SQLite gives for it too, which only a date or text field shows.
+StoredValue storedValueOf(sqlite3_stmt* stmt, int c, bool withNumberText)
 {
     StoredValue value;
     switch (sqlite3_column_type(stmt, c)) {
@@ -654,6 +655,10 @@ StoredValue storedValueOf(sqlite3_stmt* stmt, int c)
         value.type = StoredValue::Type::Text;
         break;
     }
+    // A number field shows the number alone; turning a real into text is a formatting of its
+    // own, a good part of keeping a deleted row.
+    if (value.type != StoredValue::Type::Text && !withNumberText)
+        return value;
     // After the typed read: the text SQLite gives a number is what a read keeps of it in a date
     // or text field.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
@@ -661,13 +666,14 @@ StoredValue storedValueOf(sqlite3_stmt* stmt, int c)
     return value;
 }
 
-// The fields of a row statement from its column first on.
-StoredRow storedRowOf(sqlite3_stmt* stmt, int fields, int first = 0)
+// The fields of a row statement from its column first on. Every row compared with another goes
+// through here, so both hold a number's text or neither does.
+StoredRow storedRowOf(sqlite3_stmt* stmt, const std::vector<RecordColumn>& columns, int first = 0)
 {
     StoredRow row;
-    row.reserve(std::size_t(fields));
-    for (int f = 0; f < fields; ++f)
-        row.push_back(storedValueOf(stmt, first + f));
+    row.reserve(columns.size());
+    for (std::size_t f = 0; f < columns.size(); ++f)
+        row.push_back(storedValueOf(stmt, first + int(f), columns[f].kind != FieldKind::Number));
     return row;
 }
 
@@ -714,7 +720,7 @@ Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* st
                 state = FileRow::Changed;
         }
         if (stored)
-            *stored = storedRowOf(select.handle(), int(fields.size()));
+            *stored = storedRowOf(select.handle(), columns);
     }
     select.reset();
     return state;
@@ -738,7 +744,7 @@ Result<std::optional<StoredRow>> RecordSet::Data::storedRow(std::int64_t rowid)
         return stepped.error();
     std::optional<StoredRow> row;
     if (stepped.value())
-        row = storedRowOf(select.handle(), int(fields.size()));
+        row = storedRowOf(select.handle(), columns);
     select.reset();
     return row;
 }
@@ -839,7 +845,7 @@ RecordSet::Data::deleteFromFile(const std::vector<int>& rows, bool keep,
                 }
             }
             if (keep)
-                stored[place->second] = storedRowOf(read, int(fields.size()), 1);
+                stored[place->second] = storedRowOf(read, columns, 1);
             ++present;
         }
     };
