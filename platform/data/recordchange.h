@@ -15,8 +15,8 @@ struct StoredValue {
     Type type = Type::Null;
     std::int64_t integer = 0;
     double real = 0;
-    // Text and blob: the bytes. Integer and real: the text SQLite gives for the number, which is
-    // what a read shows of a number in a date or text field.
+    // Text and blob: the bytes. Integer and real in a date or text field: the text SQLite gives
+    // for the number, which is what a read shows of it there; in a number field, nothing.
     QByteArray bytes;
 
     bool operator==(const StoredValue&) const = default;

@@ -629,8 +629,9 @@ bool RecordSet::Data::storedMatches(int field, int row, sqlite3_stmt* stmt, int 
 namespace
 {
 
-// A stored value of a row statement's column, as the file holds it.
-StoredValue storedValueOf(sqlite3_stmt* stmt, int c)
+// A stored value of a row statement's column, as the file holds it. withNumberText: a number
+// keeps the text SQLite gives for it too, which only a date or text field shows.
+StoredValue storedValueOf(sqlite3_stmt* stmt, int c, bool withNumberText)
 {
     StoredValue value;
     switch (sqlite3_column_type(stmt, c)) {
@@ -654,6 +655,10 @@ StoredValue storedValueOf(sqlite3_stmt* stmt, int c)
         value.type = StoredValue::Type::Text;
         break;
     }
+    // A number field shows the number alone; turning a real into text is a formatting of its
+    // own, a good part of keeping a deleted row.
+    if (value.type != StoredValue::Type::Text && !withNumberText)
+        return value;
     // After the typed read: the text SQLite gives a number is what a read keeps of it in a date
     // or text field.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
@@ -661,12 +666,14 @@ StoredValue storedValueOf(sqlite3_stmt* stmt, int c)
     return value;
 }
 
-StoredRow storedRowOf(sqlite3_stmt* stmt, int fields)
+// The fields of a row statement from its column first on. Every row compared with another goes
+// through here, so both hold a number's text or neither does.
+StoredRow storedRowOf(sqlite3_stmt* stmt, const std::vector<RecordColumn>& columns, int first = 0)
 {
     StoredRow row;
-    row.reserve(std::size_t(fields));
-    for (int f = 0; f < fields; ++f)
-        row.push_back(storedValueOf(stmt, f));
+    row.reserve(columns.size());
+    for (std::size_t f = 0; f < columns.size(); ++f)
+        row.push_back(storedValueOf(stmt, first + int(f), columns[f].kind != FieldKind::Number));
     return row;
 }
 
@@ -713,7 +720,7 @@ Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* st
                 state = FileRow::Changed;
         }
         if (stored)
-            *stored = storedRowOf(select.handle(), int(fields.size()));
+            *stored = storedRowOf(select.handle(), columns);
     }
     select.reset();
     return state;
@@ -737,7 +744,7 @@ Result<std::optional<StoredRow>> RecordSet::Data::storedRow(std::int64_t rowid)
         return stepped.error();
     std::optional<StoredRow> row;
     if (stepped.value())
-        row = storedRowOf(select.handle(), int(fields.size()));
+        row = storedRowOf(select.handle(), columns);
     select.reset();
     return row;
 }
@@ -765,6 +772,108 @@ Status RecordSet::Data::runOnOneRow(SqliteStatement& statement, const QString& f
     if (connection->changes() != 1)
         return Error{failedMessage, QString::fromUtf8(whenNot)};
     return {};
+}
+
+Result<std::vector<std::optional<StoredRow>>>
+RecordSet::Data::deleteFromFile(const std::vector<int>& rows, bool keep,
+                                const QString& failedMessage, const QString& conflictMessage)
+{
+    // The rowids as one JSON array, bound to both statements: the check reads every row in one
+    // statement and the delete removes them in one more, where a statement run for every row
+    // cost a step of the program and of SQLite's engine per row, twice.
+    QByteArray list;
+    list.reserve(qsizetype(rows.size()) * 8 + 2);
+    list += '[';
+    // Where each rowid stands in rows, to find the row the check has read.
+    std::vector<std::pair<std::int64_t, std::size_t>> places;
+    places.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::int64_t rowid = rowids[std::size_t(rows[i])];
+        if (i)
+            list += ',';
+        list += QByteArray::number(rowid);
+        places.emplace_back(rowid, i);
+    }
+    list += ']';
+    std::sort(places.begin(), places.end());
+
+    const QByteArray inList = " WHERE " + rowidName + " IN (SELECT value FROM json_each(?1))";
+    auto checkStatement = statement(checkRowsStatement, [&] {
+        QByteArray sql = "SELECT " + rowidName;
+        for (const Field& field : fields)
+            sql += ", " + quoteIdentifier(field.name);
+        return sql + " FROM " + quoteIdentifier(query.table) + inList;
+    });
+    if (!checkStatement)
+        return withMessage(checkStatement.error(), failedMessage);
+    auto deleteStatement = statement(deleteRowsStatement, [&] {
+        return "DELETE FROM " + quoteIdentifier(query.table) + inList;
+    });
+    if (!deleteStatement)
+        return withMessage(deleteStatement.error(), failedMessage);
+    SqliteStatement& check = *checkStatement.value();
+    SqliteStatement& remove = *deleteStatement.value();
+
+    std::vector<std::optional<StoredRow>> stored(keep ? rows.size() : 0);
+    // Every row the check reads, against memory; under the write lock, so no other program can
+    // change a row between the look and the delete.
+    const auto checkEveryRow = [&]() -> Result<std::size_t> {
+        if (auto bound = check.bindText(1, list); !bound)
+            return withMessage(bound.error(), failedMessage);
+        std::size_t present = 0;
+        for (;;) {
+            auto stepped = check.step();
+            if (!stepped)
+                return withMessage(stepped.error(), failedMessage);
+            if (!stepped.value())
+                return present;
+            sqlite3_stmt* read = check.handle();
+            const std::int64_t rowid = sqlite3_column_int64(read, 0);
+            const auto place = std::lower_bound(places.begin(), places.end(),
+                                                std::pair<std::int64_t, std::size_t>(rowid, 0));
+            if (place == places.end() || place->first != rowid)
+                continue;
+            const int row = rows[place->second];
+            // A row another program changed is not deleted unseen: the user deleted what the
+            // grid showed.
+            for (int f = 0; f < int(fields.size()); ++f) {
+                if (!storedMatches(f, row, read, f + 1)) {
+                    stale = true;
+                    return Error{conflictMessage,
+                                 QStringLiteral("rowid %1 changed in the file since it was read")
+                                     .arg(rowid)};
+                }
+            }
+            if (keep)
+                stored[place->second] = storedRowOf(read, columns, 1);
+            ++present;
+        }
+    };
+
+    const Status status = inTransaction(failedMessage, [&]() -> Status {
+        auto present = checkEveryRow();
+        check.reset();
+        if (!present)
+            return present.error();
+        // Rows gone already: the file is as asked, and memory follows.
+        if (present.value() == 0)
+            return {};
+        if (auto bound = remove.bindText(1, list); !bound)
+            return withMessage(bound.error(), failedMessage);
+        auto ran = remove.run();
+        remove.reset();
+        if (!ran)
+            return withMessage(ran.error(), failedMessage);
+        // Every row was just seen: only a trigger can have kept one, and memory keeps it too.
+        if (std::size_t(connection->changes()) != present.value())
+            return Error{failedMessage, QStringLiteral("the delete removed %1 of %2 rows")
+                                            .arg(connection->changes())
+                                            .arg(present.value())};
+        return {};
+    });
+    if (!status)
+        return status.error();
+    return stored;
 }
 
 Result<std::int64_t> RecordSet::Data::readDataVersion()
@@ -1095,45 +1204,20 @@ Status RecordSet::deleteRecords(std::vector<int> rows)
                                  .arg(rows.front() < 0 ? rows.front() : rows.back())
                                  .arg(d.count())};
 
-    auto statement = d.statement(d.deleteStatement, [&d] {
-        return "DELETE FROM " + quoteIdentifier(d.query.table) + " WHERE " + d.rowidName + " = ?1";
-    });
-    if (!statement)
-        return withMessage(statement.error(), failed);
-    SqliteStatement& remove = *statement.value();
-
     const bool recording = bool(d.changeListener);
+    auto deleted =
+        d.deleteFromFile(rows, recording, failed, many ? kDeleteManyConflict : kDeleteConflict);
+    if (!deleted)
+        return deleted.error();
     RecordChange change{{}, d.serial};
-    const Status status = d.inTransaction(failed, [&]() -> Status {
-        StoredRow stored;
-        for (const int row : rows) {
-            auto inFile = d.fileRow(row, recording ? &stored : nullptr);
-            if (!inFile)
-                return withMessage(inFile.error(), failed);
-            // A row another program changed is not deleted unseen: the user deleted what the grid
-            // showed.
-            if (inFile.value() == Data::FileRow::Changed) {
-                d.stale = true;
-                return Error{many ? kDeleteManyConflict : kDeleteConflict,
-                             QStringLiteral("rowid %1 changed in the file since it was read")
-                                 .arg(d.rowids[row])};
-            }
-            // Gone already: the file is as asked, and memory follows.
-            if (inFile.value() == Data::FileRow::Gone)
-                continue;
-            if (auto bound = remove.bindInt64(1, d.rowids[row]); !bound)
-                return withMessage(bound.error(), failed);
-            // The row was there: only a trigger can have kept it, and memory keeps it too.
-            if (Status ran = d.runOnOneRow(remove, failed, "the delete removed no row"); !ran)
-                return ran;
-            if (recording)
-                change.rows.push_back({d.rowids[row], row, std::move(stored), std::nullopt});
+    if (recording) {
+        std::vector<std::optional<StoredRow>>& stored = deleted.value();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (stored[i])
+                change.rows.push_back(
+                    {d.rowids[rows[i]], rows[i], std::move(*stored[i]), std::nullopt});
         }
-        return {};
-    });
-    if (!status)
-        return status;
-
+    }
     d.eraseRows(rows);
     // The cursor stays on its record; on a deleted one it moves to the record that followed.
     const int below = int(std::lower_bound(rows.begin(), rows.end(), position_) - rows.begin());
@@ -1331,19 +1415,18 @@ Status RecordSet::Data::writeStoredRow(std::int64_t rowid, const std::optional<S
 namespace
 {
 
-// Drops the entries at rows (ascending, each once) in one pass.
+// Drops the entries at rows (ascending, each once) in one pass: the runs between them move down
+// whole, which for a column of plain values is one memmove a run, not a test and a copy a value.
 template <typename T> void eraseAt(std::vector<T>& values, const std::vector<int>& rows)
 {
-    std::size_t out = std::size_t(rows.front());
-    std::size_t next = 0;
-    for (std::size_t i = out; i < values.size(); ++i) {
-        if (next < rows.size() && std::size_t(rows[next]) == i) {
-            ++next;
-            continue;
-        }
-        values[out++] = std::move(values[i]);
+    const auto at = [&values](std::size_t i) { return values.begin() + std::ptrdiff_t(i); };
+    auto out = at(std::size_t(rows.front()));
+    for (std::size_t next = 0; next < rows.size(); ++next) {
+        const std::size_t end =
+            next + 1 < rows.size() ? std::size_t(rows[next + 1]) : values.size();
+        out = std::move(at(std::size_t(rows[next]) + 1), at(end), out);
     }
-    values.resize(out);
+    values.erase(out, values.end());
 }
 
 // Puts entries in so that they stand at finalIndexes (ascending), as far as the entries allow:

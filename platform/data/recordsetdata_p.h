@@ -86,6 +86,9 @@ struct RecordSet::Data {
     std::uint64_t serial = nextSerial();
     std::function<void(RecordChange&&)> changeListener;
     SqliteStatement insertWithRowidStatement;
+    // The many-row delete: every row read for the check, then deleted, by a list of rowids.
+    SqliteStatement checkRowsStatement;
+    SqliteStatement deleteRowsStatement;
 
     // Reads every row of the query into memory in one scan: beginLoad, then readRows through the
     // same connection.
@@ -137,6 +140,13 @@ struct RecordSet::Data {
     // at any step leaves nothing in the file (the transaction rolls back). A failure to begin or
     // commit carries failedMessage; the steps phrase their own failures.
     Status inTransaction(const QString& failedMessage, const std::function<Status()>& steps);
+    // Deletes the rows (indexes ascending, each once) from the file in one transaction, refused
+    // whole with conflictMessage if the file holds any of them otherwise than memory does. With
+    // keep, gives each row as the file held it (nothing for one gone already).
+    Result<std::vector<std::optional<StoredRow>>> deleteFromFile(const std::vector<int>& rows,
+                                                                 bool keep,
+                                                                 const QString& failedMessage,
+                                                                 const QString& conflictMessage);
     // Runs a write that must touch exactly one row.
     Status runOnOneRow(SqliteStatement& statement, const QString& failedMessage,
                        const char* whenNot);

@@ -250,4 +250,66 @@ TEST_F(ChangeHistoryTest, DeleteOfManyRowsFailingPartWayLeavesTheFileAsItWas)
     EXPECT_FALSE(history.canUndo());
 }
 
+// What another program did to the file, met by the check of a delete of several rows.
+struct DeleteMeeting {
+    const char* name;
+    const char* outside;
+    const char* message;
+};
+
+class ManyRowDeleteRefusedTest : public ChangeHistoryTest,
+                                 public testing::WithParamInterface<DeleteMeeting>
+{
+};
+
+TEST_P(ManyRowDeleteRefusedTest, DeletesNoneAndKeepsTheRowsShown)
+{
+    const QStringList shown = memoryOf(set());
+    otherProgram(QString::fromUtf8(GetParam().outside));
+    const QStringList outside = dump();
+
+    const auto deleted = set().deleteRecords({0, 2, 4});
+
+    ASSERT_FALSE(deleted.ok());
+    EXPECT_EQ(deleted.error().userMessage, QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(dump(), outside);
+    EXPECT_EQ(memoryOf(set()), shown);
+    EXPECT_FALSE(history.canUndo());
+}
+
+const char* const kDeleteConflict = "Una delle righe è stata modificata da un altro programma "
+                                    "dopo la lettura: nessuna riga è stata eliminata.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outside, ManyRowDeleteRefusedTest,
+    testing::Values(
+        DeleteMeeting{"LastRowChanged", "UPDATE versamenti SET importovers = 4 WHERE rowid = 5",
+                      kDeleteConflict},
+        // The same bytes, another storage class: not the row the grid showed.
+        DeleteMeeting{"SameBytesNowABlob",
+                      "UPDATE versamenti SET causalevers = CAST('Stipendio' AS BLOB) "
+                      "WHERE rowid = 1",
+                      kDeleteConflict},
+        // Dropped without an error, so the one delete statement removes fewer rows than it met.
+        DeleteMeeting{"OneRowKeptByATrigger",
+                      "CREATE TRIGGER keep BEFORE DELETE ON versamenti WHEN old.rowid = 3 "
+                      "BEGIN SELECT RAISE(IGNORE); END",
+                      "Impossibile eliminare le righe dal file dei dati: nessuna riga è stata "
+                      "eliminata."}),
+    [](const testing::TestParamInfo<DeleteMeeting>& info) { return std::string(info.param.name); });
+
+TEST_F(ChangeHistoryTest, ManyRowDeleteWithOneRowGoneAlreadyDeletesTheOthersAndUndoesThoseAlone)
+{
+    otherProgram(QStringLiteral("DELETE FROM versamenti WHERE rowid = 3"));
+    const QStringList outside = dump();
+
+    ASSERT_TRUE(set().deleteRecords({0, 2, 4}).ok());
+    EXPECT_EQ(set().recordCount(), 2);
+    EXPECT_EQ(memoryOf(set()), memoryAfterReread());
+
+    ASSERT_TRUE(history.undo(set()).ok());
+    EXPECT_EQ(dump(), outside);
+    EXPECT_EQ(memoryOf(set()), memoryAfterReread());
+}
+
 } // namespace
