@@ -696,14 +696,19 @@ Status bindStored(SqliteStatement& statement, int index, const StoredValue& valu
 
 } // namespace
 
-Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* stored)
+Result<SqliteStatement*> RecordSet::Data::rowByRowid()
 {
-    auto statement = this->statement(rowStatement, [this] {
+    return statement(rowStatement, [this] {
         QByteArray sql = "SELECT ";
         for (int f = 0; f < int(fields.size()); ++f)
             sql += (f ? ", " : "") + quoteIdentifier(fields[f].name);
         return sql + " FROM " + quoteIdentifier(query.table) + " WHERE " + rowidName + " = ?1";
     });
+}
+
+Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* stored)
+{
+    auto statement = rowByRowid();
     if (!statement)
         return statement.error();
     SqliteStatement& select = *statement.value();
@@ -728,12 +733,7 @@ Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* st
 
 Result<std::optional<StoredRow>> RecordSet::Data::storedRow(std::int64_t rowid)
 {
-    auto statement = this->statement(rowStatement, [this] {
-        QByteArray sql = "SELECT ";
-        for (int f = 0; f < int(fields.size()); ++f)
-            sql += (f ? ", " : "") + quoteIdentifier(fields[f].name);
-        return sql + " FROM " + quoteIdentifier(query.table) + " WHERE " + rowidName + " = ?1";
-    });
+    auto statement = rowByRowid();
     if (!statement)
         return statement.error();
     SqliteStatement& select = *statement.value();

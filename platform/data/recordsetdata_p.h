@@ -168,6 +168,8 @@ struct RecordSet::Data {
     bool storedMatches(int field, int row, sqlite3_stmt* stmt, int c) const;
     Result<std::int64_t> readDataVersion();
     // The cached statement in slot, prepared from sql() at first use, reset and ready to bind.
+    // The statement that reads one row's fields by its rowid, prepared once.
+    Result<SqliteStatement*> rowByRowid();
     Result<SqliteStatement*> statement(SqliteStatement& slot,
                                        const std::function<QByteArray()>& sql);
 };
