@@ -165,7 +165,7 @@ Status RecordSet::Data::beginLoad(std::shared_ptr<SqliteConnection> source,
     if (auto named = chooseRowidName(infos); !named)
         return named;
     declareFields(infos);
-    return {};
+    return checkReplacingConstraints();
 }
 
 Status RecordSet::Data::takeDataVersion()
@@ -176,6 +176,27 @@ Status RecordSet::Data::takeDataVersion()
     if (!version)
         return withMessage(version.error(), readFailedMessage());
     dataVersion = version.value();
+    rowsWrittenSeen = connection->rowsWritten(query.table);
+    return {};
+}
+
+Status RecordSet::Data::checkReplacingConstraints()
+{
+    auto statement = connection->prepare(
+        "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    if (!statement)
+        return withMessage(statement.error(), readFailedMessage());
+    SqliteStatement& select = statement.value();
+    if (auto bound = select.bindText(1, query.table.toUtf8()); !bound)
+        return withMessage(bound.error(), readFailedMessage());
+    auto stepped = select.step();
+    if (!stepped)
+        return withMessage(stepped.error(), readFailedMessage());
+    // The word alone is enough to be careful: a default text or a name holding it only costs a
+    // re-read where memory would have done.
+    if (stepped.value())
+        memoryIsFile &= !utf8Text(select.handle(), 0).contains(QLatin1String("replace"),
+                                                                Qt::CaseInsensitive);
     return {};
 }
 
@@ -632,6 +653,32 @@ Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row)
     return state;
 }
 
+void RecordSet::Data::noteOwnWrite(int row)
+{
+    const std::uint64_t written = connection->rowsWritten(query.table);
+    // Anything but the one row of ours (a trigger's rows, another data source's through this
+    // connection, a write rolled back) is not in memory as the file has it.
+    if (written != rowsWrittenSeen + 1)
+        memoryIsFile = false;
+    rowsWrittenSeen = written;
+    if (!memoryIsFile || row < 0)
+        return;
+    // The file may keep another value than the one written: a number in a text field, a text
+    // turned into a number by the field's affinity, a rowid given to a field that names it.
+    const auto inFile = fileRow(row);
+    if (!inFile || inFile.value() != FileRow::Unchanged)
+        memoryIsFile = false;
+}
+
+bool RecordSet::Data::holdsTheFile()
+{
+    if (!memoryIsFile || stale || !connection ||
+        connection->rowsWritten(query.table) != rowsWrittenSeen)
+        return false;
+    const auto version = readDataVersion();
+    return version && version.value() == dataVersion;
+}
+
 Result<std::int64_t> RecordSet::Data::readDataVersion()
 {
     auto statement = this->statement(versionStatement, [] { return "PRAGMA data_version"; });
@@ -860,6 +907,7 @@ Status RecordSet::updateRecord(int row, const QVector<QVariant>& values)
 
     for (const int f : changed)
         d.storeCell(f, std::size_t(row), cells.value()[f]);
+    d.noteOwnWrite(row);
     return {};
 }
 
@@ -921,6 +969,7 @@ Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
     syncColumns();
     if (atEnd)
         position_ = count_;
+    d.noteOwnWrite(int(row));
     return int(row);
 }
 
@@ -987,6 +1036,8 @@ Status RecordSet::deleteRecord(int row)
     syncColumns();
     if (position_ > row)
         --position_;
+    if (inFile.value() == Data::FileRow::Unchanged)
+        d.noteOwnWrite(-1);
     return {};
 }
 

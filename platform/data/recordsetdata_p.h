@@ -83,6 +83,14 @@ struct RecordSet::Data {
     std::int64_t dataVersion = 0;
     // A write found its row changed or removed by another program: memory is not the file.
     bool stale = false;
+    // Whether memory still holds what a re-read would give, as far as this connection can tell:
+    // true after a load, kept by each write of the record set's own that the file took as it was
+    // written (noteOwnWrite), lost by one it changed on the way (a trigger, a field's affinity, a
+    // rowid alias) and by a table whose rows an insert may replace unseen. Writes of other
+    // programs are told by the data version, others through this connection by rowsWritten.
+    bool memoryIsFile = true;
+    // The connection's rowsWritten for the table as the load and the own writes account for it.
+    std::uint64_t rowsWrittenSeen = 0;
 
     // Reads every row of the query into memory in one scan: beginLoad, then readRows through the
     // same connection.
@@ -96,6 +104,9 @@ struct RecordSet::Data {
                      const QVector<ColumnInfo>& columns);
     Status readRows(SqliteConnection& from);
     Status takeDataVersion();
+    // Whether an insert into the table may silently remove other rows (an ON CONFLICT REPLACE in
+    // its declaration); memory then never counts as the file.
+    Status checkReplacingConstraints();
     Status chooseRowidName(const QVector<ColumnInfo>& columns);
     // The fields and columns from the table's, and the query that reads them (selectSql).
     void declareFields(const QVector<ColumnInfo>& columns);
@@ -115,6 +126,17 @@ struct RecordSet::Data {
     static std::vector<std::uint32_t> orderOfKeys(const std::vector<SortKey>& keys,
                                                   bool descending);
     void permuteRows(const std::vector<std::uint32_t>& order);
+
+    // After a write of the record set's own has reached the file and memory: row is the row
+    // written, -1 for a deletion. Keeps memoryIsFile only when the connection wrote exactly that
+    // one row into the table and the file holds the row as memory does.
+    void noteOwnWrite(int row);
+    // Whether the rows in memory are exactly those a re-read would give now: memoryIsFile, not
+    // stale, nobody else's rows through the connection, no commit of another program.
+    bool holdsTheFile();
+    // A re-read's order put in memory: the rows of a query ordered by field, with ties in rowid
+    // order, whatever the order the rows are in now.
+    void reorderRows(int field, bool descending);
 
     int count() const { return int(rowids.size()); }
     Result<RecordCell> convert(int field, const QVariant& value, const QString* storedRaw) const;

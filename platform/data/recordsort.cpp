@@ -107,7 +107,32 @@ void radixSort(std::vector<SortWord>& words)
                  [](const SortWord& w) { return std::size_t(w.storageClass); });
 }
 
+// A rowid as an unsigned word that orders as the rowids do.
+std::uint64_t orderedRowid(std::int64_t rowid)
+{
+    return std::uint64_t(rowid) ^ (std::uint64_t(1) << 63);
+}
+
 } // namespace
+
+void RecordSet::Data::reorderRows(int field, bool descending)
+{
+    std::vector<SortKey> keys = sortKeys(columns[std::size_t(field)]);
+    // A load sorts rows read in rowid order, and its ties keep that order; rows sorted before or
+    // appended since are put back into it first. Rowids are distinct, so their order is the
+    // only one.
+    if (!std::is_sorted(rowids.begin(), rowids.end())) {
+        std::vector<SortWord> byRowid(rowids.size());
+        for (std::size_t i = 0; i < rowids.size(); ++i)
+            byRowid[i] = SortWord{orderedRowid(rowids[i]), std::uint32_t(i), 0};
+        radixSort(byRowid);
+        std::vector<SortKey> inRowidOrder(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            inRowidOrder[i] = keys[byRowid[i].row];
+        keys.swap(inRowidOrder);
+    }
+    permuteRows(orderOfKeys(keys, descending));
+}
 
 void RecordSet::Data::sortRows(int field, bool descending)
 {
