@@ -195,8 +195,8 @@ Status RecordSet::Data::checkReplacingConstraints()
     // The word alone is enough to be careful: a default text or a name holding it only costs a
     // re-read where memory would have done.
     if (stepped.value())
-        memoryIsFile &= !utf8Text(select.handle(), 0).contains(QLatin1String("replace"),
-                                                                Qt::CaseInsensitive);
+        memoryIsFile &=
+            !utf8Text(select.handle(), 0).contains(QLatin1String("replace"), Qt::CaseInsensitive);
     return {};
 }
 
