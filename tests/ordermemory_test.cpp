@@ -208,6 +208,16 @@ void ownInsertsUpdatesAndDeletes(OrderInMemoryTest& test, RecordSet& set)
     deleteRow(set, set.recordCount() - 2);
 }
 
+// A sort by description keeps the texts' ranks for the next one; the writes change texts.
+void ownWritesAfterASortByDescription(OrderInMemoryTest& test, RecordSet&)
+{
+    test.deposits_.setRecordSource(kOrderedBy.arg(QStringLiteral("causalevers"), QString()));
+    RecordSet& sorted = test.refreshed(test.deposits_);
+    changeCell(sorted, 0, 1, QStringLiteral("zzz in fondo"));
+    changeCell(sorted, sorted.recordCount() - 1, 1, QStringLiteral("  in cima"));
+    ownInsertsUpdatesAndDeletes(test, sorted);
+}
+
 void anotherProgramInserts(OrderInMemoryTest& test, RecordSet& set)
 {
     deleteRow(set, 0);
@@ -276,6 +286,7 @@ const Writes kWrites[] = {
     {"OwnUpdates", ownUpdates, 60},
     {"OwnDeletes", ownDeletes, 57},
     {"OwnInsertsUpdatesAndDeletes", ownInsertsUpdatesAndDeletes, 60},
+    {"OwnWritesAfterASortByDescription", ownWritesAfterASortByDescription, 60},
     {"AnotherProgramInserts", anotherProgramInserts, 60},
     {"AnotherProgramUpdatesAndDeletes", anotherProgramUpdatesAndDeletes, 59},
     {"AnotherDataSourceOnTheFileWrites", anotherDataSourceWrites, 60},

@@ -35,6 +35,12 @@ struct RecordColumn {
     // text and blobs after.
     std::unordered_map<std::int64_t, double> storedNumbers;
     std::unordered_set<std::int64_t> storedBlobs;
+    // Text: each row's rank among the field's texts, from the last sort by it, moved with the
+    // rows, for the next sort while no row has changed (textRanksStamp is the record set's
+    // rowsWrittenSeen then, and there are as many ranks as rows): ordering the texts is most of
+    // the cost of a sort by description, and a click on the same header turns the order over.
+    std::vector<std::uint32_t> textRanks;
+    std::uint64_t textRanksStamp = 0;
 };
 
 // A row's place in an order: its storage class, then a number that orders within it.
@@ -123,6 +129,8 @@ struct RecordSet::Data {
     // rows, their order, and the rows moved into it.
     void sortRows(int field, bool descending);
     std::vector<SortKey> sortKeys(const RecordColumn& column) const;
+    // sortKeys, or the keys from the ranks a sort kept (RecordColumn::textRanks).
+    std::vector<SortKey> keptSortKeys(RecordColumn& column);
     static std::vector<std::uint32_t> orderOfKeys(const std::vector<SortKey>& keys,
                                                   bool descending);
     void permuteRows(const std::vector<std::uint32_t>& order);

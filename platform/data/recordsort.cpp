@@ -117,7 +117,7 @@ std::uint64_t orderedRowid(std::int64_t rowid)
 
 void RecordSet::Data::reorderRows(int field, bool descending)
 {
-    std::vector<SortKey> keys = sortKeys(columns[std::size_t(field)]);
+    std::vector<SortKey> keys = keptSortKeys(columns[std::size_t(field)]);
     // A load sorts rows read in rowid order, and its ties keep that order; rows sorted before or
     // appended since are put back into it first. Rowids are distinct, so their order is the
     // only one.
@@ -136,7 +136,7 @@ void RecordSet::Data::reorderRows(int field, bool descending)
 
 void RecordSet::Data::sortRows(int field, bool descending)
 {
-    const std::vector<SortKey> keys = sortKeys(columns[std::size_t(field)]);
+    const std::vector<SortKey> keys = keptSortKeys(columns[std::size_t(field)]);
     const std::vector<std::uint32_t> order = orderOfKeys(keys, descending);
     permuteRows(order);
 }
@@ -232,6 +232,30 @@ std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const
     return keys;
 }
 
+std::vector<SortKey> RecordSet::Data::keptSortKeys(RecordColumn& column)
+{
+    // Only a field of texts alone: no value kept in another storage class, which sortKeys
+    // ranks among texts of another kind.
+    if (column.kind != FieldKind::Text || !column.raw.empty() || !column.storedNumbers.empty() ||
+        !column.storedBlobs.empty())
+        return sortKeys(column);
+    const std::size_t n = rowids.size();
+    if (column.textRanks.size() != n || column.textRanksStamp != rowsWrittenSeen) {
+        std::vector<SortKey> keys = sortKeys(column);
+        column.textRanks.resize(n);
+        for (std::size_t row = 0; row < n; ++row)
+            column.textRanks[row] = std::uint32_t(keys[row].number);
+        column.textRanksStamp = rowsWrittenSeen;
+        return keys;
+    }
+    std::vector<SortKey> keys(n);
+    for (std::uint32_t row = 0; row < n; ++row) {
+        const bool noText = column.textLength[row] == RecordColumn::kNoText;
+        keys[row] = SortKey{noText ? 0 : 2, double(column.textRanks[row]), row};
+    }
+    return keys;
+}
+
 std::vector<std::uint32_t> RecordSet::Data::orderOfKeys(const std::vector<SortKey>& keys,
                                                         bool descending)
 {
@@ -271,6 +295,7 @@ void RecordSet::Data::permuteRows(const std::vector<std::uint32_t>& order)
         permute(c.days);
         permute(c.textStart);
         permute(c.textLength);
+        permute(c.textRanks);
     }
 }
 
