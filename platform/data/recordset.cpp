@@ -240,6 +240,7 @@ Status RecordSet::Data::readRows(SqliteConnection& from)
     auto prepared = from.prepare(selectSql);
     if (!prepared)
         return withMessage(prepared.error(), readFailed);
+    reserveRows(from);
     sqlite3_stmt* stmt = prepared.value().handle();
     for (;;) {
         const int rc = sqlite3_step(stmt);
@@ -252,6 +253,36 @@ Status RecordSet::Data::readRows(SqliteConnection& from)
     releaseSpareCapacity();
     orderRows();
     return {};
+}
+
+void RecordSet::Data::reserveRows(SqliteConnection& from)
+{
+    // SQLite counts a table's rows from its pages without reading them. Columns that grew by
+    // doubling would be copied at each step and once more to give the spare room back, and each
+    // copy touches new memory the system has to hand over page by page. Only a hint: a row
+    // written meanwhile by another program is read all the same.
+    auto counted = from.prepare("SELECT count(*) FROM " + quoteIdentifier(query.table));
+    if (!counted)
+        return;
+    auto stepped = counted.value().step();
+    if (!stepped || !stepped.value())
+        return;
+    const auto rows = std::size_t(sqlite3_column_int64(counted.value().handle(), 0));
+    rowids.reserve(rows);
+    for (RecordColumn& column : columns) {
+        switch (column.kind) {
+        case FieldKind::Number:
+            column.numbers.reserve(rows);
+            break;
+        case FieldKind::Date:
+            column.days.reserve(rows);
+            break;
+        case FieldKind::Text:
+            column.textStart.reserve(rows);
+            column.textLength.reserve(rows);
+            break;
+        }
+    }
 }
 
 void RecordSet::Data::readRow(sqlite3_stmt* stmt)

@@ -116,6 +116,8 @@ struct RecordSet::Data {
     Status chooseRowidName(const QVector<ColumnInfo>& columns);
     // The fields and columns from the table's, and the query that reads them (selectSql).
     void declareFields(const QVector<ColumnInfo>& columns);
+    // Room in the columns for the rows the table holds now.
+    void reserveRows(SqliteConnection& from);
     void readRow(sqlite3_stmt* stmt);
     void readNumber(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type);
     void readDate(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type);
