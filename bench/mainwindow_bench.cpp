@@ -149,6 +149,8 @@ void sortOneColumn(benchmark::State& state, int column)
     if (w.depositsSource->recordset()->recordCount() != state.range(0))
         state.SkipWithError("the ledger was not read");
     bench::setRowsPerIteration(state, double(state.range(0)));
+    // What the program holds after the sorts, with both ledgers shown.
+    state.counters["rss_MB"] = bench::residentMegabytes();
 }
 
 void HeaderSortDate(benchmark::State& state)

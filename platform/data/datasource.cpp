@@ -46,7 +46,9 @@ Result<std::shared_ptr<SqliteConnection>> sharedConnection(const QString& host,
 // The rows of a large record set are a few large blocks; once freed, the C library keeps them for
 // later unless asked, and after the first such block it stops giving large blocks their own
 // mappings, so a switch of accounts would leave the program holding the old account's rows as
-// well as the new one's.
+// well as the new one's. A re-order in memory gives back the columns it replaced and the sort's
+// own blocks too: kept, they would hold about a third more than the rows shown, for the price of
+// the next sort taking its pages from the system again, a small part of a sort.
 void returnFreedMemory()
 {
 #ifdef __GLIBC__
@@ -85,11 +87,52 @@ DataSourceReading::~DataSourceReading()
 
 Status DataSource::refresh()
 {
+    if (auto reordered = reorderedInMemory()) {
+        adopt(std::move(*reordered));
+        return {};
+    }
     auto reading = read(databaseName_, recordSource_);
     if (!reading)
         return reading.error();
     adopt(std::move(reading.value()));
     return {};
+}
+
+std::optional<DataSourceReading> DataSource::reorderedInMemory()
+{
+    if (!recordset_ || !connection_)
+        return std::nullopt;
+    auto parsed = parseRecordSource(recordSource_);
+    if (!parsed || parsed.value().orderField.isEmpty())
+        return std::nullopt;
+    const RecordSourceQuery& query = parsed.value();
+    RecordSet::Data& rows = *recordset_->d_;
+    // A missing or replaced file, another table or a field it lacks: the read says what is wrong.
+    if (hostPath(databaseName_) != openedHostPath_ || rows.connection != connection_ ||
+        connection_->hasMoved() || query.table.compare(rows.query.table, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const int field = recordset_->fieldIndex(query.orderField);
+    if (field < 0 || !rows.holdsTheFile())
+        return std::nullopt;
+
+    // The rows go over to a new record set, as a read would make one: the cursor on the first
+    // row, no listener; the old record set keeps an empty inside until adopt destroys it.
+    DataSourceReading reading;
+    reading.recordset_.reset(new RecordSet);
+    std::swap(reading.recordset_->d_, recordset_->d_);
+    RecordSet::Data& moved = *reading.recordset_->d_;
+    moved.cursorListener = nullptr;
+    moved.lastFieldName.clear();
+    moved.lastFieldIndex = -1;
+    moved.query.orderField = moved.fields[field].name;
+    moved.query.descending = query.descending;
+    moved.reorderRows(field, query.descending);
+    reading.recordset_->syncColumns();
+    reading.databaseName_ = databaseName_;
+    reading.recordSource_ = recordSource_;
+    reading.hostPath_ = openedHostPath_;
+    reading.connection_ = connection_;
+    return reading;
 }
 
 Result<DataSourceReading> DataSource::read(const QString& programPath, const QString& recordSource)

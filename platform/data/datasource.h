@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform
@@ -64,6 +65,12 @@ public:
     // Re-reads: a new record set from the file and the record source, then refreshed(). On a
     // failure (missing file or table, refused record source) the previous record set stays.
     // A missing file is never created. It is read(databaseName(), recordSource()) then adopt().
+    //
+    // An ordering query on the table already shown, while the rows in memory are still the
+    // file's (no other program has committed since they were read, and every write since was the
+    // record set's own and reached the file as written), puts those rows in its order instead of
+    // reading the file: the new record set is the one a read would give, row for row, value for
+    // value, in the same order.
     Status refresh();
 
     // The first half of a re-read: a record set from the given file and record source, while the
@@ -105,6 +112,9 @@ signals:
     void refreshed();
 
 private:
+    // The record set a refresh of an ordering query gets from the rows in memory; nothing when
+    // the file has to be read (see refresh).
+    std::optional<DataSourceReading> reorderedInMemory();
     // read() up to the rows: the file checked and open, the fields and the data version taken.
     Result<DataSourceReading> beginRead(const QString& programPath, const QString& recordSource);
 

@@ -187,7 +187,7 @@ Status RecordSet::Data::beginLoad(std::shared_ptr<SqliteConnection> source,
     if (auto named = chooseRowidName(infos); !named)
         return named;
     declareFields(infos);
-    return {};
+    return checkReplacingConstraints();
 }
 
 Status RecordSet::Data::takeDataVersion()
@@ -198,6 +198,27 @@ Status RecordSet::Data::takeDataVersion()
     if (!version)
         return withMessage(version.error(), readFailedMessage());
     dataVersion = version.value();
+    rowsWrittenSeen = connection->rowsWritten(query.table);
+    return {};
+}
+
+Status RecordSet::Data::checkReplacingConstraints()
+{
+    auto statement = connection->prepare(
+        "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    if (!statement)
+        return withMessage(statement.error(), readFailedMessage());
+    SqliteStatement& select = statement.value();
+    if (auto bound = select.bindText(1, query.table.toUtf8()); !bound)
+        return withMessage(bound.error(), readFailedMessage());
+    auto stepped = select.step();
+    if (!stepped)
+        return withMessage(stepped.error(), readFailedMessage());
+    // The word alone is enough to be careful: a default text or a name holding it only costs a
+    // re-read where memory would have done.
+    if (stepped.value())
+        memoryIsFile &=
+            !utf8Text(select.handle(), 0).contains(QLatin1String("replace"), Qt::CaseInsensitive);
     return {};
 }
 
@@ -241,6 +262,7 @@ Status RecordSet::Data::readRows(SqliteConnection& from)
     auto prepared = from.prepare(selectSql);
     if (!prepared)
         return withMessage(prepared.error(), readFailed);
+    reserveRows(from);
     sqlite3_stmt* stmt = prepared.value().handle();
     for (;;) {
         const int rc = sqlite3_step(stmt);
@@ -253,6 +275,36 @@ Status RecordSet::Data::readRows(SqliteConnection& from)
     releaseSpareCapacity();
     orderRows();
     return {};
+}
+
+void RecordSet::Data::reserveRows(SqliteConnection& from)
+{
+    // SQLite counts a table's rows from its pages without reading them. Columns that grew by
+    // doubling would be copied at each step and once more to give the spare room back, and each
+    // copy touches new memory the system has to hand over page by page. Only a hint: a row
+    // written meanwhile by another program is read all the same.
+    auto counted = from.prepare("SELECT count(*) FROM " + quoteIdentifier(query.table));
+    if (!counted)
+        return;
+    auto stepped = counted.value().step();
+    if (!stepped || !stepped.value())
+        return;
+    const auto rows = std::size_t(sqlite3_column_int64(counted.value().handle(), 0));
+    rowids.reserve(rows);
+    for (RecordColumn& column : columns) {
+        switch (column.kind) {
+        case FieldKind::Number:
+            column.numbers.reserve(rows);
+            break;
+        case FieldKind::Date:
+            column.days.reserve(rows);
+            break;
+        case FieldKind::Text:
+            column.textStart.reserve(rows);
+            column.textLength.reserve(rows);
+            break;
+        }
+    }
 }
 
 void RecordSet::Data::readRow(sqlite3_stmt* stmt)
@@ -876,6 +928,41 @@ RecordSet::Data::deleteFromFile(const std::vector<int>& rows, bool keep,
     return stored;
 }
 
+void RecordSet::Data::noteOwnWrite(int row)
+{
+    const std::uint64_t written = connection->rowsWritten(query.table);
+    // Anything but the one row of ours (a trigger's rows, another data source's through this
+    // connection, a write rolled back) is not in memory as the file has it.
+    if (written != rowsWrittenSeen + 1)
+        memoryIsFile = false;
+    rowsWrittenSeen = written;
+    if (!memoryIsFile || row < 0)
+        return;
+    // The file may keep another value than the one written: a number in a text field, a text
+    // turned into a number by the field's affinity, a rowid given to a field that names it.
+    const auto inFile = fileRow(row);
+    if (!inFile || inFile.value() != FileRow::Unchanged)
+        memoryIsFile = false;
+}
+
+void RecordSet::Data::noteOwnDeletions(std::size_t rows)
+{
+    const std::uint64_t written = connection->rowsWritten(query.table);
+    // Rows another program had deleted already, or a trigger's writes: a re-read tells.
+    if (written != rowsWrittenSeen + rows)
+        memoryIsFile = false;
+    rowsWrittenSeen = written;
+}
+
+bool RecordSet::Data::holdsTheFile()
+{
+    if (!memoryIsFile || stale || !connection ||
+        connection->rowsWritten(query.table) != rowsWrittenSeen)
+        return false;
+    const auto version = readDataVersion();
+    return version && version.value() == dataVersion;
+}
+
 Result<std::int64_t> RecordSet::Data::readDataVersion()
 {
     auto statement = this->statement(versionStatement, [] { return "PRAGMA data_version"; });
@@ -1111,6 +1198,7 @@ Status RecordSet::updateRecord(int row, const QVector<QVariant>& values)
 
     for (const int f : changed)
         d.storeCell(f, std::size_t(row), cells.value()[f]);
+    d.noteOwnWrite(row);
     if (recording)
         d.changeListener(RecordChange{{std::move(written)}, d.serial});
     return {};
@@ -1180,6 +1268,7 @@ Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
     syncColumns();
     if (atEnd)
         position_ = count_;
+    d.noteOwnWrite(int(row));
     if (recording && written.after)
         d.changeListener(RecordChange{{std::move(written)}, d.serial});
     return int(row);
@@ -1219,6 +1308,7 @@ Status RecordSet::deleteRecords(std::vector<int> rows)
         }
     }
     d.eraseRows(rows);
+    d.noteOwnDeletions(rows.size());
     // The cursor stays on its record; on a deleted one it moves to the record that followed.
     const int below = int(std::lower_bound(rows.begin(), rows.end(), position_) - rows.begin());
     syncColumns();

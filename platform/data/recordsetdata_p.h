@@ -35,6 +35,12 @@ struct RecordColumn {
     // text and blobs after.
     std::unordered_map<std::int64_t, double> storedNumbers;
     std::unordered_set<std::int64_t> storedBlobs;
+    // Text: each row's rank among the field's texts, from the last sort by it, moved with the
+    // rows, for the next sort while no row has changed (textRanksStamp is the record set's
+    // rowsWrittenSeen then, and there are as many ranks as rows): ordering the texts is most of
+    // the cost of a sort by description, and a click on the same header turns the order over.
+    std::vector<std::uint32_t> textRanks;
+    std::uint64_t textRanksStamp = 0;
 };
 
 // A row's place in an order: its storage class, then a number that orders within it.
@@ -83,6 +89,15 @@ struct RecordSet::Data {
     std::int64_t dataVersion = 0;
     // A write found its row changed or removed by another program: memory is not the file.
     bool stale = false;
+    // Whether memory still holds what a re-read would give, as far as this connection can tell:
+    // true after a load, kept by each write of the record set's own that the file took as it was
+    // written (noteOwnWrite), lost by one it changed on the way (a trigger, a field's affinity, a
+    // rowid alias) and by a table whose rows an insert may replace unseen. Writes of other
+    // programs are told by the data version, others through this connection by rowsWritten; an
+    // undo or redo is not accounted for, so the next ordering reads the file.
+    bool memoryIsFile = true;
+    // The connection's rowsWritten for the table as the load and the own writes account for it.
+    std::uint64_t rowsWrittenSeen = 0;
     std::uint64_t serial = nextSerial();
     std::function<void(RecordChange&&)> changeListener;
     SqliteStatement insertWithRowidStatement;
@@ -102,9 +117,14 @@ struct RecordSet::Data {
                      const QVector<ColumnInfo>& columns);
     Status readRows(SqliteConnection& from);
     Status takeDataVersion();
+    // Whether an insert into the table may silently remove other rows (an ON CONFLICT REPLACE in
+    // its declaration); memory then never counts as the file.
+    Status checkReplacingConstraints();
     Status chooseRowidName(const QVector<ColumnInfo>& columns);
     // The fields and columns from the table's, and the query that reads them (selectSql).
     void declareFields(const QVector<ColumnInfo>& columns);
+    // Room in the columns for the rows the table holds now.
+    void reserveRows(SqliteConnection& from);
     void readRow(sqlite3_stmt* stmt);
     void readNumber(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type);
     void readDate(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type);
@@ -118,9 +138,24 @@ struct RecordSet::Data {
     // rows, their order, and the rows moved into it.
     void sortRows(int field, bool descending);
     std::vector<SortKey> sortKeys(const RecordColumn& column) const;
+    // sortKeys, or the keys from the ranks a sort kept (RecordColumn::textRanks).
+    std::vector<SortKey> keptSortKeys(RecordColumn& column);
     static std::vector<std::uint32_t> orderOfKeys(const std::vector<SortKey>& keys,
                                                   bool descending);
     void permuteRows(const std::vector<std::uint32_t>& order);
+
+    // After a write of the record set's own has reached the file and memory: row is the row
+    // written, -1 for a deletion. Keeps memoryIsFile only when the connection wrote exactly that
+    // one row into the table and the file holds the row as memory does.
+    void noteOwnWrite(int row);
+    // The same after a deletion of rows of memory: the connection removed exactly that many.
+    void noteOwnDeletions(std::size_t rows);
+    // Whether the rows in memory are exactly those a re-read would give now: memoryIsFile, not
+    // stale, nobody else's rows through the connection, no commit of another program.
+    bool holdsTheFile();
+    // A re-read's order put in memory: the rows of a query ordered by field, with ties in rowid
+    // order, whatever the order the rows are in now.
+    void reorderRows(int field, bool descending);
 
     int count() const { return int(rowids.size()); }
     Result<RecordCell> convert(int field, const QVariant& value, const QString* storedRaw) const;

@@ -107,11 +107,36 @@ void radixSort(std::vector<SortWord>& words)
                  [](const SortWord& w) { return std::size_t(w.storageClass); });
 }
 
+// A rowid as an unsigned word that orders as the rowids do.
+std::uint64_t orderedRowid(std::int64_t rowid)
+{
+    return std::uint64_t(rowid) ^ (std::uint64_t(1) << 63);
+}
+
 } // namespace
+
+void RecordSet::Data::reorderRows(int field, bool descending)
+{
+    std::vector<SortKey> keys = keptSortKeys(columns[std::size_t(field)]);
+    // A load sorts rows read in rowid order, and its ties keep that order; rows sorted before or
+    // appended since are put back into it first. Rowids are distinct, so their order is the
+    // only one.
+    if (!std::is_sorted(rowids.begin(), rowids.end())) {
+        std::vector<SortWord> byRowid(rowids.size());
+        for (std::size_t i = 0; i < rowids.size(); ++i)
+            byRowid[i] = SortWord{orderedRowid(rowids[i]), std::uint32_t(i), 0};
+        radixSort(byRowid);
+        std::vector<SortKey> inRowidOrder(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            inRowidOrder[i] = keys[byRowid[i].row];
+        keys.swap(inRowidOrder);
+    }
+    permuteRows(orderOfKeys(keys, descending));
+}
 
 void RecordSet::Data::sortRows(int field, bool descending)
 {
-    const std::vector<SortKey> keys = sortKeys(columns[std::size_t(field)]);
+    const std::vector<SortKey> keys = keptSortKeys(columns[std::size_t(field)]);
     const std::vector<std::uint32_t> order = orderOfKeys(keys, descending);
     permuteRows(order);
 }
@@ -207,6 +232,30 @@ std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const
     return keys;
 }
 
+std::vector<SortKey> RecordSet::Data::keptSortKeys(RecordColumn& column)
+{
+    // Only a field of texts alone: no value kept in another storage class, which sortKeys
+    // ranks among texts of another kind.
+    if (column.kind != FieldKind::Text || !column.raw.empty() || !column.storedNumbers.empty() ||
+        !column.storedBlobs.empty())
+        return sortKeys(column);
+    const std::size_t n = rowids.size();
+    if (column.textRanks.size() != n || column.textRanksStamp != rowsWrittenSeen) {
+        std::vector<SortKey> keys = sortKeys(column);
+        column.textRanks.resize(n);
+        for (std::size_t row = 0; row < n; ++row)
+            column.textRanks[row] = std::uint32_t(keys[row].number);
+        column.textRanksStamp = rowsWrittenSeen;
+        return keys;
+    }
+    std::vector<SortKey> keys(n);
+    for (std::uint32_t row = 0; row < n; ++row) {
+        const bool noText = column.textLength[row] == RecordColumn::kNoText;
+        keys[row] = SortKey{noText ? 0 : 2, double(column.textRanks[row]), row};
+    }
+    return keys;
+}
+
 std::vector<std::uint32_t> RecordSet::Data::orderOfKeys(const std::vector<SortKey>& keys,
                                                         bool descending)
 {
@@ -246,6 +295,7 @@ void RecordSet::Data::permuteRows(const std::vector<std::uint32_t>& order)
         permute(c.days);
         permute(c.textStart);
         permute(c.textLength);
+        permute(c.textRanks);
     }
 }
 

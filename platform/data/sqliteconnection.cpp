@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 #include <utility>
 
@@ -257,6 +258,7 @@ SqliteConnection::open(const QString& hostPath, const QString& programPath, Open
         return Error{openFailure(programPath, rc), detail};
     }
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db, programPath));
+    sqlite3_update_hook(db, &SqliteConnection::countRowWritten, connection.get());
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeout);
 
@@ -370,6 +372,42 @@ void SqliteConnection::rollback()
     if (sqlite3_get_autocommit(db_))
         return;
     (void)runCached(rollback_, "ROLLBACK");
+}
+
+namespace
+{
+
+// Table names are matched by SQLite without regard to the case of ASCII letters only.
+std::string asciiLower(std::string name)
+{
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return name;
+}
+
+} // namespace
+
+void SqliteConnection::countRowWritten(void* connection, int, const char* database,
+                                       const char* table, sqlite3_int64)
+{
+    // Attached databases are none of the record sets' tables.
+    if (std::strcmp(database, "main") != 0)
+        return;
+    auto& counts = static_cast<SqliteConnection*>(connection)->rowsWritten_;
+    // A name already in lower case, as the ledgers' are, is counted without folding it.
+    if (const auto it = counts.find(table); it != counts.end()) {
+        ++it->second;
+        return;
+    }
+    ++counts[asciiLower(table)];
+}
+
+std::uint64_t SqliteConnection::rowsWritten(const QString& table) const
+{
+    const auto it = rowsWritten_.find(asciiLower(table.toStdString()));
+    return it == rowsWritten_.end() ? 0 : it->second;
 }
 
 std::int64_t SqliteConnection::lastInsertRowid() const

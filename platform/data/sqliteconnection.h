@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -114,6 +116,13 @@ public:
 
     std::int64_t lastInsertRowid() const;
     int changes() const;
+    // Rows inserted, updated or deleted in a table (named without regard to case) through this
+    // connection since it was opened, counted whether the transaction then committed or not: the
+    // rows of the statements and of their triggers, as SQLite reports them to its update hook.
+    // Not counted are rows a REPLACE conflict removes and those of a DELETE without WHERE, which
+    // SQLite clears without reporting them one by one. A holder of rows in memory compares it with
+    // what its own writes account for, to know nobody else on the connection changed the table.
+    std::uint64_t rowsWritten(const QString& table) const;
 
     // An Error with the given Italian message, followed by the cause of the connection's last
     // failure where it names one, and the last SQLite message as detail.
@@ -125,12 +134,15 @@ private:
     {
     }
     Status runCached(SqliteStatement& slot, const char* sql);
+    static void countRowWritten(void* connection, int operation, const char* database,
+                                const char* table, long long rowid);
 
     sqlite3* db_ = nullptr;
     QString programPath_;
     SqliteStatement begin_;
     SqliteStatement commit_;
     SqliteStatement rollback_;
+    std::unordered_map<std::string, std::uint64_t> rowsWritten_; // by table, in lower case
 };
 
 // An SQL identifier in double quotes, embedded quotes doubled: "a""b".
