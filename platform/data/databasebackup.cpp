@@ -1,5 +1,7 @@
 #include "platform/data/databasebackup.h"
 
+#include "platform/data/sqliteconnection.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -141,9 +143,7 @@ Result<QVector<std::int64_t>> countRows(const QString& host, const QStringList& 
         return opened.error();
     QVector<std::int64_t> counts;
     for (const QString& table : tables) {
-        QByteArray quoted = table.toUtf8();
-        quoted.replace('"', "\"\"");
-        const QByteArray sql = "SELECT count(*) FROM \"" + quoted + '"';
+        const QByteArray sql = "SELECT count(*) FROM " + quoteIdentifier(table);
         sqlite3_stmt* stmt = nullptr;
         std::int64_t n = -1;
         if (sqlite3_prepare_v2(c.db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&

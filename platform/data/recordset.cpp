@@ -979,6 +979,19 @@ Result<std::int64_t> RecordSet::Data::readDataVersion()
     return version;
 }
 
+void RecordSet::Data::storeText(RecordColumn& column, std::size_t row, const QByteArray* utf8)
+{
+    if (!utf8) {
+        column.textStart[row] = 0;
+        column.textLength[row] = RecordColumn::kNoText;
+        return;
+    }
+    // The old text stays in the arena until the next re-read.
+    column.textStart[row] = arena.size();
+    column.textLength[row] = std::uint32_t(utf8->size());
+    arena.insert(arena.end(), utf8->constBegin(), utf8->constEnd());
+}
+
 void RecordSet::Data::storeCell(int field, std::size_t row, const RecordCell& cell)
 {
     RecordColumn& column = columns[field];
@@ -1003,15 +1016,7 @@ void RecordSet::Data::storeCell(int field, std::size_t row, const RecordCell& ce
                                                                 : RecordColumn::kNoDate;
         break;
     case FieldKind::Text:
-        if (cell.kind == RecordCell::Kind::Null) {
-            column.textStart[row] = 0;
-            column.textLength[row] = RecordColumn::kNoText;
-        } else {
-            // The old text stays in the arena until the next re-read.
-            column.textStart[row] = arena.size();
-            column.textLength[row] = std::uint32_t(cell.text.size());
-            arena.insert(arena.end(), cell.text.constBegin(), cell.text.constEnd());
-        }
+        storeText(column, row, cell.kind == RecordCell::Kind::Null ? nullptr : &cell.text);
         break;
     }
 }
@@ -1627,14 +1632,7 @@ void RecordSet::Data::storeStored(int field, std::size_t row, const StoredValue&
         break;
     }
     case FieldKind::Text:
-        if (value.type == Type::Null) {
-            column.textStart[row] = 0;
-            column.textLength[row] = RecordColumn::kNoText;
-        } else {
-            column.textStart[row] = arena.size();
-            column.textLength[row] = std::uint32_t(value.bytes.size());
-            arena.insert(arena.end(), value.bytes.constBegin(), value.bytes.constEnd());
-        }
+        storeText(column, row, value.type == Type::Null ? nullptr : &value.bytes);
         break;
     }
 }

@@ -161,6 +161,8 @@ struct RecordSet::Data {
     Result<RecordCell> convert(int field, const QVariant& value, const QString* storedRaw) const;
     Result<std::vector<RecordCell>> convertRow(const QVector<QVariant>& values, int row) const;
     Status bindRow(SqliteStatement& statement, const std::vector<RecordCell>& cells) const;
+    // A text cell of a row: its bytes appended to the arena, or no value for null.
+    void storeText(RecordColumn& column, std::size_t row, const QByteArray* utf8);
     void storeCell(int field, std::size_t row, const RecordCell& cell);
     // A cell as memory holds it, in the form convert() gives, to tell which cells a write changes.
     RecordCell cellAt(int field, int row) const;
