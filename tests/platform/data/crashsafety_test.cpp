@@ -5,31 +5,22 @@
 #include "crashsafetyrows.h"
 #include "platform/core/programpath.h"
 #include "support/driveroot.h"
+#include "support/reportingchild.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QSet>
 #include <QString>
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <optional>
-#include <poll.h>
 #include <random>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using testsupport::ReportingChild;
+using Clock = ReportingChild::Clock;
 
 const QString kFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
 constexpr int kKills = 40;
@@ -38,125 +29,30 @@ constexpr qint64 kRowsPerRun = 1000000;
 // writer that starts in time costs nothing of it.
 constexpr auto kStartTimeout = std::chrono::seconds(30);
 
-// One run of the writer: started with its stdout on a pipe, read line by line until killed.
-class Writer
-{
-public:
-    Writer(const QString& driveFolder, qint64 firstRow) : firstRow_(firstRow)
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        readEnd_ = fds[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        const QByteArray folder = driveFolder.toLocal8Bit();
-        const QByteArray file = kFile.toLocal8Bit();
-        const QByteArray first = QByteArray::number(firstRow);
-        char* argv[] = {const_cast<char*>(CRASHSAFETY_WRITER), const_cast<char*>(folder.data()),
-                        const_cast<char*>(file.data()), const_cast<char*>(first.data()), nullptr};
-        if (posix_spawn(&pid_, CRASHSAFETY_WRITER, &actions, nullptr, argv, environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-    }
-
-    ~Writer()
-    {
-        if (pid_ > 0)
-            killAndReap();
-        if (readEnd_ >= 0)
-            ::close(readEnd_);
-    }
-
-    bool started() const { return pid_ > 0; }
-
-    // Reads what the writer reports until the deadline or the end of its output.
-    void readUntil(Clock::time_point deadline)
-    {
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd pfd{readEnd_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&pfd, 1, int(left.count())) <= 0)
-                return;
-            if (!readSome())
-                return;
-        }
-    }
-
-    // Waits for "pronto", the sign that the file is open; false if it never came.
-    bool waitUntilReady(Clock::time_point deadline)
-    {
-        while (!ready_ && Clock::now() < deadline && !ended_) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd pfd{readEnd_, POLLIN, 0};
-            if (::poll(&pfd, 1, int(std::max<qint64>(1, left.count()))) > 0 && !readSome())
-                break;
-        }
-        return ready_;
-    }
-
-    // Kills the writer, waits for it and reads what it had reported before dying. Returns how it
-    // ended: true when the kill ended it, false when it had stopped by itself (a failure).
-    bool killAndReap()
-    {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        while (readSome()) {
-        }
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
-
-    const QSet<qint64>& reported() const { return reported_; }
-    // The row the writer may have committed without living to report it.
-    qint64 rowInFlight() const { return firstRow_ + reported_.size(); }
-    bool reportedGarbage() const { return garbage_; }
-
-private:
-    // One read; false at the end of the output.
-    bool readSome()
-    {
-        char buffer[4096];
-        ssize_t got;
-        do
-            got = ::read(readEnd_, buffer, sizeof buffer);
-        while (got < 0 && errno == EINTR);
-        if (got <= 0) {
-            ended_ = true;
-            return false;
-        }
-        pending_.append(buffer, got);
-        for (qsizetype end; (end = pending_.indexOf('\n')) >= 0;) {
-            const QByteArray line = pending_.left(end);
-            pending_.remove(0, end + 1);
-            if (line == "pronto") {
-                ready_ = true;
-                continue;
-            }
-            bool isNumber = false;
-            const qint64 row = line.toLongLong(&isNumber);
-            if (!isNumber || row != rowInFlight())
-                garbage_ = true;
-            reported_.insert(row);
-        }
-        return true;
-    }
-
-    qint64 firstRow_;
-    pid_t pid_ = -1;
-    int readEnd_ = -1;
-    QByteArray pending_;
-    QSet<qint64> reported_;
-    bool ready_ = false;
-    bool ended_ = false;
-    bool garbage_ = false;
+// What one run of the writer reported: the rows it committed, each its own line after "pronto"
+// (written once the file is open), and whether a line was anything but the next row.
+struct Reported {
+    QSet<qint64> rows;
+    qint64 inFlight = 0; // the row it may have committed without living to report it
+    bool garbage = false;
 };
+
+Reported reportedBy(const QByteArrayList& lines, qint64 firstRow)
+{
+    Reported reported;
+    reported.inFlight = firstRow;
+    for (const QByteArray& line : lines) {
+        if (line == "pronto")
+            continue;
+        bool isNumber = false;
+        const qint64 row = line.toLongLong(&isNumber);
+        if (!isNumber || row != reported.inFlight)
+            reported.garbage = true;
+        reported.rows.insert(row);
+        reported.inFlight = firstRow + reported.rows.size();
+    }
+    return reported;
+}
 
 // What a check of the file found.
 struct FileCheck {
@@ -227,23 +123,26 @@ TEST(CrashSafetyTest, KilledWriterLeavesASoundFileWithEveryReportedRow)
     int runsThatWrote = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("uccisione " + std::to_string(kill));
-        Writer writer(drive.path(), qint64(kill) * kRowsPerRun);
+        const qint64 firstRow = qint64(kill) * kRowsPerRun;
+        ReportingChild writer(CRASHSAFETY_WRITER, {drive.path().toLocal8Bit(), kFile.toLocal8Bit(),
+                                                   QByteArray::number(firstRow)});
         ASSERT_TRUE(writer.started());
         // Every fourth kill lands while the file is being opened, the others while rows are
         // being written.
         if (kill % 4 == 3) {
             writer.readUntil(Clock::now() + std::chrono::milliseconds(whileOpening(random)));
         } else {
-            ASSERT_TRUE(writer.waitUntilReady(Clock::now() + kStartTimeout))
+            ASSERT_TRUE(writer.waitForLine("pronto", Clock::now() + kStartTimeout))
                 << "the writer did not open the file";
             writer.readUntil(Clock::now() + std::chrono::milliseconds(whileWriting(random)));
         }
         ASSERT_TRUE(writer.killAndReap()) << "the writer stopped before it was killed";
-        ASSERT_FALSE(writer.reportedGarbage());
-        committed.unite(writer.reported());
-        mayHold.unite(writer.reported());
-        mayHold.insert(writer.rowInFlight());
-        if (!writer.reported().isEmpty())
+        const Reported reported = reportedBy(writer.lines(), firstRow);
+        ASSERT_FALSE(reported.garbage);
+        committed.unite(reported.rows);
+        mayHold.unite(reported.rows);
+        mayHold.insert(reported.inFlight);
+        if (!reported.rows.isEmpty())
             ++runsThatWrote;
 
         const FileCheck check = checkFile(hostFile);
