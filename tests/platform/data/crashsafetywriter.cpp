@@ -10,6 +10,7 @@
 #include "crashsafetyrows.h"
 #include "platform/core/programpath.h"
 #include "platform/data/datasource.h"
+#include "support/reportline.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,24 +21,6 @@
 
 namespace
 {
-
-// Unbuffered, so a line the test has read is a row already committed, and a row committed is
-// never held back in a buffer the kill throws away.
-bool report(const QByteArray& line)
-{
-    const char* data = line.constData();
-    qsizetype left = line.size();
-    while (left > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
 
 int fail(const QString& what)
 {
@@ -62,14 +45,14 @@ int main(int argc, char** argv)
     deposits.setRecordSource(QStringLiteral("versamenti"));
     if (const auto status = deposits.refresh(); !status)
         return fail(status.error().detail);
-    if (!report("pronto\n"))
+    if (!testsupport::reportLine("pronto"))
         return fail(QStringLiteral("standard output closed"));
 
     for (;; ++row) {
         const auto added = deposits.recordset()->addRecord(crashsafety::rowValues(row));
         if (!added)
             return fail(added.error().detail);
-        if (!report(QByteArray::number(row) + '\n'))
+        if (!testsupport::reportLine(QByteArray::number(row)))
             return fail(QStringLiteral("standard output closed"));
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/core/programpath.h"
 #include "platform/data/changehistory.h"
 #include "platform/data/datasource.h"
+#include "support/reportline.h"
 #include "undocrashsafety.h"
 
 #include <QByteArray>
@@ -27,25 +28,6 @@ namespace
 
 // Enough rows that taking back a deletion of a tenth of them is a transaction of some length.
 constexpr int kRows = 20000;
-
-// Unbuffered, so a line the test has read is a step already committed, and a step committed is
-// never held back in a buffer the kill throws away.
-bool report(const QByteArray& line)
-{
-    const QByteArray whole = line + '\n';
-    const char* data = whole.constData();
-    qsizetype left = whole.size();
-    while (left > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
 
 int fail(const QString& what)
 {
@@ -87,7 +69,7 @@ int main(int argc, char** argv)
         return fail(QString::fromUtf8(sqlite3_errmsg(db)));
     const auto reportState = [db] {
         const QByteArray digest = undocrashsafety::depositsDigest(db);
-        return !digest.isEmpty() && report("stato " + digest);
+        return !digest.isEmpty() && testsupport::reportLine("stato " + digest);
     };
 
     platform::DataSource deposits;
@@ -126,7 +108,7 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("cannot report the state"));
     }
     sqlite3_close(db);
-    if (!report("pronto"))
+    if (!testsupport::reportLine("pronto"))
         return fail(QStringLiteral("standard output closed"));
 
     for (bool undoing = true;; undoing = !undoing) {
@@ -134,7 +116,7 @@ int main(int argc, char** argv)
             const auto status = undoing ? history.undo(set) : history.redo(set);
             if (!status)
                 return fail(status.error().detail);
-            if (!report(undoing ? "annullata" : "ripetuta"))
+            if (!testsupport::reportLine(undoing ? "annullata" : "ripetuta"))
                 return fail(QStringLiteral("standard output closed"));
         }
     }
