@@ -4,6 +4,7 @@
 #include "app/firstrundialog.h"
 #include "app/loginbackup.h"
 #include "app/logindialog.h"
+#include "app/shutdownrequests.h"
 #include "ledger/startupcheck.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/controls/displaycheck.h"
@@ -62,6 +63,7 @@ std::unique_ptr<mainwindow::MainWindow> Startup::startUp(int* exitCode)
 
     auto window = std::make_unique<mainwindow::MainWindow>();
     holdLockWith(window.get(), std::move(lock.value()));
+    closeOnShutdownRequests(window.get());
     window->show();
     startBackupsAfterLogin(window.get());
     return window;

@@ -17,6 +17,7 @@
 #include <QIODevice>
 #include <QLocale>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace datatool
@@ -307,9 +308,19 @@ int importCommand(const QStringList& args, Io& io, const QDateTime& now)
     if (!problem.isEmpty())
         return io.usage(problem);
     options.apply = p.has("--apply");
-    if (options.apply && platform::DataFolderLock::isHeld(kDataFolder))
-        return io.fail(QStringLiteral("Gestione Conto Corrente è aperto su questa cartella dei "
-                                      "dati: chiuderlo prima di importare."));
+    // Held for the whole import, as the window holds it: a window started meanwhile finds the
+    // folder taken, and one already running refuses the import.
+    std::unique_ptr<platform::DataFolderLock> lock;
+    if (options.apply) {
+        auto taken = platform::DataFolderLock::acquire(kDataFolder);
+        if (!taken && platform::DataFolderLock::isHeld(kDataFolder))
+            return io.fail(QStringLiteral("Gestione Conto Corrente è aperto su questa cartella "
+                                          "dei dati: chiuderlo prima di importare."),
+                           taken.error().detail);
+        if (!taken)
+            return io.fail(taken.error().userMessage, taken.error().detail);
+        lock = std::move(taken.value());
+    }
 
     auto report = ledger::importStatement(
         *file, QFileInfo(source).absoluteFilePath(), options, now,

@@ -3,6 +3,7 @@
 #include "platform/core/datafolderlock.h"
 #include "platform/core/programpath.h"
 #include "platform/data/databasebackup.h"
+#include "readingconnection_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace platform
 {
@@ -40,19 +42,26 @@ QString accountOf(const QString& accountFile)
     return QFileInfo(hostPath(accountFile)).completeBaseName();
 }
 
-// Whether two files hold the same bytes; read in blocks, never whole.
+// Whether two database files hold the same bytes; read in blocks, never whole, through SQLite's
+// own file handles, as nothing else may open a database file of this process (ReadingConnection).
 bool sameContent(const QString& a, const QString& b)
 {
-    QFile fa(a);
-    QFile fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+    ReadingConnection fa;
+    ReadingConnection fb;
+    qint64 size = 0;
+    qint64 otherSize = 0;
+    if (fa.open(a) != SQLITE_OK || fb.open(b) != SQLITE_OK || fa.fileSize(&size) != SQLITE_OK ||
+        fb.fileSize(&otherSize) != SQLITE_OK || size != otherSize)
         return false;
     constexpr qint64 kBlock = 1 << 20;
-    while (!fa.atEnd()) {
-        if (fa.read(kBlock) != fb.read(kBlock))
+    QByteArray blockA;
+    QByteArray blockB;
+    for (qint64 offset = 0; offset < size; offset += kBlock) {
+        if (fa.readBytes(offset, kBlock, &blockA) != SQLITE_OK ||
+            fb.readBytes(offset, kBlock, &blockB) != SQLITE_OK || blockA != blockB)
             return false;
     }
-    return fb.atEnd();
+    return true;
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 #include "platform/core/newfile.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
+#include "readingconnection_p.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -148,33 +148,32 @@ Status checkBlankDatabase(const QString& programPath)
     if (st.st_size == 0)
         return {};
 
-    QFile file(host);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error{QStringLiteral("Il file dei dati \"%1\" non si può leggere: mancano i "
-                                    "permessi di lettura.")
-                         .arg(programPath),
-                     QStringLiteral("open %1: %2").arg(host, file.errorString())};
-    if (file.read(sizeof kSqliteHeader) != QByteArray(kSqliteHeader, sizeof kSqliteHeader))
+    // The header through SQLite's own file handle, as the check of a database file reads it.
+    ReadingConnection connection;
+    QByteArray header;
+    if (const int rc = connection.open(host);
+        rc != SQLITE_OK || connection.readBytes(0, sizeof kSqliteHeader, &header) != SQLITE_OK)
+        return Error{
+            QStringLiteral("Il file dei dati \"%1\" non si può leggere: mancano i "
+                           "permessi di lettura.")
+                .arg(programPath),
+            QStringLiteral("open %1: %2").arg(host, QString::fromUtf8(sqlite3_errstr(rc)))};
+    if (header != QByteArray(kSqliteHeader, sizeof kSqliteHeader))
         return notBlank;
-    file.close();
 
-    // Read-only and immutable: nothing is written, and no log is beside it (checked above).
-    const QByteArray uri =
-        QUrl::fromLocalFile(host).toEncoded() + QByteArrayLiteral("?mode=ro&immutable=1");
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(uri.constData(), &db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3* db = connection.db();
     sqlite3_int64 objects = -1;
-    if (rc == SQLITE_OK) {
+    {
         sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+        const int rc =
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
         if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
             objects = sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
     }
     const QString detail =
         QStringLiteral("%1: %2").arg(host, QString::fromUtf8(sqlite3_errmsg(db)));
-    sqlite3_close(db);
+    connection.close();
     if (objects < 0)
         return Error{notBlank.userMessage, detail};
     if (objects > 0)

@@ -1,6 +1,7 @@
 #include "platform/data/databasebackup.h"
 
 #include "platform/data/sqliteconnection.h"
+#include "readingconnection_p.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,12 +33,33 @@ Status openRaw(Connection& c, const QString& host, int flags, const QString& use
     return {};
 }
 
+// A connection that only reads, and leaves nothing beside the file (see ReadingConnection).
+Status openReading(ReadingConnection& c, const QString& host, const QString& userMessage)
+{
+    if (const int rc = c.open(host); rc != SQLITE_OK)
+        return Error{userMessage, QStringLiteral("open %1: %2")
+                                      .arg(host, QString::fromUtf8(c.db() ? sqlite3_errmsg(c.db())
+                                                                          : sqlite3_errstr(rc)))};
+    sqlite3_busy_timeout(c.db(), kBusyTimeoutMs);
+    return {};
+}
+
+QString messageOf(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+Status exec(sqlite3* db, const char* sql, const QString& userMessage)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Error{userMessage,
+                     QStringLiteral("%1: %2").arg(QString::fromUtf8(sql), messageOf(db))};
+    return {};
+}
+
 Status exec(Connection& c, const char* sql, const QString& userMessage)
 {
-    if (sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Error{userMessage,
-                     QStringLiteral("%1: %2").arg(QString::fromUtf8(sql), c.message())};
-    return {};
+    return exec(c.db, sql, userMessage);
 }
 
 void removeWithCompanions(const QString& host)
@@ -49,17 +71,17 @@ void removeWithCompanions(const QString& host)
 
 Status copyInto(const QString& sourceHost, const QString& partHost, const QString& failed)
 {
-    Connection source;
-    if (auto opened = openRaw(source, sourceHost, SQLITE_OPEN_READONLY, failed); !opened)
+    ReadingConnection source;
+    if (auto opened = openReading(source, sourceHost, failed); !opened)
         return opened;
     // A read that fails here is a file that is no database at all; better said before copying.
-    if (auto read = exec(source, "SELECT count(*) FROM sqlite_schema", failed); !read)
+    if (auto read = exec(source.db(), "SELECT count(*) FROM sqlite_schema", failed); !read)
         return read;
 
     Connection target;
     if (auto opened = openRaw(target, partHost, SQLITE_OPEN_READWRITE, failed); !opened)
         return opened;
-    sqlite3_backup* backup = sqlite3_backup_init(target.db, "main", source.db, "main");
+    sqlite3_backup* backup = sqlite3_backup_init(target.db, "main", source.db(), "main");
     if (!backup)
         return Error{failed, QStringLiteral("backup_init: ") + target.message()};
     int rc = SQLITE_OK;
@@ -117,19 +139,19 @@ Status checkIntegrity(const QString& host, const QString& programPath)
     const QString damaged =
         QStringLiteral("Il file dei dati \"%1\" è danneggiato o non è un file dei dati.")
             .arg(programPath);
-    Connection c;
-    if (auto opened = openRaw(c, host, SQLITE_OPEN_READONLY, damaged); !opened)
+    ReadingConnection c;
+    if (auto opened = openReading(c, host, damaged); !opened)
         return opened;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
-        return Error{damaged, QStringLiteral("integrity_check: ") + c.message()};
+    if (sqlite3_prepare_v2(c.db(), "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
+        return Error{damaged, QStringLiteral("integrity_check: ") + messageOf(c.db())};
     QString answer;
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW)
         answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW)
-        return Error{damaged, QStringLiteral("integrity_check: ") + c.message()};
+        return Error{damaged, QStringLiteral("integrity_check: ") + messageOf(c.db())};
     if (answer != QLatin1String("ok"))
         return Error{damaged, QStringLiteral("integrity_check: ") + answer};
     return {};
@@ -138,20 +160,20 @@ Status checkIntegrity(const QString& host, const QString& programPath)
 Result<QVector<std::int64_t>> countRows(const QString& host, const QStringList& tables)
 {
     const QString unreadable = QStringLiteral("Impossibile leggere il file \"%1\".").arg(host);
-    Connection c;
-    if (auto opened = openRaw(c, host, SQLITE_OPEN_READONLY, unreadable); !opened)
+    ReadingConnection c;
+    if (auto opened = openReading(c, host, unreadable); !opened)
         return opened.error();
     QVector<std::int64_t> counts;
     for (const QString& table : tables) {
         const QByteArray sql = "SELECT count(*) FROM " + quoteIdentifier(table);
         sqlite3_stmt* stmt = nullptr;
         std::int64_t n = -1;
-        if (sqlite3_prepare_v2(c.db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(c.db(), sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW)
             n = sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
         if (n < 0)
-            return Error{unreadable, QStringLiteral("count %1: %2").arg(table, c.message())};
+            return Error{unreadable, QStringLiteral("count %1: %2").arg(table, messageOf(c.db()))};
         counts.push_back(n);
     }
     return counts;

@@ -2,10 +2,9 @@
 
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
+#include "readingconnection_p.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <sqlite3.h>
 
 namespace platform
@@ -15,9 +14,6 @@ namespace
 {
 
 constexpr char kSqliteHeader[] = "SQLite format 3";
-// Bytes 18 and 19 of the header: the file format versions for writing and reading, 2 in WAL mode.
-constexpr qsizetype kFormatVersionOffset = 18;
-constexpr char kWalFormat = 2;
 
 DatabaseCheck problem(FileProblem kind, const QString& message, const QString& detail)
 {
@@ -88,9 +84,11 @@ bool startsWithColumns(const QStringList& columns, const QStringList& leading)
     return true;
 }
 
-// The header and the permissions, read with plain file calls before SQLite sees the file.
-// *walMode tells whether the header marks the file as kept in WAL mode.
-DatabaseCheck checkFileItself(const QString& programPath, const QString& host, bool* walMode)
+// The kind of file and the header. The header is read through the connection's own file handle:
+// the file may be open in another connection of this process, whose locks a descriptor of our own
+// would drop as it closed.
+DatabaseCheck checkFileItself(const QString& programPath, const QString& host,
+                              ReadingConnection& connection)
 {
     const QFileInfo info(host);
     if (!info.exists())
@@ -103,20 +101,26 @@ DatabaseCheck checkFileItself(const QString& programPath, const QString& host, b
                                       "speciale.")
                            .arg(programPath),
                        QStringLiteral("not a regular file: ") + host);
-    QFile file(host);
-    if (!file.open(QIODevice::ReadOnly))
-        return problem(FileProblem::NotReadable,
-                       QStringLiteral("Il file dei dati \"%1\" non si può leggere: mancano i "
-                                      "permessi di lettura.")
-                           .arg(programPath),
-                       QStringLiteral("open %1: %2").arg(host, file.errorString()));
-    if (file.size() == 0)
+    const QString unreadable = QStringLiteral("Il file dei dati \"%1\" non si può leggere: "
+                                              "mancano i permessi di lettura.")
+                                   .arg(programPath);
+    if (const int rc = connection.open(host); rc != SQLITE_OK)
+        return problem(
+            FileProblem::NotReadable, unreadable,
+            QStringLiteral("open %1: %2").arg(host, QString::fromUtf8(sqlite3_errstr(rc))));
+    qint64 size = 0;
+    QByteArray header;
+    if (const int rc = connection.readBytes(0, 100, &header);
+        rc != SQLITE_OK || connection.fileSize(&size) != SQLITE_OK)
+        return problem(
+            FileProblem::NotReadable, unreadable,
+            QStringLiteral("read %1: %2").arg(host, QString::fromUtf8(sqlite3_errstr(rc))));
+    if (size == 0)
         return problem(FileProblem::Empty,
                        QStringLiteral("Il file dei dati \"%1\" è vuoto: non contiene i registri "
                                       "del conto.")
                            .arg(programPath),
                        QStringLiteral("zero length: ") + host);
-    const QByteArray header = file.read(100);
     if (!header.startsWith(QByteArray(kSqliteHeader, sizeof kSqliteHeader)))
         return problem(FileProblem::NotDatabase,
                        QStringLiteral("Il file \"%1\" non è un file dei dati: non è un database.")
@@ -125,7 +129,6 @@ DatabaseCheck checkFileItself(const QString& programPath, const QString& host, b
     if (header.size() < 100)
         return problem(FileProblem::Damaged, damagedMessage(programPath),
                        QStringLiteral("header cut short: ") + host);
-    *walMode = header[kFormatVersionOffset] == kWalFormat;
     return {};
 }
 
@@ -134,28 +137,16 @@ DatabaseCheck checkFileItself(const QString& programPath, const QString& host, b
 DatabaseCheck checkDatabaseFile(const QString& programPath, const QList<RequiredTable>& tables)
 {
     const QString host = hostPath(programPath);
-    bool walMode = false;
-    if (DatabaseCheck basic = checkFileItself(programPath, host, &walMode); !basic.ok())
+    // Read-only, so SQLite never creates, converts or writes the file; a program writing it is
+    // waited for and then reported, rather than read half-written (see ReadingConnection).
+    ReadingConnection connection;
+    if (DatabaseCheck basic = checkFileItself(programPath, host, connection); !basic.ok())
         return basic;
-
-    // Read-only through a URI, so SQLite never creates, converts or writes the file. A file in WAL
-    // mode without a log beside it holds everything committed and no program has it open, so it
-    // is read as immutable: SQLite would otherwise leave an empty log and index behind, even when
-    // only reading. A file in the rollback mode is read with its locks, so a program writing it
-    // is waited for and then reported, rather than read half-written.
-    QByteArray uri = QUrl::fromLocalFile(host).toEncoded() + QByteArrayLiteral("?mode=ro");
-    if (walMode && !QFileInfo::exists(host + QLatin1String("-wal")))
-        uri += QByteArrayLiteral("&immutable=1");
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(uri.constData(), &db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, busyTimeoutMs());
-        // The schema is read whole even when no table is asked for: a file that only starts
-        // like a database is found here.
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-    }
+    sqlite3* db = connection.db();
+    sqlite3_busy_timeout(db, busyTimeoutMs());
+    // The schema is read whole even when no table is asked for: a file that only starts like a
+    // database is found here.
+    int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
 
     DatabaseCheck result;
     QStringList absent;
@@ -189,7 +180,6 @@ DatabaseCheck checkDatabaseFile(const QString& programPath, const QList<Required
                                         : QStringLiteral("i registri"),
                      absent.join(QStringLiteral("\", \""))),
             QStringLiteral("%1: no table %2").arg(host, absent.join(QLatin1Char(','))));
-    sqlite3_close(db);
     return result;
 }
 

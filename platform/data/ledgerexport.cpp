@@ -142,8 +142,9 @@ Result<ExportSummary> exportLedger(const QString& accountFile, const LedgerExpor
     const QString failed =
         QStringLiteral("Impossibile esportare i movimenti del file dei dati \"%1\".")
             .arg(accountFile);
+    // Read-only: an export beside the running window changes nothing, and leaves nothing.
     auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
-                                         SqliteConnection::OpenMode::ExistingFile);
+                                         SqliteConnection::OpenMode::ReadOnly);
     if (!opened)
         return opened.error();
     SqliteConnection& connection = *opened.value();

@@ -65,8 +65,10 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
     std::unique_ptr<LedgerImport> import(new LedgerImport);
     import->failed_ = QStringLiteral("Impossibile importare i movimenti nel file dei dati \"%1\".")
                           .arg(accountFile);
+    // An import only shown reads the file: read-only, it changes nothing and leaves nothing.
     auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
-                                         SqliteConnection::OpenMode::ExistingFile);
+                                         apply ? SqliteConnection::OpenMode::ExistingFile
+                                               : SqliteConnection::OpenMode::ReadOnly);
     if (!opened)
         return opened.error();
     import->connection_ = std::move(opened).value();
@@ -74,7 +76,8 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
     // The waiting rows go to a temporary file, never into memory.
     if (auto set = c.execScript("PRAGMA temp_store=FILE"); !set)
         return Error{import->failed_, set.error().detail};
-    if (auto begun = c.begin(); !begun)
+    // One transaction from here to finish; only an import to be applied takes the write lock.
+    if (auto begun = apply ? c.begin() : c.execScript("BEGIN"); !begun)
         return Error{import->failed_, begun.error().detail};
     for (const QString& table : tables) {
         auto ledger = std::make_unique<Ledger>();

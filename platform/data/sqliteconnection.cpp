@@ -1,5 +1,7 @@
 #include "platform/data/sqliteconnection.h"
 
+#include "readingconnection_p.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -240,17 +242,20 @@ void SqliteStatement::reset()
 Result<std::unique_ptr<SqliteConnection>>
 SqliteConnection::open(const QString& hostPath, const QString& programPath, OpenMode mode)
 {
-    const QByteArray host = hostPath.toUtf8();
     // Every connection is used on the user-interface thread alone: no mutex around each call.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
+    int flags = SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::CreateNew)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(host.constData(), &db, flags, nullptr);
+    bool tidy = false;
+    const int rc = mode == OpenMode::ReadOnly
+                       ? openForReading(hostPath, flags, &db, &tidy)
+                       : sqlite3_open_v2(hostPath.toUtf8().constData(), &db,
+                                         flags | SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         const QString detail = sqliteDetail(db, rc, "open") + QStringLiteral(": ") + hostPath;
         sqlite3_close(db);
-        if ((rc & 0xff) == SQLITE_CANTOPEN && mode == OpenMode::ExistingFile)
+        if ((rc & 0xff) == SQLITE_CANTOPEN && mode != OpenMode::CreateNew)
             return Error{QStringLiteral("Il file dei dati \"%1\" non esiste o non può essere "
                                         "aperto.")
                              .arg(programPath),
@@ -258,9 +263,13 @@ SqliteConnection::open(const QString& hostPath, const QString& programPath, Open
         return Error{openFailure(programPath, rc), detail};
     }
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db, programPath));
+    if (tidy)
+        connection->tidyHost_ = hostPath;
     sqlite3_update_hook(db, &SqliteConnection::countRowWritten, connection.get());
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeout);
+    if (mode == OpenMode::ReadOnly)
+        return connection;
 
     // journal_mode answers with the mode in force; a file that is not a database fails here, and so
     // does one held by another program or one whose folder will not take the log.
@@ -297,6 +306,8 @@ SqliteConnection::~SqliteConnection()
     // one outlive it all the same, the connection closes once that statement is finalized instead
     // of staying open for good.
     sqlite3_close_v2(db_);
+    if (!tidyHost_.isEmpty())
+        tidyAfterReading(tidyHost_);
 }
 
 Result<SqliteStatement> SqliteConnection::prepare(const QByteArray& sql)

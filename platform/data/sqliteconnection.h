@@ -81,14 +81,16 @@ private:
 class SqliteConnection
 {
 public:
-    enum class OpenMode { ExistingFile, CreateNew };
+    enum class OpenMode { ExistingFile, CreateNew, ReadOnly };
 
     // Opens the host file. ExistingFile never creates it (a missing file is an Error that names
-    // programPath, as the user knows it); CreateNew creates it. The connection runs in WAL mode
-    // with a busy timeout, so several connections may hold the same file. The switch to WAL is a
-    // write when the file is not yet in that mode: a caller that must not write into a file that
-    // is not a database checks it first (databasecheck.h). A failure names the file and its
-    // cause (failureCause).
+    // programPath, as the user knows it); CreateNew creates it. ReadOnly only reads: it never
+    // creates, converts or writes the file, keeps its journal mode, and leaves nothing beside it
+    // once closed that was not there (see readingconnection_p.h); begin() cannot be used on it. The
+    // connection runs in WAL mode with a busy timeout, so several connections may hold the same
+    // file. The switch to WAL is a write when the file is not yet in that mode: a caller that must
+    // not write into a file that is not a database checks it first (databasecheck.h). A failure
+    // names the file and its cause (failureCause).
     static Result<std::unique_ptr<SqliteConnection>>
     open(const QString& hostPath, const QString& programPath, OpenMode mode);
 
@@ -143,6 +145,8 @@ private:
     SqliteStatement commit_;
     SqliteStatement rollback_;
     std::unordered_map<std::string, std::uint64_t> rowsWritten_; // by table, in lower case
+    // A reader that made the log and index beside this file: removed after the close if unused.
+    QString tidyHost_;
 };
 
 // An SQL identifier in double quotes, embedded quotes doubled: "a""b".

@@ -1,6 +1,7 @@
 // The data tool's export and import: round trips per format, lines it cannot read, the duplicate
 // rule.
 #include "datatool/datatool.h"
+#include "platform/core/datafolderlock.h"
 #include "support/driveroot.h"
 #include "support/filerows.h"
 
@@ -208,3 +209,33 @@ TEST_F(DataExchange, RowsAlreadyInTheLedgerAreSkippedAndCounted)
 }
 
 } // namespace
+
+// The writing commands beside a running window, which holds the data-folder lock: refused with a
+// message naming the program, the file unchanged; the dry run of the same import still reads it.
+TEST_F(DataExchange, WritingCommandsWroteBesideTheRunningWindow)
+{
+    const QString file = write(QStringLiteral("bank.csv"), kGood);
+    const QStringList before = rows("04827", "versamenti");
+    const auto window = platform::DataFolderLock::acquire(QStringLiteral("C:\\Quilvarasto"));
+    ASSERT_TRUE(window.ok());
+
+    const QStringList import{QStringLiteral("import"), QStringLiteral("04827"),
+                             QStringLiteral("--ledger"), QStringLiteral("versamenti"), file};
+    const ToolRun applied = tool(import + QStringList{QStringLiteral("--apply")});
+    EXPECT_EQ(applied.status, 1);
+    EXPECT_TRUE(applied.err.startsWith(QStringLiteral(
+        "Errore: Gestione Conto Corrente è aperto su questa cartella dei dati: chiuderlo prima "
+        "di importare.")))
+        << applied.err.toStdString();
+    const ToolRun restored =
+        tool({QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("04827"), file});
+    EXPECT_EQ(restored.status, 1);
+    EXPECT_TRUE(restored.err.contains(QStringLiteral("Gestione Conto Corrente è già aperto")))
+        << restored.err.toStdString();
+    EXPECT_EQ(rows("04827", "versamenti"), before);
+
+    const ToolRun shown = tool(import);
+    EXPECT_EQ(shown.status, 0) << shown.err.toStdString();
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("Da aggiungere 1 movimenti")))
+        << shown.out.toStdString();
+}

@@ -80,6 +80,30 @@ bool ReportingChild::killAndReap()
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+bool ReportingChild::signal(int number)
+{
+    return pid_ > 0 && ::kill(pid_, number) == 0;
+}
+
+std::optional<int> ReportingChild::waitForExit(Clock::time_point deadline)
+{
+    // The end of the output comes with the end of the child (or of its last descendant).
+    readUntil(deadline);
+    for (;;) {
+        int status = 0;
+        const pid_t reaped = ::waitpid(pid_, &status, WNOHANG);
+        if (reaped == pid_) {
+            pid_ = -1;
+            return status;
+        }
+        if (reaped < 0 && errno != EINTR)
+            return std::nullopt;
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        ::usleep(10000);
+    }
+}
+
 bool ReportingChild::readSome()
 {
     char buffer[4096];

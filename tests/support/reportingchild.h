@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <chrono>
+#include <optional>
 #include <sys/types.h>
 
 namespace testsupport
@@ -23,6 +24,8 @@ public:
     ReportingChild& operator=(const ReportingChild&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // The child's process id while it runs (or until it is reaped), -1 after.
+    pid_t pid() const { return pid_; }
 
     // Reads what the child reports until the deadline or the end of its output.
     void readUntil(Clock::time_point deadline);
@@ -31,6 +34,11 @@ public:
     // Kills the child, waits for it and reads what it had reported before dying. True when the
     // kill ended it, false when it had stopped by itself (a failure of the child).
     bool killAndReap();
+    // Sends a signal and returns at once; false when it could not be sent.
+    bool signal(int number);
+    // Reads what the child reports until it ends by itself, and reaps it: its wait status
+    // (WIFEXITED, WEXITSTATUS...), or none when it still ran at the deadline.
+    std::optional<int> waitForExit(Clock::time_point deadline);
 
     // Every whole line reported so far, without its newline.
     const QByteArrayList& lines() const { return lines_; }

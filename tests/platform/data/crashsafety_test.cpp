@@ -5,6 +5,7 @@
 #include "crashsafetyrows.h"
 #include "platform/core/programpath.h"
 #include "support/driveroot.h"
+#include "support/outsideprograms.h"
 #include "support/reportingchild.h"
 
 #include <QByteArray>
@@ -74,14 +75,9 @@ FileCheck checkFile(const QString& hostFile)
         return check;
     }
     sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    QStringList lines;
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-        lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    check.integrity = lines.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : lines.join('\n');
+    check.integrity = testsupport::integrityCheck(db);
 
+    sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "SELECT datavers, causalevers, importovers FROM versamenti", -1, &stmt,
                        nullptr);
     while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {

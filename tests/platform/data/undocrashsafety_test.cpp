@@ -4,6 +4,7 @@
 // passes SQLite's integrity check and holds exactly the state before or after the step in flight.
 #include "platform/core/programpath.h"
 #include "support/driveroot.h"
+#include "support/outsideprograms.h"
 #include "support/reportingchild.h"
 #include "undocrashsafety.h"
 
@@ -80,13 +81,7 @@ FileCheck checkFile(const QString& hostFile)
         return check;
     }
     sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    QStringList lines;
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-        lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    check.integrity = lines.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : lines.join('\n');
+    check.integrity = testsupport::integrityCheck(db);
     check.state = undocrashsafety::depositsDigest(db);
     sqlite3_close(db);
     return check;
