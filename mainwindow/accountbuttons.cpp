@@ -16,6 +16,10 @@
 #include "platform/data/database.h"
 
 #include <QButtonGroup>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace mainwindow
 {
@@ -26,6 +30,59 @@ namespace
 QFont accountFont()
 {
     return platform::layoutFont(QStringLiteral("MS Sans Serif"), 12, true);
+}
+
+// The ways a caption may be drawn, in the order they are tried for all shown buttons at once:
+// the layout's face on one line, its narrow face on one line, the narrow face on up to two lines.
+struct CaptionFace {
+    bool narrow;
+    int lines;
+};
+constexpr CaptionFace kFaces[] = {{false, 1}, {true, 1}, {true, 2}};
+
+QFont faceFont(const CaptionFace& face)
+{
+    return face.narrow ? platform::narrowFace(accountFont()) : accountFont();
+}
+
+// The caption as a button of that caption area draws it in the face: on one line, or broken at
+// the blank that gives the shortest lines; no value when it does not fit.
+std::optional<QString> fittedCaption(const QRect& area, const QString& caption,
+                                     const CaptionFace& face)
+{
+    const QFontMetricsF metrics(faceFont(face));
+    const auto fits = [&](const QString& line) {
+        return metrics.horizontalAdvance(accountButtonText(line)) <= area.width();
+    };
+    if (fits(caption))
+        return caption;
+    if (face.lines < 2 || 2 * metrics.lineSpacing() > area.height())
+        return std::nullopt;
+    std::optional<QString> best;
+    qreal widest = 0;
+    for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at > 0;
+         at = caption.indexOf(QLatin1Char(' '), at + 1)) {
+        const QString first = caption.left(at).trimmed();
+        const QString second = caption.mid(at).trimmed();
+        if (first.isEmpty() || second.isEmpty() || !fits(first) || !fits(second))
+            continue;
+        const qreal wider = std::max(metrics.horizontalAdvance(first),
+                                     metrics.horizontalAdvance(second));
+        if (!best || wider < widest) {
+            best = first + QLatin1Char('\n') + second;
+            widest = wider;
+        }
+    }
+    return best;
+}
+
+QRect captionArea()
+{
+    platform::OptionButton probe;
+    styleAccountButton(&probe);
+    platform::Form::place(&probe, 0, 0, 1590, 780);
+    probe.ensurePolished();
+    return probe.captionRect();
 }
 
 } // namespace
@@ -46,13 +103,7 @@ QString accountButtonText(const QString& caption)
 
 bool accountCaptionFits(const QString& caption)
 {
-    platform::OptionButton probe;
-    styleAccountButton(&probe);
-    platform::Form::place(&probe, 0, 0, 1590, 780);
-    probe.setText(accountButtonText(caption));
-    probe.setFont(platform::narrowFace(accountFont()));
-    probe.ensurePolished();
-    return probe.captionFits();
+    return fittedCaption(captionArea(), caption, kFaces[std::size(kFaces) - 1]).has_value();
 }
 
 void installAccountCaptionCheck()
@@ -72,17 +123,28 @@ void MainWindow::showAccountCaptions()
             onButtons.push_back(account);
     }
     platform::OptionButton* buttons[] = {account1Button, account2Button, account3Button};
-    bool narrow = false;
-    for (int i = 0; i < 3; ++i) {
-        platform::OptionButton* button = buttons[i];
-        button->setText(i < onButtons.size() ? accountButtonText(onButtons[i].caption) : QString());
-        button->setVisible(i < shownAccounts_.size());
-        button->setFont(accountFont());
-        button->ensurePolished();
-        narrow = narrow || (i < shownAccounts_.size() && !button->captionFits());
+    account1Button->ensurePolished();
+    const QRect area = account1Button->captionRect();
+    const int count = int(std::min<qsizetype>(3, shownAccounts_.size()));
+    // The first way every shown caption fits; the setting refuses a caption that fits none, and
+    // one that still does is drawn as it is, in the last way.
+    for (const CaptionFace& face : kFaces) {
+        const bool last = &face == &kFaces[std::size(kFaces) - 1];
+        QStringList texts;
+        for (int i = 0; i < count; ++i)
+            texts << fittedCaption(area, shownAccounts_[i].caption, face).value_or(QString());
+        if (texts.contains(QString()) && !last)
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            QString caption = i < onButtons.size() ? onButtons[i].caption : QString();
+            if (i < count && !texts[i].isEmpty())
+                caption = texts[i];
+            buttons[i]->setText(accountButtonText(caption));
+            buttons[i]->setVisible(i < count);
+            buttons[i]->setFont(faceFont(face));
+        }
+        break;
     }
-    for (platform::OptionButton* button : buttons)
-        button->setFont(narrow ? platform::narrowFace(accountFont()) : accountFont());
     otherAccountsButton->setVisible(shownAccounts_.size() > 3);
 }
 
