@@ -83,7 +83,7 @@ platform::Result<QVector<ledger::AccountEntry>> FirstRunAccounts::accounts() con
         list.push_back(entry);
     }
     if (const auto problem = ledger::findAccountProblem(
-            list, [&](int j) { return QStringLiteral("il conto della riga %1").arg(j + 1); })) {
+            list, [&](int j) { return QStringLiteral("del conto della riga %1").arg(j + 1); })) {
         const QString where =
             problem->index < 0 ? QStringLiteral("Conti da creare")
                                : QStringLiteral("Conti da creare, riga %1").arg(problem->index + 1);

@@ -142,12 +142,12 @@ std::optional<AccountProblem> findAccountProblem(const QVector<AccountEntry>& ac
             return AccountProblem{i, why};
         for (int j = 0; j < i; ++j) {
             if (accounts[j].fileName.compare(a.fileName, Qt::CaseInsensitive) == 0)
-                return AccountProblem{i, QStringLiteral("il file «%1» è già quello di %2: due "
+                return AccountProblem{i, QStringLiteral("il file «%1» è già quello %2: due "
                                                         "conti non possono stare in un file.")
                                              .arg(a.fileName, name(j))};
             if (accounts[j].number() == a.number())
                 return AccountProblem{
-                    i, QStringLiteral("il numero %1 è già quello di %2: i modelli di stampa "
+                    i, QStringLiteral("il numero %1 è già quello %2: i modelli di stampa "
                                       "prendono il nome dal numero, due conti non possono "
                                       "averne uno solo.")
                            .arg(platform::plainNumber(a.number()), name(j))};
@@ -182,7 +182,7 @@ platform::Result<QVector<AccountEntry>> parseAccountSetting(const QByteArray& te
         lines.push_back(i + 1);
     }
     const auto problem = findAccountProblem(
-        accounts, [&](int j) { return QStringLiteral("il conto della riga %1").arg(lines[j]); });
+        accounts, [&](int j) { return QStringLiteral("del conto della riga %1").arg(lines[j]); });
     if (!problem)
         return accounts;
     if (problem->index < 0)
@@ -227,7 +227,7 @@ platform::Result<std::optional<QVector<AccountEntry>>> readAccountSetting()
 platform::Status writeAccountSetting(const QVector<AccountEntry>& accounts)
 {
     if (const auto problem = findAccountProblem(
-            accounts, [&](int j) { return QStringLiteral("«%1»").arg(accounts[j].caption); }))
+            accounts, [&](int j) { return QStringLiteral("di «%1»").arg(accounts[j].caption); }))
         return platform::Error{
             QStringLiteral("I conti non sono stati salvati: %1").arg(problem->reason),
             QStringLiteral("account list refused")};

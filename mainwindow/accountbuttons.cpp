@@ -66,8 +66,8 @@ std::optional<QString> fittedCaption(const QRect& area, const QString& caption,
         const QString second = caption.mid(at).trimmed();
         if (first.isEmpty() || second.isEmpty() || !fits(first) || !fits(second))
             continue;
-        const qreal wider = std::max(metrics.horizontalAdvance(first),
-                                     metrics.horizontalAdvance(second));
+        const qreal wider =
+            std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
         if (!best || wider < widest) {
             best = first + QLatin1Char('\n') + second;
             widest = wider;

@@ -56,7 +56,7 @@ platform::Result<NewAccount> checkNewAccount(const QVector<ledger::AccountEntry>
     QVector<ledger::AccountEntry> after = accounts;
     after.push_back(account.entry);
     if (const auto problem = ledger::findAccountProblem(
-            after, [&](int j) { return QStringLiteral("«%1»").arg(after[j].caption); })) {
+            after, [&](int j) { return QStringLiteral("di «%1»").arg(after[j].caption); })) {
         QString reason = problem->reason;
         reason[0] = reason[0].toUpper();
         return refusal(reason);
