@@ -1,5 +1,6 @@
 #include "app/firstrundialog.h"
 
+#include "app/firstrunaccounts.h"
 #include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
 #include "platform/controls/messagebox.h"
@@ -34,8 +35,8 @@ QStringList plannedPieces(bool* asksPassword)
     const bool folderThere = QFileInfo(folderHost).isDir();
     if (!folderThere)
         lines << QStringLiteral("la cartella dei dati %1, in %2").arg(kDataFolder, folderHost);
-    for (const ledger::Account& account : ledger::kAccounts) {
-        const QString file = QString::fromLatin1(account.databaseFile);
+    for (const ledger::AccountEntry& account : ledger::accounts()) {
+        const QString file = account.databaseFile();
         if (!folderThere || !platform::fileExists(file))
             lines << QStringLiteral("il file del conto %1").arg(file);
     }
@@ -55,8 +56,8 @@ bool firstRunCanMend()
     if (folder.exists() && !folder.isDir())
         return false;
     // A present account file that is not a ledger is the user's to restore: never set up over.
-    for (const ledger::Account& account : ledger::kAccounts) {
-        const QString file = QString::fromLatin1(account.databaseFile);
+    for (const ledger::AccountEntry& account : ledger::accounts()) {
+        const QString file = account.databaseFile();
         if (platform::fileExists(file) && !ledger::checkLedgerFile(file).ok())
             return false;
     }
@@ -107,6 +108,9 @@ FirstRunDialog::FirstRunDialog(QWidget* parent) : QDialog(parent)
         connect(repeated, &QLineEdit::textChanged, this, &FirstRunDialog::updateReason);
     }
 
+    accounts = new FirstRunAccounts(this);
+    layout->addWidget(accounts);
+
     demo = new QCheckBox(QStringLiteral("Inserire alcuni mesi di movimenti di &esempio nei conti"),
                          this);
     demo->setObjectName(QStringLiteral("demo"));
@@ -143,6 +147,12 @@ void FirstRunDialog::updateReason()
 
 void FirstRunDialog::create()
 {
+    // The accounts are checked before anything, the password included, is written.
+    const auto chosen = accounts->accounts();
+    if (!chosen) {
+        platform::showError(this, chosen.error());
+        return;
+    }
     if (asksPassword_) {
         if (const auto usable = tools::checkNewPassword(password->text());
             !usable || password->text() != repeated->text())
@@ -161,6 +171,8 @@ void FirstRunDialog::create()
     }
     tools::SetupOptions options;
     options.demo = demo->isChecked();
+    if (accounts->changed())
+        options.accounts = chosen.value();
     const auto report = tools::prepareData(options, QDate::currentDate());
     if (!report) {
         platform::showError(this, report.error());

@@ -11,6 +11,8 @@ class QPushButton;
 namespace app
 {
 
+class FirstRunAccounts;
+
 // Whether what the start-up check misses can be set up here: every piece that is there is sound
 // (the password setting, when there is one, is usable; the data folder, when there is one, is a
 // folder). A damaged piece is never set up over; its start-up message stands.
@@ -32,6 +34,8 @@ public:
     QLineEdit* password = nullptr;
     QLineEdit* repeated = nullptr;
     QLabel* reason = nullptr;
+    // The accounts to create, which the user may change first.
+    FirstRunAccounts* accounts = nullptr;
     QCheckBox* demo = nullptr;
     QPushButton* createButton = nullptr;
     QPushButton* cancelButton = nullptr;

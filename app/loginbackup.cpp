@@ -3,6 +3,7 @@
 #include "ledger/accounttable.h"
 #include "platform/controls/messagebox.h"
 #include "platform/data/accountbackups.h"
+#include "platform/data/database.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -30,7 +31,13 @@ public:
     void start()
     {
         const QDateTime now = QDateTime::currentDateTime();
-        thread_.reset(QThread::create([this, now] { failures_ = copyAll(now); }));
+        // Every account of the setting, hidden ones included; a missing file was named at start.
+        QStringList files;
+        for (const ledger::AccountEntry& account : ledger::accounts()) {
+            if (platform::fileExists(account.databaseFile()))
+                files << account.databaseFile();
+        }
+        thread_.reset(QThread::create([this, now, files] { failures_ = copyAll(files, now); }));
         connect(thread_.get(), &QThread::finished, this, [this] {
             if (!failures_.isEmpty() && window_)
                 platform::showError(
@@ -45,12 +52,11 @@ public:
     }
 
 private:
-    QStringList copyAll(const QDateTime& now)
+    QStringList copyAll(const QStringList& files, const QDateTime& now)
     {
         QStringList failed;
-        for (const ledger::Account& account : ledger::kAccounts) {
-            const auto made =
-                platform::backupAccount(QString::fromLatin1(account.databaseFile), now);
+        for (const QString& file : files) {
+            const auto made = platform::backupAccount(file, now);
             if (!made) {
                 failed << made.error().userMessage;
                 details_ << made.error().detail;

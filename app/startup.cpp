@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/accountsettingcheck.h"
 #include "app/datafolderguard.h"
 #include "app/firstrundialog.h"
 #include "app/loginbackup.h"
@@ -33,6 +34,10 @@ std::unique_ptr<mainwindow::MainWindow> Startup::startUp(int* exitCode)
     auto lock = lockDataFolder();
     if (!lock) {
         refuse(lock.error());
+        return nullptr;
+    }
+    if (!confirmAccountSetting()) {
+        *exitCode = 1;
         return nullptr;
     }
     auto ready = ledger::checkStartup();

@@ -1,11 +1,13 @@
 #include "datatool/datatool.h"
 
+#include "ledger/accountsetting.h"
 #include "ledger/accounttable.h"
 #include "ledger/importtext.h"
 #include "ledger/schema.h"
 #include "ledger/startupcheck.h"
 #include "ledger/statementimport.h"
 #include "platform/core/datafolderlock.h"
+#include "platform/core/displayformat.h"
 #include "platform/core/programpath.h"
 #include "platform/data/accountbackups.h"
 #include "platform/data/databasebackup.h"
@@ -46,6 +48,8 @@ const char* const kUsage =
     "      aggiungerebbe; i movimenti già presenti (stessa data, descrizione e importo)\n"
     "      sono saltati; con --apply li scrive tutti insieme dopo una copia di sicurezza;\n"
     "      con --ledger auto gli importi negativi vanno nei prelievi\n"
+    "  conti\n"
+    "      elenca i conti (del file dei conti della cartella dei dati, o i predefiniti)\n"
     "  check\n"
     "      controlla la cartella dei dati e l'integrità di ogni file dei conti\n"
     "  backup list [CONTO]\n"
@@ -54,8 +58,9 @@ const char* const kUsage =
     "      rimette al suo posto la copia indicata, dopo una copia del file attuale;\n"
     "      rifiuta mentre il programma è aperto su questa cartella dei dati\n"
     "\n"
-    "CONTO è il nome del file del conto senza estensione (04827, 51736, 99Vedoza) o il\n"
-    "suo numero (4827). DATA è gg/mm/aaaa oppure aaaa-mm-gg.\n"
+    "CONTO è il nome del file del conto senza estensione (04827, 51736, 99Vedoza o un\n"
+    "conto di gestione-cc-dati conti) o il suo numero (4827). DATA è gg/mm/aaaa oppure\n"
+    "aaaa-mm-gg.\n"
     "\n"
     "Opzioni generali:\n"
     "  --help     mostra questo aiuto\n"
@@ -135,8 +140,8 @@ Parsed parse(const QStringList& args, const QStringList& withValue, const QStrin
 
 std::optional<QString> accountFile(const QString& account)
 {
-    for (const ledger::Account& a : ledger::kAccounts) {
-        const QString file = QString::fromLatin1(a.databaseFile);
+    for (const ledger::AccountEntry& a : ledger::accounts()) {
+        const QString file = a.databaseFile();
         const QString base = file.mid(15).chopped(4);
         if (base.compare(account, Qt::CaseInsensitive) == 0 ||
             ledger::accountCaption(ledger::accountNumber(file)) ==
@@ -148,7 +153,37 @@ std::optional<QString> accountFile(const QString& account)
 
 QString unknownAccount(const QString& account)
 {
-    return QStringLiteral("Conto «%1» sconosciuto: usare 04827, 51736 o 99Vedoza.").arg(account);
+    QStringList names;
+    for (const ledger::AccountEntry& a : ledger::accounts())
+        names << a.fileName.chopped(4);
+    const QString last = names.takeLast();
+    return QStringLiteral("Conto «%1» sconosciuto: usare %2.")
+        .arg(account, names.isEmpty()
+                          ? last
+                          : names.join(QStringLiteral(", ")) + QStringLiteral(" o ") + last);
+}
+
+int accountsCommand(const QStringList& args, Io& io)
+{
+    if (!args.isEmpty())
+        return io.usage(QStringLiteral("conti non vuole argomenti."));
+    const auto setting = ledger::readAccountSetting();
+    io.line(setting.value() ? QStringLiteral("Conti del file %1:")
+                                  .arg(platform::hostPath(ledger::accountSettingFile()))
+                            : QStringLiteral("Conti predefiniti (non c'è il file %1):")
+                                  .arg(platform::hostPath(ledger::accountSettingFile())));
+    io.line(QStringLiteral("%1 %2 %3 %4")
+                .arg(QStringLiteral("Numero"), 7)
+                .arg(QStringLiteral("File"), -20)
+                .arg(QStringLiteral("Mostrato"), -9)
+                .arg(QStringLiteral("Pulsante")));
+    for (const ledger::AccountEntry& a : ledger::accounts())
+        io.line(QStringLiteral("%1 %2 %3 %4")
+                    .arg(platform::plainNumber(a.number()), 7)
+                    .arg(a.fileName, -20)
+                    .arg(a.visible ? QStringLiteral("sì") : QStringLiteral("no"), -9)
+                    .arg(a.caption));
+    return 0;
 }
 
 std::optional<char> singleChar(const std::optional<QString>& text, QString* problem,
@@ -367,8 +402,8 @@ int checkCommand(const QStringList& args, Io& io)
                 .arg(QStringLiteral("Integrità"), -12)
                 .arg(QStringLiteral("Versamenti"), 12)
                 .arg(QStringLiteral("Prelievi"), 12));
-    for (const ledger::Account& account : ledger::kAccounts) {
-        const QString file = QString::fromLatin1(account.databaseFile);
+    for (const ledger::AccountEntry& account : ledger::accounts()) {
+        const QString file = account.databaseFile();
         const QString host = platform::hostPath(file);
         QString state = QStringLiteral("ok");
         QString deposits = QStringLiteral("-"), withdrawals = QStringLiteral("-");
@@ -481,6 +516,11 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err, const QDat
         io.print(QString::fromLatin1(kVersion));
         return 0;
     }
+    // Every command works on the accounts of the setting: one with a mistake stops them all.
+    if (const auto setting = ledger::readAccountSetting(); !setting)
+        return io.fail(setting.error().userMessage, setting.error().detail);
+    if (command == QLatin1String("conti"))
+        return accountsCommand(rest, io);
     if (command == QLatin1String("export"))
         return exportCommand(rest, io);
     if (command == QLatin1String("import"))

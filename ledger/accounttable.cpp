@@ -1,5 +1,6 @@
 #include "ledger/accounttable.h"
 
+#include "ledger/accountsetting.h"
 #include "platform/core/displayformat.h"
 
 namespace ledger
@@ -17,6 +18,15 @@ double accountNumber(const QString& databaseFile)
     return number;
 }
 
+QString accountNumberDigits(const QString& fileName)
+{
+    qsizetype n = 0;
+    while (n < fileName.size() && fileName[n] >= QLatin1Char('0') &&
+           fileName[n] <= QLatin1Char('9'))
+        ++n;
+    return fileName.left(n);
+}
+
 QString accountCaption(double numeroConto)
 {
     if (numeroConto == 99)
@@ -27,6 +37,43 @@ QString accountCaption(double numeroConto)
 QString reportCaption(const Account& account)
 {
     return QString::fromUtf8(account.caption).simplified();
+}
+
+QString AccountEntry::databaseFile() const
+{
+    return QLatin1String(kDataFolder) + QLatin1Char('\\') + fileName;
+}
+
+QVector<AccountEntry> defaultAccounts()
+{
+    QVector<AccountEntry> entries;
+    for (const Account& account : kAccounts)
+        entries.push_back({QString::fromUtf8(account.caption),
+                           QString::fromUtf8(account.databaseFile).mid(15), account.visible});
+    return entries;
+}
+
+QVector<AccountEntry> accounts()
+{
+    auto setting = readAccountSetting();
+    if (setting && setting.value())
+        return *setting.value();
+    return defaultAccounts();
+}
+
+QVector<AccountEntry> shownAccounts(const QVector<AccountEntry>& all)
+{
+    QVector<AccountEntry> shown;
+    for (const AccountEntry& account : all) {
+        if (account.visible)
+            shown.push_back(account);
+    }
+    return shown;
+}
+
+QString reportCaption(const AccountEntry& account)
+{
+    return account.caption.simplified();
 }
 
 QString depositsTemplateName(double numeroConto)

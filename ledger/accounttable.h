@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 #include <array>
 
 namespace ledger
@@ -35,12 +36,43 @@ inline constexpr const char* kWindowDataFolder = "c:\\Quilvarasto";
 // not a digit, and text that does not begin with a digit gives 0.
 double accountNumber(const QString& databaseFile);
 
+// The digits a file name starts with, as written ("04827" of "04827.mdb"; empty without one).
+QString accountNumberDigits(const QString& fileName);
+
 // The account caption shown for an account number: "Veruzedid" for 99, otherwise "c/c  " and the
 // number.
 QString accountCaption(double numeroConto);
 
 // The account as a report's title names it: its caption with single blanks ("c/c 51736 P-L").
 QString reportCaption(const Account& account);
+
+// An account as the program keeps it while it runs: from the data folder's account setting (see
+// accountsetting.h) or, without one, from kAccounts. Its number and report template names follow
+// from its file name by accountNumber, as for the fixed table.
+struct AccountEntry {
+    QString caption;
+    // The file's name in the data folder, without the folder ("04827.mdb").
+    QString fileName;
+    bool visible = true;
+
+    // The file as a program path: the data folder, a backslash, the file name.
+    QString databaseFile() const;
+    double number() const { return accountNumber(databaseFile()); }
+    bool operator==(const AccountEntry&) const = default;
+};
+
+// kAccounts as entries, in button order.
+QVector<AccountEntry> defaultAccounts();
+
+// The accounts of the data folder, in button order: those of its account setting when there is
+// one that reads without a mistake, kAccounts otherwise. Every part of the program that walks the
+// accounts (window, printing, start-up check, set-up, data tool, backups) reads them here.
+QVector<AccountEntry> accounts();
+
+// The accounts that are shown, in button order.
+QVector<AccountEntry> shownAccounts(const QVector<AccountEntry>& all);
+
+QString reportCaption(const AccountEntry& account);
 
 // The names of an account's two report templates in the data folder: the account number as plain
 // digits, then "versamenti.rpt" or "prelievi.rpt" ("4827versamenti.rpt").

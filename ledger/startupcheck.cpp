@@ -38,6 +38,16 @@ QString remedy(platform::FileProblem problem)
 
 } // namespace
 
+QStringList missingAccountFiles(const QVector<AccountEntry>& accounts)
+{
+    QStringList missing;
+    for (const AccountEntry& account : accounts) {
+        if (!platform::fileExists(account.databaseFile()))
+            missing << account.databaseFile();
+    }
+    return missing;
+}
+
 platform::Status checkStartup()
 {
     QStringList missing;
@@ -50,9 +60,17 @@ platform::Status checkStartup()
         missing << QStringLiteral("Manca la cartella dei dati %1 (%2).").arg(folder, folderHost);
         details << QStringLiteral("no folder %1").arg(folderHost);
     } else {
-        for (const ledger::Account& account : ledger::kAccounts) {
-            const QString file = QString::fromLatin1(account.databaseFile);
+        const QVector<AccountEntry> all = accounts();
+        // The user's own accounts start without the files that are missing, as long as the file
+        // of one shown account is there; the window names the missing ones.
+        const QVector<AccountEntry> shown = shownAccounts(all);
+        const bool startsWithout =
+            all != defaultAccounts() && missingAccountFiles(shown).size() < shown.size();
+        for (const ledger::AccountEntry& account : all) {
+            const QString file = account.databaseFile();
             if (!platform::fileExists(file)) {
+                if (startsWithout)
+                    continue;
                 missing << QStringLiteral("Manca il file del conto %1.").arg(file);
                 details << QStringLiteral("no file %1").arg(platform::hostPath(file));
                 continue;

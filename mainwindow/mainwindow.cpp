@@ -5,6 +5,7 @@
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgersum.h"
 #include "ledger/schema.h"
+#include "mainwindow/accountbuttons.h"
 #include "mainwindow/exitanimation.h"
 #include "mainwindow/ledgerfind.h"
 #include "platform/controls/bgrcolors.h"
@@ -16,6 +17,7 @@
 #include "platform/controls/textbox.h"
 #include "platform/core/displayformat.h"
 #include "platform/core/programpath.h"
+#include "platform/data/database.h"
 #include "platform/data/datasource.h"
 #include "platform/grid/datagrid.h"
 #include "platform/report/reportengine.h"
@@ -40,6 +42,7 @@ const QString kLirePattern = QStringLiteral("#,##0");
 
 MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
 {
+    installAccountCaptionCheck();
     buildLayout();
     reportEngine = new platform::ReportEngine(this);
     reportEngine->setObjectName(QStringLiteral("Report1"));
@@ -59,6 +62,14 @@ void MainWindow::connectHandlers()
     connect(account1Button, &platform::OptionButton::click, this, [this] { selectAccount(0); });
     connect(account2Button, &platform::OptionButton::click, this, [this] { selectAccount(1); });
     connect(account3Button, &platform::OptionButton::click, this, [this] { selectAccount(2); });
+    connect(otherAccountsButton, &QPushButton::clicked, this, &MainWindow::chooseOtherAccount);
+    for (QPushButton* button :
+         {static_cast<QPushButton*>(account1Button), static_cast<QPushButton*>(account2Button),
+          static_cast<QPushButton*>(account3Button), otherAccountsButton}) {
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QWidget::customContextMenuRequested, this,
+                &MainWindow::openAccountsDialog);
+    }
 
     connect(depositsTotal, &platform::Label::change, this, &MainWindow::showDepositsLire);
     connect(withdrawalsTotal, &platform::Label::change, this, &MainWindow::showWithdrawalsLire);
@@ -111,7 +122,16 @@ void MainWindow::load()
         report(status.error());
         return;
     }
-    account1Button->setValue(true);
+    reportMissingAccountFiles();
+    // The first shown account whose file is there; the first one when none is.
+    int first = 0;
+    while (first + 1 < shownAccounts_.size() &&
+           !platform::fileExists(shownAccounts_[first].databaseFile()))
+        ++first;
+    if (first == 0)
+        account1Button->setValue(true);
+    else
+        selectAccount(first);
 }
 
 struct MainWindow::AccountReading {
@@ -127,7 +147,7 @@ void MainWindow::selectAccount(int index)
         showAccountButton(accountInView_);
         return;
     }
-    const QString file = QString::fromUtf8(ledger::kAccounts[size_t(index)].databaseFile);
+    const QString file = shownAccounts_[index].databaseFile();
     // Both ledgers are read before either data source takes its new rows: a file that cannot be
     // shown leaves the window exactly on the account in view (its button, caption, numeroConto,
     // rows and totals), so a row typed next still goes into that account's file.
@@ -186,16 +206,22 @@ void MainWindow::showNoAccount()
 void MainWindow::showAccountButton(int index)
 {
     platform::OptionButton* buttons[] = {account1Button, account2Button, account3Button};
-    // An exclusive group keeps one button pressed; with no account in view (-1) none is.
+    // An exclusive group keeps one button pressed; with no account in view (-1), or one chosen
+    // through "Altri conti…", none is.
     QButtonGroup* group = account1Button->group();
     if (group)
-        group->setExclusive(index >= 0);
+        group->setExclusive(index >= 0 && index < 3);
     for (int i = 0; i < 3; ++i) {
         const QSignalBlocker quiet(buttons[i]);
         buttons[i]->setChecked(i == index);
     }
     if (group)
         group->setExclusive(true);
+    const bool other = index >= 3;
+    otherAccountsButton->setCheckable(other);
+    otherAccountsButton->setChecked(other);
+    otherAccountsButton->setToolTip(
+        other ? QStringLiteral("In vista: %1").arg(shownAccounts_[index].caption) : QString());
 }
 
 void MainWindow::visualizza()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ledger/accounttable.h"
 #include "mainwindow/staterecord.h"
 #include "platform/controls/form.h"
 #include "platform/core/result.h"
 #include "platform/data/changehistory.h"
 
 #include <QPushButton>
+#include <QVector>
 #include <map>
 
 namespace platform
@@ -58,6 +60,8 @@ public:
     platform::OptionButton* account1Button = nullptr;
     platform::OptionButton* account2Button = nullptr;
     platform::OptionButton* account3Button = nullptr;
+    // "Altri conti…", below the account buttons while more than three accounts are shown.
+    QPushButton* otherAccountsButton = nullptr;
     platform::Label* depositsTotalCaption = nullptr;
     platform::Label* depositsEuroSign = nullptr;
     platform::Label* depositsTotal = nullptr;
@@ -89,6 +93,21 @@ public:
     // Ctrl+F, F3 and Shift+F3 in the grids.
     LedgerFind* ledgerFind = nullptr;
 
+    // The accounts shown, in button order: the first three on the account buttons, the rest in
+    // the chooser of "Altri conti…".
+    const QVector<ledger::AccountEntry>& accountsShown() const { return shownAccounts_; }
+    // The index in accountsShown() of the account in view; -1 before one could be read.
+    int accountInView() const { return accountInView_; }
+    // Selects a shown account as its button does.
+    void selectShownAccount(int index) { selectAccount(index); }
+    // Reads the accounts again after their setting changed: buttons, captions and chooser follow;
+    // the account in view stays when it is still shown, and gives way to the first shown if not.
+    void followAccounts();
+    // "Conti…": the dialog that adds, names, shows, hides and orders the accounts.
+    void openAccountsDialog();
+    // The chooser of the shown accounts that have no button.
+    void chooseOtherAccount();
+
     // Writes the rows still in edit in both grids. On a refusal the message is shown, the row stays
     // in edit and false comes back: the caller does not go on with what would re-read or close.
     bool commitPendingEdits();
@@ -107,6 +126,10 @@ private:
     void buildGrids();
     void buildCalendar();
     void buildAccountButtons();
+    // The shown accounts' captions on the buttons, all in one face: the narrow one when any
+    // caption needs it.
+    void showAccountCaptions();
+    void reportMissingAccountFiles();
     void buildQuickWithdrawalButton();
     void buildPrintControls();
     void buildDataSources();
@@ -176,6 +199,7 @@ private:
 
     void report(const platform::Error& error);
 
+    QVector<ledger::AccountEntry> shownAccounts_;
     int accountInView_ = -1;
     // By account file and ledger.
     std::map<QString, platform::ChangeHistory> ledgerHistories_;

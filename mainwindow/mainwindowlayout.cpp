@@ -2,6 +2,7 @@
 // are created first and windowed controls after them, so the windowed ones are drawn on top.
 
 #include "ledger/accounttable.h"
+#include "mainwindow/accountbuttons.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/controls/bgrcolors.h"
 #include "platform/controls/fonts.h"
@@ -182,17 +183,16 @@ void MainWindow::buildAccountButtons()
     for (int i = 0; i < 3; ++i) {
         auto* button = new platform::OptionButton(this);
         button->setObjectName(QLatin1String(ledger::kAccounts[size_t(i)].button));
-        button->setText(QString::fromUtf8(ledger::kAccounts[size_t(i)].caption));
+        styleAccountButton(button);
         place(button, 11250, 225 + 945 * i, 1590, 780);
-        button->setBackColor(platform::bgr::kCyan192);
-        button->setForeColor(platform::bgr::kBlack);
-        button->setFont(sansSerif(12));
-        button->setAutoDefault(false);
-        button->setVisible(ledger::kAccounts[size_t(i)].visible);
-        button->fitCaption();
         accounts->addButton(button, i);
         *buttons[i] = button;
     }
+    // In the same column, in the gap under the third button.
+    otherAccountsButton = makeButton(this, "AltriConti", 11250, 2955, 1590, 480,
+                                     QStringLiteral("Altri conti…"), sansSerif(9.75));
+    otherAccountsButton->hide();
+    showAccountCaptions();
 }
 
 // Over the withdrawals' lire label: it fills the monthly withdrawal into the withdrawals grid.

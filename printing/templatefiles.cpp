@@ -6,6 +6,8 @@
 #include "printing/printcommands.h"
 
 #include <QFileInfo>
+#include <optional>
+#include <utility>
 
 namespace printing
 {
@@ -48,6 +50,38 @@ QByteArray templateBytes(const TemplateFile& t, const QString& defaultsFolder)
     return platform::reportTemplateText(t.content).toUtf8();
 }
 
+// The delivered template of the first fixed account for one ledger: the installed one when it
+// reads, the built-in one otherwise.
+platform::ReportTemplate deliveredTemplate(bool deposits, const QString& defaultsFolder)
+{
+    const TemplateFile builtIn = standardTemplates()[deposits ? 0 : 1];
+    const auto text = QString::fromUtf8(templateBytes(builtIn, defaultsFolder));
+    const auto parsed = platform::parseReportTemplate(text);
+    return parsed ? parsed.value() : builtIn.content;
+}
+
+// The delivered template of the fixed table at the same place for the same file, if any.
+std::optional<TemplateFile> standardMatching(const TemplateFile& file)
+{
+    for (const TemplateFile& t : standardTemplates()) {
+        if (t.path == file.path && t.content.database == file.content.database)
+            return t;
+    }
+    return std::nullopt;
+}
+
+// The two templates of an account with what each file is to hold.
+QVector<std::pair<TemplateFile, QByteArray>>
+accountTemplateFiles(const ledger::AccountEntry& account, const QString& defaultsFolder)
+{
+    QVector<std::pair<TemplateFile, QByteArray>> files;
+    for (const TemplateFile& t : accountTemplates(account, defaultsFolder))
+        files.push_back({t, standardMatching(t)
+                                ? templateBytes(t, defaultsFolder)
+                                : platform::reportTemplateText(t.content).toUtf8()});
+    return files;
+}
+
 } // namespace
 
 QVector<TemplateFile> standardTemplates()
@@ -65,6 +99,26 @@ QVector<TemplateFile> standardTemplates()
     return files;
 }
 
+QVector<TemplateFile> accountTemplates(const ledger::AccountEntry& account,
+                                       const QString& defaultsFolder)
+{
+    const QString folder = kDataFolder + QLatin1Char('\\');
+    QVector<TemplateFile> files;
+    for (const bool deposits : {true, false}) {
+        TemplateFile t;
+        t.path = folder + (deposits ? ledger::depositsTemplateName(account.number())
+                                    : ledger::withdrawalsTemplateName(account.number()));
+        t.content = deliveredTemplate(deposits, defaultsFolder);
+        t.content.title = QStringLiteral("%1 - %2").arg(ledger::reportCaption(account),
+                                                        deposits ? QStringLiteral("Versamenti")
+                                                                 : QStringLiteral("Prelievi"));
+        t.content.database = account.databaseFile();
+        // An account of the fixed table keeps its delivered template as it is.
+        files.push_back(standardMatching(t).value_or(t));
+    }
+    return files;
+}
+
 QString templateFileName(const TemplateFile& file)
 {
     return file.path.section(QLatin1Char('\\'), -1);
@@ -78,13 +132,23 @@ platform::Status writeMissingTemplates(QStringList* written, const QString& defa
                                               "di stampa non si possono scrivere.")
                                    .arg(kDataFolder),
                                QStringLiteral("no folder %1").arg(folder)};
-    for (const TemplateFile& t : standardTemplates()) {
+    for (const ledger::AccountEntry& account : ledger::accounts()) {
+        if (const auto status = writeAccountTemplates(account, written, defaultsFolder); !status)
+            return status;
+    }
+    return {};
+}
+
+platform::Status writeAccountTemplates(const ledger::AccountEntry& account, QStringList* written,
+                                       const QString& defaultsFolder)
+{
+    for (const auto& [t, bytes] : accountTemplateFiles(account, defaultsFolder)) {
         const QString host = platform::hostPath(t.path);
         if (QFileInfo::exists(host) || QFileInfo(host).isSymLink())
             continue;
         // Built aside and given its name whole, never over a file that appeared meanwhile: a
         // template is there complete or not at all.
-        const auto placed = platform::writeNewFile(host, templateBytes(t, defaultsFolder));
+        const auto placed = platform::writeNewFile(host, bytes);
         if (!placed)
             return platform::Error{
                 QStringLiteral("Il modello di stampa «%1» non si può scrivere.").arg(t.path),

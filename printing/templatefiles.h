@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/accounttable.h"
 #include "platform/core/result.h"
 #include "platform/report/reporttemplate.h"
 
@@ -25,12 +26,24 @@ QVector<TemplateFile> standardTemplates();
 // "4827versamenti.rpt".
 QString templateFileName(const TemplateFile& file);
 
-// Writes each of the six templates that does not exist yet; an existing file is never opened
-// for writing, whatever it holds. A template is copied from defaultsFolder (the installed
-// defaults) when a file of its name is there, and is otherwise written from standardTemplates().
-// The program paths of the files written are added to written. Each file is built aside and takes
-// its name whole (see platform::NewFile), so a failure or a kill never leaves a part of one. Fails
-// when the data folder is missing or a file cannot be written; those written before it stay.
+// The two templates of an account (deposits, then withdrawals), named by its number. An account
+// of the fixed table has its delivered ones; any other has the delivered templates of the first
+// account (the installed ones in defaultsFolder when they read, the built-in ones otherwise),
+// titled with its caption and reading its own file.
+QVector<TemplateFile> accountTemplates(const ledger::AccountEntry& account,
+                                       const QString& defaultsFolder = QString());
+
+// Writes the templates of an account that do not exist yet, as writeMissingTemplates does.
+platform::Status writeAccountTemplates(const ledger::AccountEntry& account, QStringList* written,
+                                       const QString& defaultsFolder = QString());
+
+// Writes each template of the accounts (ledger::accounts()) that does not exist yet; an existing
+// file is never opened for writing, whatever it holds. A template is copied from defaultsFolder
+// (the installed defaults) when a file of its name is there, and is otherwise written from
+// standardTemplates(). The program paths of the files written are added to written. Each file is
+// built aside and takes its name whole (see platform::NewFile), so a failure or a kill never leaves
+// a part of one. Fails when the data folder is missing or a file cannot be written; those written
+// before it stay.
 platform::Status writeMissingTemplates(QStringList* written,
                                        const QString& defaultsFolder = QString());
 

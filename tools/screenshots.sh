@@ -22,3 +22,5 @@ shot en_US.UTF-8 "$bin" "$out" main-en_US
 shot it_IT.UTF-8 env QT_SCALE_FACTOR=2 "$bin" "$out" main-scale2x
 shot it_IT.UTF-8 "$bin" "$out" main-dark --dark
 shot it_IT.UTF-8 "$bin" "$out" preview --preview
+shot it_IT.UTF-8 "$bin" "$out" main-accounts --accounts
+shot it_IT.UTF-8 "$bin" "$out" accounts-dialog --accounts-dialog

@@ -1,5 +1,6 @@
 #include "tools/setup.h"
 
+#include "ledger/accountsetting.h"
 #include "ledger/accounttable.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
@@ -165,10 +166,12 @@ platform::Status prepareFolder(const QString& folderHost, SetupReport* report)
 void removeAbandonedTemporaries(SetupReport* report)
 {
     QStringList targets;
-    for (const ledger::Account& account : ledger::kAccounts)
-        targets << platform::hostPath(QString::fromLatin1(account.databaseFile));
-    for (const printing::TemplateFile& t : printing::standardTemplates())
-        targets << platform::hostPath(t.path);
+    for (const ledger::AccountEntry& account : ledger::accounts()) {
+        targets << platform::hostPath(account.databaseFile());
+        for (const printing::TemplateFile& t : printing::accountTemplates(account))
+            targets << platform::hostPath(t.path);
+    }
+    targets << platform::hostPath(ledger::accountSettingFile());
     targets << platform::passwordsetting::settingFile();
     int removed = 0;
     for (const QString& target : targets) {
@@ -292,12 +295,21 @@ platform::Result<SetupReport> prepareData(const SetupOptions& options, const QDa
     const QString folderHost = platform::hostPath(kDataFolder);
     if (const auto folder = prepareFolder(folderHost, &report); !folder)
         return folder.error();
+    if (options.accounts) {
+        if (const auto written = ledger::writeAccountSetting(*options.accounts); !written)
+            return written.error();
+        report.lines << QStringLiteral("Scritto il file dei conti: %1")
+                            .arg(platform::hostPath(ledger::accountSettingFile()));
+    } else if (const auto setting = ledger::readAccountSetting(); !setting) {
+        // The accounts the user meant are not known: nothing is made for others.
+        return setting.error();
+    }
     removeAbandonedTemporaries(&report);
 
     QVector<Unusable> unusable;
     int demoIndex = 0;
-    for (const ledger::Account& account : ledger::kAccounts) {
-        const QString file = QString::fromLatin1(account.databaseFile);
+    for (const ledger::AccountEntry& account : ledger::accounts()) {
+        const QString file = account.databaseFile();
         const int index = account.visible ? demoIndex++ : -1;
         if (const auto prepared = prepareAccountFile(
                 file, options.repair, options.demo ? index : -1, today, &report, &unusable);

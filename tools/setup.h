@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ledger/accounttable.h"
 #include "platform/core/result.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 namespace tools
 {
@@ -18,6 +20,9 @@ struct SetupOptions {
     // Recreate an account file that holds nothing at all (zero bytes, or a database without a
     // single table); any other unusable file is still left as it is.
     bool repair = false;
+    // The accounts to keep, written as the data folder's account setting once the folder is
+    // there (replacing the one there is); without them the accounts are those of the folder.
+    std::optional<QVector<ledger::AccountEntry>> accounts = std::nullopt;
 };
 
 // What a set-up run did, one Italian line per piece, in the order done.
@@ -25,11 +30,11 @@ struct SetupReport {
     QStringList lines;
 };
 
-// Creates what is missing of the data folder (0700), the three account files (empty versamenti
-// and prelievi tables) and the report templates, each file 0600 and built aside, so that a kill
-// at any instant leaves it absent or complete (see platform::NewFile); temporaries a killed run
-// left are removed first. An existing file is never opened for writing, let alone replaced. With
-// options.demo, each visible account file this run creates holds a few months of sample
+// Creates what is missing of the data folder (0700), the account files (ledger::accounts()) (empty
+// versamenti and prelievi tables) and the report templates, each file 0600 and built aside, so that
+// a kill at any instant leaves it absent or complete (see platform::NewFile); temporaries a killed
+// run left are removed first. An existing file is never opened for writing, let alone replaced.
+// With options.demo, each visible account file this run creates holds a few months of sample
 // movements ending at today from the moment it appears.
 //
 // A present account file that is not a ledger is left as it is and named, with its cause, in

@@ -1,6 +1,7 @@
 #include "platform/controls/messagebox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform
 {
@@ -17,6 +18,12 @@ QString& titleSlot()
 MessageHook& hookSlot()
 {
     static MessageHook hook;
+    return hook;
+}
+
+QuestionHook& questionSlot()
+{
+    static QuestionHook hook;
     return hook;
 }
 
@@ -46,6 +53,29 @@ void showMessage(QWidget* parent, const QString& text, const QString& title)
 void showError(QWidget* parent, const Error& error)
 {
     showMessage(parent, error.userMessage);
+}
+
+bool askYesNo(QWidget* parent, const QString& text, const QString& title)
+{
+    const QString shown = title.isEmpty() ? applicationTitle() : title;
+    if (questionSlot())
+        return questionSlot()(text, shown);
+    if (hookSlot()) {
+        hookSlot()(text, shown);
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, shown, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void setQuestionHook(QuestionHook hook)
+{
+    questionSlot() = std::move(hook);
 }
 
 void setMessageHook(MessageHook hook)

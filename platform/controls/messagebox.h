@@ -27,4 +27,13 @@ void showError(QWidget* parent, const Error& error);
 using MessageHook = std::function<void(const QString& text, const QString& title)>;
 void setMessageHook(MessageHook hook);
 
+// A modal question with "Sì" and "No", No the default: true for Sì. An empty title shows the
+// application's title.
+bool askYesNo(QWidget* parent, const QString& text, const QString& title = QString());
+
+// Tests answer questions with a hook that returns the answer. Without one, while a message hook
+// is set, the question goes to the message hook and the answer is No.
+using QuestionHook = std::function<bool(const QString& text, const QString& title)>;
+void setQuestionHook(QuestionHook hook);
+
 } // namespace platform

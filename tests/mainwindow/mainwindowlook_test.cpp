@@ -96,18 +96,22 @@ constexpr long kWhite = 0x00FFFFFF, kYellow = 0x0000FFFF, kBlack = 0;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft, kRight = Qt::AlignRight, kCentre = Qt::AlignHCenter;
 
 // The main window's layout; the MS Sans Serif and Arial of the layout are drawn in their
-// metric-compatible Liberation faces, and the one account caption too wide for its button in the
-// narrow face of the same family.
+// metric-compatible Liberation faces; the account buttons share one face, and as one caption is
+// too wide for its button in the regular face, all of them are drawn in the narrow face of the
+// same family.
 const ControlLook kMainWindow[] = {
     {"Shape1", 135, 225, 8025, 2850, 0x000000FF, kNone, nullptr, 0, false, false, kLeft, false},
     {"DBGrid1", 135, 315, 8025, 2655, kNone, kNone, nullptr, 0, false, false, kLeft, true},
     {"Shape2", 135, 3195, 8025, 2850, 0x000000FF, kNone, nullptr, 0, false, false, kLeft, false},
     {"DBGrid2", 135, 3285, 8025, 2655, kNone, kNone, nullptr, 0, false, false, kLeft, true},
     {"Calendario", 8235, 225, 2940, 2670, kNone, kNone, kSans, 9, true, false, kLeft, true},
-    {"Option1", 11250, 225, 1590, 780, 0x00C0C000, kBlack, kSans, 12, true, false, kLeft, true},
+    {"Option1", 11250, 225, 1590, 780, 0x00C0C000, kBlack, "Liberation Sans Narrow", 12, true,
+     false, kLeft, true},
     {"Option2", 11250, 1170, 1590, 780, 0x00C0C000, kBlack, "Liberation Sans Narrow", 12, true,
      false, kLeft, true},
-    {"Option3", 11250, 2115, 1590, 780, 0x00C0C000, kBlack, kSans, 12, true, false, kLeft, false},
+    {"Option3", 11250, 2115, 1590, 780, 0x00C0C000, kBlack, "Liberation Sans Narrow", 12, true,
+     false, kLeft, false},
+    {"AltriConti", 11250, 2955, 1590, 480, kNone, kNone, kSans, 9.75, true, false, kLeft, false},
     {"Label1", 8775, 3285, 1635, 195, kNone, kWhite, kSans, 8.25, true, false, kLeft, true},
     {"Label10", 8505, 3510, 240, 330, kNone, kYellow, kSans, 14.25, true, false, kLeft, true},
     {"TotVers", 8790, 3525, 2130, 315, 0x0000C000, kWhite, kSans, 9.75, true, true, kRight, true},

@@ -1,12 +1,15 @@
 // gestione-cc-screenshots: draws the main window and the report preview into PNG files, offscreen,
 // on sample data ending at a fixed date, so the pictures change only when the program does.
 //
-//   gestione-cc-screenshots <folder> <name> [--dark] [--preview]
+//   gestione-cc-screenshots <folder> <name> [--dark] [--preview] [--accounts] [--accounts-dialog]
 //
 // writes <folder>/<name>.png: the main window (with the deposits ledger selected), or with
-// --preview the preview window of the deposits report. --dark puts a dark desktop palette under
+// --preview the preview window of the deposits report. --accounts gives the data folder an
+// account setting of its own, with four shown accounts and one hidden; --accounts-dialog draws
+// "Conti…" over those accounts. --dark puts a dark desktop palette under
 // the window, as a dark theme would. The locale and the scale come from the environment, as for
 // the program; tools/screenshots.sh sets them.
+#include "mainwindow/accountsdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/controls/monthcalendar.h"
 #include "platform/controls/toolkittranslations.h"
@@ -70,6 +73,8 @@ int main(int argc, char** argv)
     const QStringList args = application.arguments();
     const bool dark = args.contains(QStringLiteral("--dark"));
     const bool preview = args.contains(QStringLiteral("--preview"));
+    const bool accountsDialog = args.contains(QStringLiteral("--accounts-dialog"));
+    const bool ownAccounts = accountsDialog || args.contains(QStringLiteral("--accounts"));
     const QString target = QDir(args.at(1)).filePath(args.at(2) + QStringLiteral(".png"));
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (dark)
@@ -84,6 +89,14 @@ int main(int argc, char** argv)
     platform::passwordsetting::setConfigFolder(drive.path() + QStringLiteral("/config"));
     tools::SetupOptions options;
     options.demo = true;
+    if (ownAccounts)
+        options.accounts = QVector<ledger::AccountEntry>{
+            {QStringLiteral("c/c  4827"), QStringLiteral("04827.mdb"), true},
+            {QStringLiteral("c/c 12345 Risparmi"), QStringLiteral("12345.mdb"), true},
+            {QStringLiteral("c/c  51736 P-L"), QStringLiteral("51736.mdb"), true},
+            {QStringLiteral("Carta prepagata"), QStringLiteral("777Carta.mdb"), true},
+            {QStringLiteral("Veruzedid"), QStringLiteral("99Vedoza.mdb"), false},
+        };
     if (!tools::prepareData(options, kToday))
         return fail("dati di esempio non creati");
 
@@ -98,7 +111,12 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     QPixmap picture;
-    if (preview) {
+    if (accountsDialog) {
+        mainwindow::AccountsDialog dialog(&window);
+        dialog.show();
+        QApplication::processEvents();
+        picture = dialog.grab();
+    } else if (preview) {
         window.printAllButton->click();
         QApplication::processEvents();
         auto* shown = qobject_cast<platform::ReportPreview*>([] {

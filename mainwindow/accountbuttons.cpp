@@ -1,0 +1,213 @@
+// The account buttons: which account each shows, their common face, "Altri conti…" and
+// "Conti…", and how the window follows a change of the accounts.
+
+#include "mainwindow/accountbuttons.h"
+
+#include "ledger/accountsetting.h"
+#include "ledger/startupcheck.h"
+#include "mainwindow/accountchooser.h"
+#include "mainwindow/accountsdialog.h"
+#include "mainwindow/mainwindow.h"
+#include "platform/controls/bgrcolors.h"
+#include "platform/controls/fonts.h"
+#include "platform/controls/form.h"
+#include "platform/controls/messagebox.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/data/database.h"
+
+#include <QButtonGroup>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+namespace mainwindow
+{
+
+namespace
+{
+
+QFont accountFont()
+{
+    return platform::layoutFont(QStringLiteral("MS Sans Serif"), 12, true);
+}
+
+// The ways a caption may be drawn, in the order they are tried for all shown buttons at once:
+// the layout's face on one line, its narrow face on one line, the narrow face on up to two lines.
+struct CaptionFace {
+    bool narrow;
+    int lines;
+};
+constexpr CaptionFace kFaces[] = {{false, 1}, {true, 1}, {true, 2}};
+
+QFont faceFont(const CaptionFace& face)
+{
+    return face.narrow ? platform::narrowFace(accountFont()) : accountFont();
+}
+
+// The caption as a button of that caption area draws it in the face: on one line, or broken at
+// the blank that gives the shortest lines; no value when it does not fit.
+std::optional<QString> fittedCaption(const QRect& area, const QString& caption,
+                                     const CaptionFace& face)
+{
+    const QFontMetricsF metrics(faceFont(face));
+    const auto fits = [&](const QString& line) {
+        return metrics.horizontalAdvance(accountButtonText(line)) <= area.width();
+    };
+    if (fits(caption))
+        return caption;
+    if (face.lines < 2 || 2 * metrics.lineSpacing() > area.height())
+        return std::nullopt;
+    std::optional<QString> best;
+    qreal widest = 0;
+    for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at > 0;
+         at = caption.indexOf(QLatin1Char(' '), at + 1)) {
+        const QString first = caption.left(at).trimmed();
+        const QString second = caption.mid(at).trimmed();
+        if (first.isEmpty() || second.isEmpty() || !fits(first) || !fits(second))
+            continue;
+        const qreal wider =
+            std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (!best || wider < widest) {
+            best = first + QLatin1Char('\n') + second;
+            widest = wider;
+        }
+    }
+    return best;
+}
+
+QRect captionArea()
+{
+    platform::OptionButton probe;
+    styleAccountButton(&probe);
+    platform::Form::place(&probe, 0, 0, 1590, 780);
+    probe.ensurePolished();
+    return probe.captionRect();
+}
+
+} // namespace
+
+void styleAccountButton(platform::OptionButton* button)
+{
+    button->setBackColor(platform::bgr::kCyan192);
+    button->setForeColor(platform::bgr::kBlack);
+    button->setFont(accountFont());
+    button->setAutoDefault(false);
+}
+
+QString accountButtonText(const QString& caption)
+{
+    QString text = caption;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+bool accountCaptionFits(const QString& caption)
+{
+    return fittedCaption(captionArea(), caption, kFaces[std::size(kFaces) - 1]).has_value();
+}
+
+void installAccountCaptionCheck()
+{
+    ledger::setCaptionCheck(&accountCaptionFits);
+}
+
+void MainWindow::showAccountCaptions()
+{
+    const QVector<ledger::AccountEntry> all = ledger::accounts();
+    shownAccounts_ = ledger::shownAccounts(all);
+    // A button without a shown account keeps a hidden one's caption, as the fixed table's third
+    // button keeps "Veruzedid"; nobody can press it.
+    QVector<ledger::AccountEntry> onButtons = shownAccounts_.mid(0, 3);
+    for (const ledger::AccountEntry& account : all) {
+        if (!account.visible)
+            onButtons.push_back(account);
+    }
+    platform::OptionButton* buttons[] = {account1Button, account2Button, account3Button};
+    account1Button->ensurePolished();
+    const QRect area = account1Button->captionRect();
+    const int count = int(std::min<qsizetype>(3, shownAccounts_.size()));
+    // The first way every shown caption fits; the setting refuses a caption that fits none, and
+    // one that still does is drawn as it is, in the last way.
+    for (const CaptionFace& face : kFaces) {
+        const bool last = &face == &kFaces[std::size(kFaces) - 1];
+        QStringList texts;
+        for (int i = 0; i < count; ++i)
+            texts << fittedCaption(area, shownAccounts_[i].caption, face).value_or(QString());
+        if (texts.contains(QString()) && !last)
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            QString caption = i < onButtons.size() ? onButtons[i].caption : QString();
+            if (i < count && !texts[i].isEmpty())
+                caption = texts[i];
+            buttons[i]->setText(accountButtonText(caption));
+            buttons[i]->setVisible(i < count);
+            buttons[i]->setFont(faceFont(face));
+        }
+        break;
+    }
+    otherAccountsButton->setVisible(shownAccounts_.size() > 3);
+}
+
+void MainWindow::reportMissingAccountFiles()
+{
+    const QVector<ledger::AccountEntry> all = ledger::accounts();
+    if (all == ledger::defaultAccounts())
+        return;
+    const QStringList missing = ledger::missingAccountFiles(all);
+    if (missing.isEmpty())
+        return;
+    platform::showMessage(
+        this, QStringLiteral("Mancano i file di questi conti:\n%1\n\nGli altri conti si possono "
+                             "usare. Rimettere il file nella cartella dei dati (da una copia di "
+                             "sicurezza), oppure nascondere il conto in «Conti…» (clic destro "
+                             "sui pulsanti dei conti).")
+                  .arg(missing.join(QLatin1Char('\n'))));
+}
+
+void MainWindow::followAccounts()
+{
+    const QString inView =
+        accountInView_ >= 0 ? shownAccounts_[accountInView_].fileName : QString();
+    showAccountCaptions();
+    for (int i = 0; i < shownAccounts_.size(); ++i) {
+        if (!inView.isEmpty() &&
+            shownAccounts_[i].fileName.compare(inView, Qt::CaseInsensitive) == 0) {
+            accountInView_ = i;
+            showAccountButton(i);
+            return;
+        }
+    }
+    accountInView_ = -1;
+    if (!shownAccounts_.isEmpty())
+        selectAccount(0);
+}
+
+void MainWindow::openAccountsDialog()
+{
+    // The account in view may give way to another: what the user typed is written first.
+    if (!commitPendingEdits())
+        return;
+    // A setting with a mistake is the user's to mend; the window runs on the fixed table meanwhile
+    // and writes nothing over it.
+    if (const auto setting = ledger::readAccountSetting(); !setting) {
+        platform::showError(this, setting.error());
+        return;
+    }
+    AccountsDialog dialog(this);
+    connect(&dialog, &AccountsDialog::accountsChanged, this, &MainWindow::followAccounts);
+    dialog.exec();
+}
+
+void MainWindow::chooseOtherAccount()
+{
+    QStringList captions;
+    for (int i = 3; i < shownAccounts_.size(); ++i)
+        captions << shownAccounts_[i].caption;
+    const int chosen = AccountChooser::choose(this, captions, accountInView_ - 3);
+    if (chosen >= 0)
+        selectAccount(3 + chosen);
+    else
+        showAccountButton(accountInView_);
+}
+
+} // namespace mainwindow
