@@ -52,7 +52,7 @@ test ! -e "$empty/.local/share/gestione-cc"
 test ! -e "$empty/.config/gestione-cc"
 
 home=$(mktemp -d)
-printf 'prova\n' | run_in "$home" gestione-cc-setup --demo --password-stdin
+printf 'prova del pacchetto\n' | run_in "$home" gestione-cc-setup --demo --password-stdin
 data="$home/.local/share/gestione-cc/drive_c/Quilvarasto"
 test "$(stat -c %a "$data")" = 700
 test "$(stat -c %a "$home/.config/gestione-cc/password")" = 600
