@@ -41,7 +41,7 @@ in lire, un calendario che scrive le date e la stampa dei registri.
 
 Il primo avvio prepara la cartella dei dati e la password di accesso.
 gestione-cc-dati fa le copie di sicurezza, esporta e importa i movimenti
-(CSV e QIF) e controlla i file dei conti.")
+(CSV, QIF e OFX) e controlla i file dei conti.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, qt6-wayland, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
