@@ -26,7 +26,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "${GCC_DEVELOPER}")
 set(CPACK_PACKAGE_CONTACT "${GCC_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "conti correnti personali: versamenti, prelievi e saldo")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package installs under the prefix the tree was configured with (tools/package.sh: /usr), the
+# one the manual pages and the metainfo were written for.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GCC_MAINTAINER}")
