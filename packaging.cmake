@@ -26,7 +26,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "${GCC_DEVELOPER}")
 set(CPACK_PACKAGE_CONTACT "${GCC_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "conti correnti personali: versamenti, prelievi e saldo")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package installs under the prefix the tree was configured with (tools/package.sh: /usr), the
+# one the manual pages and the metainfo were written for.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GCC_MAINTAINER}")
@@ -41,7 +43,7 @@ in lire, un calendario che scrive le date e la stampa dei registri.
 
 Il primo avvio prepara la cartella dei dati e la password di accesso.
 gestione-cc-dati fa le copie di sicurezza, esporta e importa i movimenti
-(CSV e QIF) e controlla i file dei conti.")
+(CSV, QIF e OFX) e controlla i file dei conti.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, qt6-wayland, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/accountsettingcheck.h"
+#include "app/commandline.h"
 #include "app/datafolderguard.h"
 #include "app/firstrundialog.h"
 #include "app/loginbackup.h"
@@ -76,6 +77,8 @@ std::unique_ptr<mainwindow::MainWindow> Startup::startUp(int* exitCode)
 
 int Startup::main(int argc, char** argv)
 {
+    if (const auto answered = answerCommandLine(argc, argv))
+        return *answered;
     static char fallbackName[] = "gestione-cc";
     char* programArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
     int programArgc = 1;

@@ -13,7 +13,7 @@ namespace app
 // The program's start-up: checks that the data and the password setting are in place, asks for the
 // access password and, once it is accepted, opens the main window.
 struct Startup {
-    // The program takes no command line options: argv[0] alone reaches the toolkit.
+    // The command line is answered first (commandline.h); argv[0] alone reaches the toolkit.
     static int main(int argc, char** argv);
 
     // The start-up inside a running application: the data folder's lock (held by another

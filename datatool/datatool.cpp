@@ -41,13 +41,15 @@ const char* const kUsage =
     "      scrive i movimenti in CSV (separatore ';', virgola decimale, date gg/mm/aaaa;\n"
     "      con --iso date aaaa-mm-gg, punto decimale e separatore ',') o in QIF;\n"
     "      senza --output sullo standard output\n"
-    "  import CONTO --ledger versamenti|prelievi|auto FILE [--format csv|qif]\n"
+    "  import CONTO --ledger versamenti|prelievi|auto FILE [--format csv|qif|ofx]\n"
     "         [--separator C] [--date gg/mm/aaaa|mm/gg/aaaa|aaaa-mm-gg] [--decimal ,|.]\n"
     "         [--apply]\n"
-    "      legge un file CSV o QIF della banca; senza --apply mostra soltanto che cosa\n"
-    "      aggiungerebbe; i movimenti già presenti (stessa data, descrizione e importo)\n"
+    "      legge un file CSV, QIF o OFX/QFX della banca; senza --apply mostra soltanto che\n"
+    "      cosa aggiungerebbe; i movimenti già presenti (stessa data, descrizione e importo)\n"
     "      sono saltati; con --apply li scrive tutti insieme dopo una copia di sicurezza;\n"
-    "      con --ledger auto gli importi negativi vanno nei prelievi\n"
+    "      con --ledger auto gli importi negativi vanno nei prelievi; per un file OFX\n"
+    "      --ledger è facoltativo (auto: gli accrediti nei versamenti, gli addebiti nei\n"
+    "      prelievi) e il numero del conto nel file deve finire con quello del CONTO\n"
     "  conti\n"
     "      elenca i conti (del file dei conti della cartella dei dati, o i predefiniti)\n"
     "  check\n"
@@ -289,6 +291,17 @@ QString rowText(const platform::ImportRow& row)
              amount.isEmpty() ? QStringLiteral("(senza importo)") : amount);
 }
 
+// The import format a file's name suggests: .qif, .ofx and .qfx (Quicken's OFX), else CSV.
+QString formatOfName(const QString& file)
+{
+    if (file.endsWith(QLatin1String(".qif"), Qt::CaseInsensitive))
+        return QStringLiteral("qif");
+    if (file.endsWith(QLatin1String(".ofx"), Qt::CaseInsensitive) ||
+        file.endsWith(QLatin1String(".qfx"), Qt::CaseInsensitive))
+        return QStringLiteral("ofx");
+    return QStringLiteral("csv");
+}
+
 int importCommand(const QStringList& args, Io& io, const QDateTime& now)
 {
     const Parsed p = parse(args,
@@ -305,7 +318,18 @@ int importCommand(const QStringList& args, Io& io, const QDateTime& now)
     if (!file)
         return io.fail(unknownAccount(p.words[0]));
     ledger::StatementImport options;
-    const auto ledgerName = p.value("--ledger");
+    const QString source = p.words[1];
+    const QString format = p.value("--format").value_or(formatOfName(source));
+    if (format == QLatin1String("qif"))
+        options.format = ledger::StatementReader::Format::Qif;
+    else if (format == QLatin1String("ofx"))
+        options.format = ledger::StatementReader::Format::Ofx;
+    else if (format != QLatin1String("csv"))
+        return io.usage(QStringLiteral("--format vuole csv, qif o ofx."));
+    // An OFX statement tells credits from debits itself.
+    const auto ledgerName = options.format == ledger::StatementReader::Format::Ofx
+                                ? p.value("--ledger").value_or(QStringLiteral("auto"))
+                                : p.value("--ledger");
     if (!ledgerName)
         return io.usage(QStringLiteral("import vuole --ledger versamenti, prelievi o auto."));
     if (*ledgerName == QLatin1String("versamenti"))
@@ -316,15 +340,6 @@ int importCommand(const QStringList& args, Io& io, const QDateTime& now)
         options.target = ledger::StatementImport::Target::Auto;
     else
         return io.usage(QStringLiteral("--ledger vuole versamenti, prelievi o auto."));
-    const QString source = p.words[1];
-    const QString format = p.value("--format")
-                               .value_or(source.endsWith(QLatin1String(".qif"), Qt::CaseInsensitive)
-                                             ? QStringLiteral("qif")
-                                             : QStringLiteral("csv"));
-    if (format == QLatin1String("qif"))
-        options.format = ledger::StatementReader::Format::Qif;
-    else if (format != QLatin1String("csv"))
-        return io.usage(QStringLiteral("--format vuole csv o qif."));
     QString problem;
     options.separator = singleChar(p.value("--separator"), &problem, "--separator");
     options.decimalMark = singleChar(p.value("--decimal"), &problem, "--decimal");

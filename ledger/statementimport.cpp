@@ -1,22 +1,75 @@
 #include "ledger/statementimport.h"
 
+#include "ledger/accounttable.h"
+#include "ledger/ofxreader.h"
 #include "ledger/schema.h"
 #include "platform/data/accountbackups.h"
 
 namespace ledger
 {
 
+namespace
+{
+
+// The records of a statement in file order, from the streaming CSV/QIF reader or from an OFX
+// statement read whole.
+struct RecordSource {
+    std::unique_ptr<StatementReader> reader;
+    QVector<StatementRecord> records;
+    qsizetype nextRecord = 0;
+    bool ledgerColumn = false;
+    char decimalMark = '.';
+    DateForm dateForm = DateForm::Auto;
+
+    bool next(StatementRecord* record, std::optional<LineError>* error)
+    {
+        if (reader)
+            return reader->next(record, error);
+        if (nextRecord >= records.size())
+            return false;
+        *error = std::nullopt;
+        *record = records[nextRecord++];
+        return true;
+    }
+};
+
+platform::Result<RecordSource> openSource(const QString& accountFile, const QString& hostFile,
+                                          const StatementImport& options)
+{
+    RecordSource source;
+    if (options.format == StatementReader::Format::Ofx) {
+        auto read = readOfxStatement(hostFile, accountNumber(accountFile));
+        if (!read)
+            return read.error();
+        source.records = std::move(read.value());
+        source.ledgerColumn = true;
+        source.dateForm = DateForm::YearMonthDay;
+        return source;
+    }
+    auto opened = StatementReader::open(hostFile, options.format, options.separator);
+    if (!opened)
+        return opened.error();
+    source.reader = std::move(opened.value());
+    source.ledgerColumn = source.reader->hasLedgerColumn();
+    source.dateForm = options.dateForm;
+    source.decimalMark = options.decimalMark.value_or(
+        options.format == StatementReader::Format::Csv && source.reader->separator() != ',' ? ','
+                                                                                            : '.');
+    return source;
+}
+
+} // namespace
+
 platform::Result<StatementReport> importStatement(const QString& accountFile,
                                                   const QString& hostFile,
                                                   const StatementImport& options,
                                                   const QDateTime& now, const ShownRow& shown)
 {
-    auto opened = StatementReader::open(hostFile, options.format, options.separator);
+    auto opened = openSource(accountFile, hostFile, options);
     if (!opened)
         return opened.error();
-    StatementReader& reader = *opened.value();
-    const char decimalMark = options.decimalMark.value_or(
-        options.format == StatementReader::Format::Csv && reader.separator() != ',' ? ',' : '.');
+    RecordSource& reader = opened.value();
+    const char decimalMark = reader.decimalMark;
 
     auto import = platform::LedgerImport::open(
         accountFile, {QString::fromLatin1(kDepositsTable), QString::fromLatin1(kWithdrawalsTable)},
@@ -39,7 +92,7 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
             continue;
         }
         QString why;
-        const auto date = readDate(record.date, options.dateForm, &why);
+        const auto date = readDate(record.date, reader.dateForm, &why);
         if (!date) {
             fail(record.line, why);
             continue;
@@ -55,7 +108,7 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
         row.description = record.description;
         row.cents = *amount;
         int ledger = options.target == StatementImport::Target::Withdrawals ? 1 : 0;
-        if (reader.hasLedgerColumn()) {
+        if (reader.ledgerColumn) {
             const QByteArray named = record.ledger.trimmed().toLower();
             if (named == kDepositsTable)
                 ledger = 0;

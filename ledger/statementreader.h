@@ -34,7 +34,8 @@ struct LineError {
 class StatementReader
 {
 public:
-    enum class Format { Csv, Qif };
+    // Ofx is read whole by readOfxStatement (ofxreader.h), never by this class.
+    enum class Format { Csv, Qif, Ofx };
     static constexpr qsizetype kMaxRecordBytes = 1 << 20;
 
     // separator: the CSV field separator; detected from the first line when not given (';',

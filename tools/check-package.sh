@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs build/gestione-cc_*.deb on this machine as a user would, runs what it installed, and
-# removes it again: the set-up tool answers and sets up a home, the data tool finds that home
-# sound, the program starts to its login dialog (and, in an empty home, to the first-run dialog)
-# without failing, and removing the package leaves the data folder as it was. Meant for a
-# throw-away machine (CI): it needs root.
+# Installs build-deb/gestione-cc_*.deb (tools/package.sh) on this machine as a user would, runs
+# what it installed, and removes it again: the set-up tool answers and sets up a home, the data
+# tool finds that home sound, the program answers --version and starts to its login dialog (and,
+# in an empty home, to the first-run dialog) without failing, the manual pages name only paths
+# that the package installed, and removing the package leaves the data folder as it was. Meant
+# for a throw-away machine (CI): it needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
-deb=$(ls build/gestione-cc_*_amd64.deb)
+deb=$(ls build-deb/gestione-cc_*_amd64.deb)
 apt-get install -y "./$deb" >/dev/null
 
 test -f /usr/share/applications/it.gestionecc.GestioneContoCorrente.desktop
@@ -16,7 +17,7 @@ gestione-cc-setup --help >/dev/null
 gestione-cc-dati --help >/dev/null
 # Both tools name the version the package was made with: it is set in one place only.
 version=$(dpkg-query -W -f='${Version}' gestione-cc)
-for tool in gestione-cc-setup gestione-cc-dati; do
+for tool in gestione-cc gestione-cc-setup gestione-cc-dati; do
   said=$("$tool" --version)
   echo "$said"
   if [ "$said" != "$tool (Gestione Conto Corrente) $version" ]; then
@@ -24,6 +25,19 @@ for tool in gestione-cc-setup gestione-cc-dati; do
     exit 1
   fi
 done
+
+# The installed manual pages name the installed paths: every path of the system they give exists.
+named=0
+for page in /usr/share/man/man1/gestione-cc*.1.gz; do
+  for path in $(zcat "$page" | grep -oE '/(usr|etc|opt|var)/[A-Za-z0-9_.+/-]*' | sort -u); do
+    named=$((named + 1))
+    if [ ! -e "$path" ]; then
+      echo "$page nomina $path, che il pacchetto non ha installato." >&2
+      exit 1
+    fi
+  done
+done
+test "$named" -gt 0
 
 # Each run gets a home of its own; nothing of the caller's environment points elsewhere.
 run_in() {
@@ -52,7 +66,7 @@ test ! -e "$empty/.local/share/gestione-cc"
 test ! -e "$empty/.config/gestione-cc"
 
 home=$(mktemp -d)
-printf 'prova\n' | run_in "$home" gestione-cc-setup --demo --password-stdin
+printf 'prova del pacchetto\n' | run_in "$home" gestione-cc-setup --demo --password-stdin
 data="$home/.local/share/gestione-cc/drive_c/Quilvarasto"
 test "$(stat -c %a "$data")" = 700
 test "$(stat -c %a "$home/.config/gestione-cc/password")" = 600

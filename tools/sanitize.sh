@@ -7,4 +7,5 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENABLE_SANITIZERS=ON -DGCC_WERROR=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan-suppressions.txt}"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 300

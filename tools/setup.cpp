@@ -380,6 +380,12 @@ platform::Status checkNewPassword(const QString& password)
     if (password.isEmpty())
         return platform::Error{QStringLiteral("La password di accesso non può essere vuota."),
                                QStringLiteral("empty password")};
+    // Counted in characters as the user types them, not in UTF-16 units.
+    if (password.toUcs4().size() < kMinPasswordLength)
+        return platform::Error{QStringLiteral("La password di accesso deve avere almeno %1 "
+                                              "caratteri.")
+                                   .arg(kMinPasswordLength),
+                               QStringLiteral("password shorter than the minimum")};
     // The login box takes no control character (a tab moves the focus, a line end presses OK): a
     // password holding one could never be typed.
     for (const QChar c : password) {

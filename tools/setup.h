@@ -56,7 +56,12 @@ bool needsPassword(const SetupOptions& options);
 // end ("\n" or "\r\n"). An Error at end of input before any character or line end.
 platform::Result<QString> readPasswordLine(std::FILE* in);
 
-// The password as the store will keep it, or an Error in Italian when it cannot be used (empty).
+// The shortest new password, in characters; the first-run dialog, the set-up and a password
+// change all ask for it. A stored shorter one still opens the program.
+inline constexpr int kMinPasswordLength = 8;
+
+// Whether a new password may be stored, or an Error in Italian when it cannot be used (empty,
+// shorter than kMinPasswordLength, or with a character the login box cannot take).
 platform::Status checkNewPassword(const QString& password);
 
 } // namespace tools

@@ -120,7 +120,7 @@ TEST_F(FirstRunTest, CreatesEverythingOnAnEmptyHomeWithTheSetUpsModes)
 TEST_F(FirstRunTest, WithoutSamplesTheAccountsStayEmpty)
 {
     app::FirstRunDialog dialog;
-    fillPasswords(&dialog, QStringLiteral("ABCD"), QStringLiteral("ABCD"));
+    fillPasswords(&dialog, QStringLiteral("ABCDEFGH"), QStringLiteral("ABCDEFGH"));
     QTest::mouseClick(dialog.createButton, Qt::LeftButton);
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(rowCount(dataFolder + QStringLiteral("/04827.mdb"), "versamenti"), 0);
@@ -154,16 +154,18 @@ TEST_P(RefusedPassword, KeepsCreateOffAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     Rules, RefusedPassword,
     testing::Values(
-        RefusedCase{"Different", QStringLiteral("ABCD"), QStringLiteral("ABCE"),
+        RefusedCase{"Different", QStringLiteral("ABCDEFGH"), QStringLiteral("ABCDEFGI"),
                     QStringLiteral("Le due password non coincidono.")},
         // The login compares in capitals, the two boxes exactly, as the set-up tool does.
-        RefusedCase{"DifferentCase", QStringLiteral("abcd"), QStringLiteral("ABCD"),
+        RefusedCase{"DifferentCase", QStringLiteral("abcdefgh"), QStringLiteral("ABCDEFGH"),
                     QStringLiteral("Le due password non coincidono.")},
-        RefusedCase{"OnlyTheRepetition", QString(), QStringLiteral("ABCD"),
+        RefusedCase{"OnlyTheRepetition", QString(), QStringLiteral("ABCDEFGH"),
                     QStringLiteral("La password di accesso non può essere vuota.")},
-        RefusedCase{"ControlCharacter", QStringLiteral("AB\tCD"), QStringLiteral("AB\tCD"),
+        RefusedCase{"ControlCharacter", QStringLiteral("ABCD\tEFGH"), QStringLiteral("ABCD\tEFGH"),
                     QStringLiteral("La password di accesso non può contenere caratteri di "
-                                   "controllo (tabulazioni, zeri, escape).")}),
+                                   "controllo (tabulazioni, zeri, escape).")},
+        RefusedCase{"TooShort", QStringLiteral("ABCDEFG"), QStringLiteral("ABCDEFG"),
+                    QStringLiteral("La password di accesso deve avere almeno 8 caratteri.")}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FirstRunTest, OnlyTheMissingAccountFileIsCreatedAndThePasswordIsKept)
@@ -223,10 +225,10 @@ TEST_F(FirstRunTest, StartUpOnAnEmptyHomeGoesThroughTheDialogToTheLogin)
     testsupport::MessageRecorder messages;
     bool loginSeen = false;
     whenShown<app::FirstRunDialog>([&](app::FirstRunDialog* dialog) {
-        fillPasswords(dialog, QStringLiteral("Conto"), QStringLiteral("Conto"));
+        fillPasswords(dialog, QStringLiteral("Conto corrente"), QStringLiteral("Conto corrente"));
         whenShown<app::LoginDialog>([&](app::LoginDialog* login) {
             loginSeen = true;
-            login->passwordBox->setText(QStringLiteral("conto"));
+            login->passwordBox->setText(QStringLiteral("conto corrente"));
             QTest::keyClick(login->passwordBox, Qt::Key_Return);
         });
         dialog->createButton->click();
@@ -247,7 +249,7 @@ TEST_F(FirstRunTest, CancellingCreatesNothingAndEndsTheStart)
     bool dialogSeen = false;
     whenShown<app::FirstRunDialog>([&](app::FirstRunDialog* dialog) {
         dialogSeen = true;
-        fillPasswords(dialog, QStringLiteral("ABCD"), QStringLiteral("ABCD"));
+        fillPasswords(dialog, QStringLiteral("ABCDEFGH"), QStringLiteral("ABCDEFGH"));
         dialog->demo->setChecked(true);
         QTest::keyClick(dialog->password, Qt::Key_Escape);
     });

@@ -270,19 +270,56 @@ TEST_F(SetupTest, PasswordThatCannotBeTypedIsRefused)
         EXPECT_EQ(line.error().userMessage,
                   QStringLiteral("La password ricevuta non è un testo UTF-8 valido."));
     }
-    for (const QString& password : {QStringLiteral("AB\tCD"), QStringLiteral("AB") + QChar(0),
-                                    QStringLiteral("\x1b[A"), QStringLiteral("AB\u0085")}) {
+    for (const QString& password :
+         {QStringLiteral("ABCD\tEFGH"), QStringLiteral("ABCDEFGH") + QChar(0),
+          QStringLiteral("\x1b[ABCDEFGH"), QStringLiteral("ABCDEFGH\u0085")}) {
         SCOPED_TRACE(password.toStdString());
-        EXPECT_FALSE(tools::checkNewPassword(password).ok());
+        const auto usable = tools::checkNewPassword(password);
+        ASSERT_FALSE(usable.ok());
+        EXPECT_TRUE(usable.error().userMessage.contains(QStringLiteral("caratteri di controllo")));
     }
-    EXPECT_TRUE(tools::checkNewPassword(QStringLiteral("pàss è")).ok());
+    EXPECT_TRUE(tools::checkNewPassword(QStringLiteral("pàss è lunga")).ok());
 }
 
 TEST_F(SetupTest, EmptyNewPasswordIsRefused)
 {
     EXPECT_FALSE(tools::checkNewPassword(QString()).ok());
-    EXPECT_TRUE(tools::checkNewPassword(QStringLiteral("ABCD")).ok());
-    EXPECT_TRUE(tools::checkNewPassword(QStringLiteral(" ")).ok());
+    EXPECT_TRUE(tools::checkNewPassword(QStringLiteral("ABCDEFGH")).ok());
+    EXPECT_TRUE(tools::checkNewPassword(QStringLiteral("        ")).ok());
 }
+
+struct LengthCase {
+    const char* name;
+    QString password;
+    bool usable;
+};
+
+class NewPasswordLengthTest : public ::testing::TestWithParam<LengthCase>
+{
+};
+
+// Characters are counted as typed: "è" is one, a character outside the basic plane (two UTF-16
+// units) is one too.
+TEST_P(NewPasswordLengthTest, ShortPasswordIsRefusedInItalian)
+{
+    const auto usable = tools::checkNewPassword(GetParam().password);
+    EXPECT_EQ(usable.ok(), GetParam().usable);
+    if (!GetParam().usable) {
+        EXPECT_EQ(usable.error().userMessage,
+                  QStringLiteral("La password di accesso deve avere almeno 8 caratteri."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, NewPasswordLengthTest,
+    ::testing::Values(LengthCase{"TwoLetters", QStringLiteral("ab"), false},
+                      LengthCase{"SevenLetters", QStringLiteral("abcdefg"), false},
+                      LengthCase{"EightLetters", QStringLiteral("abcdefgh"), true},
+                      LengthCase{"EightWithAccents", QStringLiteral("àèìòùàèì"), true},
+                      LengthCase{"FourWideCharactersAreFour",
+                                 QString::fromUtf8("\xF0\x9F\x92\xB6\xF0\x9F\x92\xB6"
+                                                   "\xF0\x9F\x92\xB6\xF0\x9F\x92\xB6"),
+                                 false}),
+    [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
 
 } // namespace
