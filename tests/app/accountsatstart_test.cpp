@@ -71,8 +71,8 @@ TEST_F(OwnAccountsAtStart, FirstRunCreatesTheAccountsAsTheUserChangedThem)
 TEST_F(OwnAccountsAtStart, FirstRunWithTheTableUnchangedWritesNoSetting)
 {
     app::FirstRunDialog dialog;
-    QTest::keyClicks(dialog.password, QStringLiteral("ABCD"));
-    QTest::keyClicks(dialog.repeated, QStringLiteral("ABCD"));
+    QTest::keyClicks(dialog.password, QStringLiteral("ABCD1234"));
+    QTest::keyClicks(dialog.repeated, QStringLiteral("ABCD1234"));
     QTest::mouseClick(dialog.createButton, Qt::LeftButton);
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(QFileInfo::exists(host("conti.txt")));
@@ -83,8 +83,8 @@ TEST_F(OwnAccountsAtStart, FirstRunRefusesAMistakeBeforeCreatingAnything)
 {
     app::FirstRunDialog dialog;
     setCell(dialog.accounts->table, 1, 0, QStringLiteral("4827"));
-    QTest::keyClicks(dialog.password, QStringLiteral("ABCD"));
-    QTest::keyClicks(dialog.repeated, QStringLiteral("ABCD"));
+    QTest::keyClicks(dialog.password, QStringLiteral("ABCD1234"));
+    QTest::keyClicks(dialog.repeated, QStringLiteral("ABCD1234"));
     QTest::mouseClick(dialog.createButton, Qt::LeftButton);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(messages.count(), 1);
