@@ -25,7 +25,9 @@ namespace mainwindow
 {
 
 class ExitAnimation;
+class HelpWindow;
 class LedgerFind;
+class SummaryWindow;
 
 // The main window: both ledgers of the account in view in editable grids, the totals, the balance
 // and their lire equivalents, the calendar, the account buttons and the print controls.
@@ -88,12 +90,22 @@ public:
     ExitAnimation* exitAnimation = nullptr;
     // Ctrl+F, F3 and Shift+F3 in the grids.
     LedgerFind* ledgerFind = nullptr;
+    // "Riepilogo..." (F4 and the totals' context menu) and "Guida" (F1), made when first asked.
+    QAction* summaryAction = nullptr;
+    QAction* helpAction = nullptr;
+    SummaryWindow* summaryWindow();
+    HelpWindow* helpWindow();
 
     // Writes the rows still in edit in both grids. On a refusal the message is shown, the row stays
     // in edit and false comes back: the caller does not go on with what would re-read or close.
     bool commitPendingEdits();
     // The same for one grid.
     bool commitPendingEdit(platform::DataGrid* grid);
+
+signals:
+    // After every computation of the totals and the balance: a row written or deleted, a change
+    // taken back, a re-read, an account selection.
+    void figuresChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -111,6 +123,7 @@ private:
     void buildPrintControls();
     void buildDataSources();
     void connectHandlers();
+    void addSummaryAndHelp();
 
     void load();
     void selectAccount(int index);
@@ -176,6 +189,8 @@ private:
 
     void report(const platform::Error& error);
 
+    SummaryWindow* summaryWindow_ = nullptr;
+    HelpWindow* helpWindow_ = nullptr;
     int accountInView_ = -1;
     // By account file and ledger.
     std::map<QString, platform::ChangeHistory> ledgerHistories_;

@@ -1,13 +1,16 @@
 // gestione-cc-screenshots: draws the main window and the report preview into PNG files, offscreen,
 // on sample data ending at a fixed date, so the pictures change only when the program does.
 //
-//   gestione-cc-screenshots <folder> <name> [--dark] [--preview]
+//   gestione-cc-screenshots <folder> <name> [--dark] [--preview | --summary | --help]
 //
 // writes <folder>/<name>.png: the main window (with the deposits ledger selected), or with
-// --preview the preview window of the deposits report. --dark puts a dark desktop palette under
+// --preview the preview window of the deposits report, --summary the "Riepilogo" window on the
+// sample data's last year, --help the "Guida" window. --dark puts a dark desktop palette under
 // the window, as a dark theme would. The locale and the scale come from the environment, as for
 // the program; tools/screenshots.sh sets them.
+#include "mainwindow/helpwindow.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/summarywindow.h"
 #include "platform/controls/monthcalendar.h"
 #include "platform/controls/toolkittranslations.h"
 #include "platform/core/displayformat.h"
@@ -19,7 +22,9 @@
 #include "printing/printcommands.h"
 #include "tools/setup.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QPalette>
 #include <QPixmap>
@@ -65,11 +70,14 @@ int fail(const char* what)
 int main(int argc, char** argv)
 {
     if (argc < 3)
-        return fail("uso: gestione-cc-screenshots <cartella> <nome> [--dark] [--preview]");
+        return fail("uso: gestione-cc-screenshots <cartella> <nome> [--dark] "
+                    "[--preview | --summary | --help]");
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     const bool dark = args.contains(QStringLiteral("--dark"));
     const bool preview = args.contains(QStringLiteral("--preview"));
+    const bool summary = args.contains(QStringLiteral("--summary"));
+    const bool help = args.contains(QStringLiteral("--help"));
     const QString target = QDir(args.at(1)).filePath(args.at(2) + QStringLiteral(".png"));
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (dark)
@@ -111,6 +119,17 @@ int main(int argc, char** argv)
             return fail("anteprima non aperta");
         QApplication::processEvents();
         picture = shown->grab();
+    } else if (summary) {
+        window.summaryAction->trigger();
+        mainwindow::SummaryWindow* shown = window.summaryWindow();
+        shown->yearChoice->setCurrentIndex(shown->yearChoice->findData(kToday.year()));
+        shown->refresh();
+        QApplication::processEvents();
+        picture = shown->grab();
+    } else if (help) {
+        window.helpAction->trigger();
+        QApplication::processEvents();
+        picture = window.helpWindow()->grab();
     } else {
         picture = window.grab();
     }
