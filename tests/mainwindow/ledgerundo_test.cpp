@@ -46,6 +46,17 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
     static void undo() { press(Qt::Key_Z, Qt::ControlModifier); }
+    // A new deposit typed on the new-row line and left with Tab from its last cell.
+    void typeNewDepositAndTab() const
+    {
+        testsupport::clickCell(w->depositsGrid, 3, 0);
+        typeKeys(QStringLiteral("10/03/2002"));
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("BONIFICO"));
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("5"));
+        press(Qt::Key_Tab);
+    }
     static void clickSelector(platform::DataGrid* grid, int row,
                               Qt::KeyboardModifiers modifiers = {})
     {
@@ -92,13 +103,7 @@ TEST_F(LedgerUndoTest, CtrlZTakesBackAnEditAndCtrlYWritesItAgainWithTheTotals)
 TEST_F(LedgerUndoTest, CtrlZInTheEmptyEditorAfterARowTakesBackThatRow)
 {
     const QStringList start = deposits();
-    testsupport::clickCell(w->depositsGrid, 3, 0);
-    typeKeys(QStringLiteral("10/03/2002"));
-    press(Qt::Key_Tab);
-    typeKeys(QStringLiteral("BONIFICO"));
-    press(Qt::Key_Tab);
-    typeKeys(QStringLiteral("5"));
-    press(Qt::Key_Tab);
+    typeNewDepositAndTab();
     ASSERT_EQ(deposits().size(), 4);
     ASSERT_EQ(w->depositsTotal->caption(), QStringLiteral("1.275,50"));
     ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
@@ -113,13 +118,7 @@ TEST_F(LedgerUndoTest, CtrlZInTheEmptyEditorAfterARowTakesBackThatRow)
 // With typing in the editor Ctrl+Z is the editor's own: the typing goes, the row written stays.
 TEST_F(LedgerUndoTest, CtrlZInAnEditorWithTypingTakesBackOnlyTheTyping)
 {
-    testsupport::clickCell(w->depositsGrid, 3, 0);
-    typeKeys(QStringLiteral("10/03/2002"));
-    press(Qt::Key_Tab);
-    typeKeys(QStringLiteral("BONIFICO"));
-    press(Qt::Key_Tab);
-    typeKeys(QStringLiteral("5"));
-    press(Qt::Key_Tab);
+    typeNewDepositAndTab();
     typeKeys(QStringLiteral("1"));
     undo();
     EXPECT_EQ(deposits().size(), 4);
