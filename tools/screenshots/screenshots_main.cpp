@@ -5,9 +5,9 @@
 //
 // writes <folder>/<name>.png: the main window (with the deposits ledger selected), or with
 // --preview the preview window of the deposits report, --summary the "Riepilogo" window on the
-// sample data's last year, --help the "Guida" window. --dark puts a dark desktop palette under
-// the window, as a dark theme would. The locale and the scale come from the environment, as for
-// the program; tools/screenshots.sh sets them.
+// sample data's last year (with --preview its print preview), --help the "Guida" window. --dark
+// puts a dark desktop palette under the window, as a dark theme would. The locale and the scale
+// come from the environment, as for the program; tools/screenshots.sh sets them.
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/summarywindow.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     QPixmap picture;
-    if (preview) {
+    if (preview && !summary) {
         window.printAllButton->click();
         QApplication::processEvents();
         auto* shown = qobject_cast<platform::ReportPreview*>([] {
@@ -126,6 +126,11 @@ int main(int argc, char** argv)
         shown->refresh();
         QApplication::processEvents();
         picture = shown->grab();
+        if (preview) {
+            shown->showPrintPreview();
+            QApplication::processEvents();
+            picture = shown->printPreview()->grab();
+        }
     } else if (help) {
         window.helpAction->trigger();
         QApplication::processEvents();
