@@ -2,7 +2,6 @@
 // recomputation, the grids laid out), one written row and its ledger's recomputation, and the
 // header sort, and a search that finds nothing. Compare with RawScan.
 #include "application.h"
-#include "ledger/schema.h"
 #include "ledgerfixture.h"
 #include "mainwindow/finddialog.h"
 #include "mainwindow/ledgerfind.h"
@@ -10,55 +9,19 @@
 #include "peakmemory.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/core/programpath.h"
-#include "platform/data/database.h"
 #include "platform/data/datasource.h"
 #include "platform/grid/datagrid.h"
 #include "rowcost.h"
+#include "windowonledger.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace
 {
 
-// A drive C whose first account file is the benchmark ledger of the given size (a link to it),
-// with the other two accounts empty, and the main window open on it. The previous drive root
-// comes back afterwards, so the other benchmarks find their files.
-class WindowOnLedger
-{
-public:
-    explicit WindowOnLedger(int rows)
-    {
-        bench::ensureApplication();
-        const QString ledger = platform::hostPath(bench::ledgerFile(rows));
-        previousRoot_ = platform::driveRoot(QLatin1Char('C'));
-        QDir(drive_.path()).mkpath(QStringLiteral("Quilvarasto"));
-        QFile::link(ledger, drive_.path() + QStringLiteral("/Quilvarasto/04827.mdb"));
-        platform::setDriveRoot(QLatin1Char('C'), drive_.path());
-        for (const char* other : {"51736.mdb", "99Vedoza.mdb"})
-            (void)platform::createDatabase(QStringLiteral("C:\\Quilvarasto\\") +
-                                               QLatin1String(other),
-                                           QString::fromUtf8(ledger::kAccountSchema));
-        window_ = std::make_unique<mainwindow::MainWindow>();
-        window_->show();
-    }
-    ~WindowOnLedger()
-    {
-        window_.reset();
-        (void)platform::setCurrentDirectory(QStringLiteral("C:\\"));
-        platform::setDriveRoot(QLatin1Char('C'), previousRoot_);
-    }
-    mainwindow::MainWindow& window() { return *window_; }
-
-private:
-    QTemporaryDir drive_;
-    QString previousRoot_;
-    std::unique_ptr<mainwindow::MainWindow> window_;
-};
+using bench::WindowOnLedger;
 
 void AccountSelection(benchmark::State& state)
 {

@@ -1,8 +1,7 @@
 #include "ledger/ledgersum.h"
 
+#include "ledger/compensatedsum.h"
 #include "platform/data/recordset.h"
-
-#include <cmath>
 
 namespace ledger
 {
@@ -19,27 +18,13 @@ platform::Result<Figure> sumLedger(platform::RecordSet* records, const QString& 
             QStringLiteral("no field %1").arg(amountField)};
     if (records->recordCount() == 0)
         return Figure(0.0);
-    // A compensated sum: the rounding of each addition is carried along, so years of cents add up
-    // to the double nearest their true sum (1500 times 0.10 is 150, not 149.999999999996, whose
-    // lire would round a lira short).
-    double sum = 0.0;
-    double carried = 0.0;
-    bool hasValue = true;
+    CompensatedSum sum;
     records->moveFirst();
     while (!records->eof()) {
-        if (const auto amount = records->number(field); amount && hasValue) {
-            const double next = sum + *amount;
-            carried += std::fabs(sum) >= std::fabs(*amount) ? (sum - next) + *amount
-                                                            : (*amount - next) + sum;
-            sum = next;
-        } else {
-            hasValue = false;
-        }
+        sum.add(records->number(field));
         records->moveNext();
     }
-    if (!hasValue)
-        return Figure();
-    return Figure(sum + carried);
+    return sum.value();
 }
 
 } // namespace ledger

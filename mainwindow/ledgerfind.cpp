@@ -49,14 +49,19 @@ LedgerFind::LedgerFind(MainWindow& window) : QObject(&window), window_(window)
 void LedgerFind::addKeys(platform::DataGrid* grid)
 {
     // Keys of the grid and of its cell editor; the other grid has its own.
-    const auto add = [this, grid](QKeySequence keys, auto action) {
+    // The description is what "Guida" lists for the key.
+    const auto add = [this, grid](QKeySequence keys, const char* what, auto action) {
         auto* shortcut = new QShortcut(keys, grid);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setWhatsThis(QString::fromUtf8(what));
         connect(shortcut, &QShortcut::activated, this, action);
     };
-    add(QKeySequence::Find, [this, grid] { open(grid); });
-    add(QKeySequence(Qt::Key_F3), [this, grid] { find(grid, platform::FindDirection::Forward); });
+    add(QKeySequence::Find, "In una griglia: apre \"Cerca\" sul suo registro",
+        [this, grid] { open(grid); });
+    add(QKeySequence(Qt::Key_F3), "In una griglia o in \"Cerca\": il movimento seguente trovato",
+        [this, grid] { find(grid, platform::FindDirection::Forward); });
     add(QKeySequence(Qt::SHIFT | Qt::Key_F3),
+        "In una griglia o in \"Cerca\": il movimento precedente trovato",
         [this, grid] { find(grid, platform::FindDirection::Backward); });
 }
 

@@ -25,6 +25,11 @@ void MainWindow::keepLedgerHistories()
         const auto add = [this, grid](QKeySequence keys, platform::ChangeDirection direction) {
             auto* shortcut = new QShortcut(keys, grid);
             shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            // What "Guida" lists for the key.
+            shortcut->setWhatsThis(
+                direction == platform::ChangeDirection::Undo
+                    ? QStringLiteral("In una griglia: annulla l'ultima modifica del suo registro")
+                    : QStringLiteral("In una griglia: rifà la modifica annullata"));
             connect(shortcut, &QShortcut::activated, this,
                     [this, grid, direction] { takeBackLedgerChange(grid, direction); });
         };

@@ -52,6 +52,7 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
     connectHandlers();
     keepLedgerHistories();
     ledgerFind = new LedgerFind(*this);
+    addSummaryAndHelp();
     load();
 }
 
@@ -289,6 +290,7 @@ void MainWindow::showBalance()
         state.saldoConto &&
         !platform::roundedDecimal(*state.saldoConto, 2).startsWith(QLatin1Char('-'));
     balance->setBackColor(nonNegative ? kGreen : kRed192);
+    emit figuresChanged();
 }
 
 void MainWindow::showDepositsLire()

@@ -27,7 +27,9 @@ namespace mainwindow
 {
 
 class ExitAnimation;
+class HelpWindow;
 class LedgerFind;
+class SummaryWindow;
 
 // The main window: both ledgers of the account in view in editable grids, the totals, the balance
 // and their lire equivalents, the calendar, the account buttons and the print controls.
@@ -92,6 +94,11 @@ public:
     ExitAnimation* exitAnimation = nullptr;
     // Ctrl+F, F3 and Shift+F3 in the grids.
     LedgerFind* ledgerFind = nullptr;
+    // "Riepilogo..." (F4 and the totals' context menu) and "Guida" (F1), made when first asked.
+    QAction* summaryAction = nullptr;
+    QAction* helpAction = nullptr;
+    SummaryWindow* summaryWindow();
+    HelpWindow* helpWindow();
 
     // The accounts shown, in button order: the first three on the account buttons, the rest in
     // the chooser of "Altri conti…".
@@ -114,6 +121,11 @@ public:
     // The same for one grid.
     bool commitPendingEdit(platform::DataGrid* grid);
 
+signals:
+    // After every computation of the totals and the balance: a row written or deleted, a change
+    // taken back, a re-read, an account selection.
+    void figuresChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -134,6 +146,7 @@ private:
     void buildPrintControls();
     void buildDataSources();
     void connectHandlers();
+    void addSummaryAndHelp();
 
     void load();
     void selectAccount(int index);
@@ -200,6 +213,8 @@ private:
     void report(const platform::Error& error);
 
     QVector<ledger::AccountEntry> shownAccounts_;
+    SummaryWindow* summaryWindow_ = nullptr;
+    HelpWindow* helpWindow_ = nullptr;
     int accountInView_ = -1;
     // By account file and ledger.
     std::map<QString, platform::ChangeHistory> ledgerHistories_;

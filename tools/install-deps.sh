@@ -3,8 +3,8 @@
 # With --package also those that make and check the Debian package (tools/package.sh); further
 # packages a script needs (the fuzzers' clang) are given as arguments.
 set -euo pipefail
-packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev libsodium-dev
-          libofx-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libgl-dev libsqlite3-dev
+          libsodium-dev libofx-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils
           qt6-translations-l10n qt6-wayland sqlite3)
 if [ "${1:-}" = "--package" ]; then
   packages+=(dpkg-dev file desktop-file-utils appstream lintian)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the pictures of docs/screenshots/ offscreen, on sample data ending at a fixed date:
 # the main window under an Italian and an American English desktop, at twice the scale, in a dark
-# theme, and the preview of a report. Builds the picture program first when needed.
+# theme, the preview of a report, the "Riepilogo" and the "Guida" windows. Builds the picture program first when needed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -24,3 +24,5 @@ shot it_IT.UTF-8 "$bin" "$out" main-dark --dark
 shot it_IT.UTF-8 "$bin" "$out" preview --preview
 shot it_IT.UTF-8 "$bin" "$out" main-accounts --accounts
 shot it_IT.UTF-8 "$bin" "$out" accounts-dialog --accounts-dialog
+shot it_IT.UTF-8 "$bin" "$out" summary --summary
+shot it_IT.UTF-8 "$bin" "$out" help --help

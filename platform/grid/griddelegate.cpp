@@ -138,6 +138,17 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event)
 {
+    // Undo and Redo in an editor that has nothing of its own to take back (no typing yet, as in
+    // the editor Tab opens on the next row) are not the editor's: they reach the grid's keys,
+    // which take back the ledger's last change.
+    if (event->type() == QEvent::ShortcutOverride && object == editor_) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) && !editor_->isUndoAvailable()) ||
+            (key->matches(QKeySequence::Redo) && !editor_->isRedoAvailable())) {
+            event->ignore();
+            return true;
+        }
+    }
     // Enter leaves the editor at once, keeping its text in the row; the row stays in edit.
     if (event->type() == QEvent::KeyPress && object == editor_) {
         const int key = static_cast<QKeyEvent*>(event)->key();

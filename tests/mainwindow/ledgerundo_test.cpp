@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -45,6 +46,17 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
     static void undo() { press(Qt::Key_Z, Qt::ControlModifier); }
+    // A new deposit typed on the new-row line and left with Tab from its last cell.
+    void typeNewDepositAndTab() const
+    {
+        testsupport::clickCell(w->depositsGrid, 3, 0);
+        typeKeys(QStringLiteral("10/03/2002"));
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("BONIFICO"));
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("5"));
+        press(Qt::Key_Tab);
+    }
     static void clickSelector(platform::DataGrid* grid, int row,
                               Qt::KeyboardModifiers modifiers = {})
     {
@@ -84,6 +96,33 @@ TEST_F(LedgerUndoTest, CtrlZTakesBackAnEditAndCtrlYWritesItAgainWithTheTotals)
     press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(deposits(), edited);
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+// Tab from the last cell of a new row writes it and opens the editor of the next row's first
+// cell; that editor holds no typing, so Ctrl+Z closes it and takes back the row just written.
+TEST_F(LedgerUndoTest, CtrlZInTheEmptyEditorAfterARowTakesBackThatRow)
+{
+    const QStringList start = deposits();
+    typeNewDepositAndTab();
+    ASSERT_EQ(deposits().size(), 4);
+    ASSERT_EQ(w->depositsTotal->caption(), QStringLiteral("1.275,50"));
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+
+    undo();
+    EXPECT_EQ(deposits(), start);
+    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.270,50"));
+    EXPECT_EQ(w->depositsGrid->view()->model()->rowCount(), 4); // three rows and the new-row line
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+// With typing in the editor Ctrl+Z is the editor's own: the typing goes, the row written stays.
+TEST_F(LedgerUndoTest, CtrlZInAnEditorWithTypingTakesBackOnlyTheTyping)
+{
+    typeNewDepositAndTab();
+    typeKeys(QStringLiteral("1"));
+    undo();
+    EXPECT_EQ(deposits().size(), 4);
+    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.275,50"));
 }
 
 TEST_F(LedgerUndoTest, EachGridTakesBackItsOwnLedgersChange)

@@ -1,16 +1,20 @@
 // gestione-cc-screenshots: draws the main window and the report preview into PNG files, offscreen,
 // on sample data ending at a fixed date, so the pictures change only when the program does.
 //
-//   gestione-cc-screenshots <folder> <name> [--dark] [--preview] [--accounts] [--accounts-dialog]
+//   gestione-cc-screenshots <folder> <name> [--dark] [--preview | --summary | --help]
+//                           [--accounts] [--accounts-dialog]
 //
 // writes <folder>/<name>.png: the main window (with the deposits ledger selected), or with
-// --preview the preview window of the deposits report. --accounts gives the data folder an
-// account setting of its own, with four shown accounts and one hidden; --accounts-dialog draws
-// "Conti…" over those accounts. --dark puts a dark desktop palette under
-// the window, as a dark theme would. The locale and the scale come from the environment, as for
-// the program; tools/screenshots.sh sets them.
+// --preview the preview window of the deposits report, --summary the "Riepilogo" window on the
+// sample data's last year (with --preview its print preview), --help the "Guida" window.
+// --accounts gives the data folder an account setting of its own, with four shown accounts and
+// one hidden; --accounts-dialog draws "Conti…" over those accounts. --dark puts a dark desktop
+// palette under the window, as a dark theme would. The locale and the scale come from the
+// environment, as for the program; tools/screenshots.sh sets them.
 #include "mainwindow/accountsdialog.h"
+#include "mainwindow/helpwindow.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/summarywindow.h"
 #include "platform/controls/monthcalendar.h"
 #include "platform/controls/toolkittranslations.h"
 #include "platform/core/displayformat.h"
@@ -22,7 +26,9 @@
 #include "printing/printcommands.h"
 #include "tools/setup.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QPalette>
 #include <QPixmap>
@@ -68,13 +74,16 @@ int fail(const char* what)
 int main(int argc, char** argv)
 {
     if (argc < 3)
-        return fail("uso: gestione-cc-screenshots <cartella> <nome> [--dark] [--preview]");
+        return fail("uso: gestione-cc-screenshots <cartella> <nome> [--dark] "
+                    "[--preview | --summary | --help]");
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     const bool dark = args.contains(QStringLiteral("--dark"));
     const bool preview = args.contains(QStringLiteral("--preview"));
     const bool accountsDialog = args.contains(QStringLiteral("--accounts-dialog"));
     const bool ownAccounts = accountsDialog || args.contains(QStringLiteral("--accounts"));
+    const bool summary = args.contains(QStringLiteral("--summary"));
+    const bool help = args.contains(QStringLiteral("--help"));
     const QString target = QDir(args.at(1)).filePath(args.at(2) + QStringLiteral(".png"));
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (dark)
@@ -116,7 +125,7 @@ int main(int argc, char** argv)
         dialog.show();
         QApplication::processEvents();
         picture = dialog.grab();
-    } else if (preview) {
+    } else if (preview && !summary) {
         window.printAllButton->click();
         QApplication::processEvents();
         auto* shown = qobject_cast<platform::ReportPreview*>([] {
@@ -129,6 +138,22 @@ int main(int argc, char** argv)
             return fail("anteprima non aperta");
         QApplication::processEvents();
         picture = shown->grab();
+    } else if (summary) {
+        window.summaryAction->trigger();
+        mainwindow::SummaryWindow* shown = window.summaryWindow();
+        shown->yearChoice->setCurrentIndex(shown->yearChoice->findData(kToday.year()));
+        shown->refresh();
+        QApplication::processEvents();
+        picture = shown->grab();
+        if (preview) {
+            shown->showPrintPreview();
+            QApplication::processEvents();
+            picture = shown->printPreview()->grab();
+        }
+    } else if (help) {
+        window.helpAction->trigger();
+        QApplication::processEvents();
+        picture = window.helpWindow()->grab();
     } else {
         picture = window.grab();
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "mainwindow/mainwindow.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace bench
+{
+
+// A drive C whose first account file is the benchmark ledger of the given size (a link to it),
+// with the other two accounts empty, and the main window open on it. The previous drive root
+// comes back afterwards, so the other benchmarks find their files.
+class WindowOnLedger
+{
+public:
+    explicit WindowOnLedger(int rows);
+    ~WindowOnLedger();
+    mainwindow::MainWindow& window() { return *window_; }
+
+private:
+    QTemporaryDir drive_;
+    QString previousRoot_;
+    std::unique_ptr<mainwindow::MainWindow> window_;
+};
+
+} // namespace bench

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ledger/monthlysummary.h"
+#include "platform/core/result.h"
+
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace platform
+{
+class ReportPreview;
+}
+
+namespace mainwindow
+{
+
+class MainWindow;
+class SummaryChart;
+
+// "Riepilogo": how the months of a year (or the years) went for the account in view, or for all
+// the accounts together ("Tutti i conti"): per month the deposits, the withdrawals, their
+// difference and the balance at the month's end carried over from every earlier row, the year's
+// totals with their lire, a chart of the same and the largest withdrawals of the period.
+//
+// The account in view is summed from the rows its grids show, in memory; the other accounts are
+// read from their files when "Tutti i conti" is chosen, and kept until the account in view
+// changes. While shown it follows every change of the main window's figures (a row written or
+// deleted, an undo, a re-read, an account switch). It writes nothing into any ledger.
+class SummaryWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SummaryWindow(MainWindow& window);
+    ~SummaryWindow() override;
+
+    // Sums again from the main window's ledgers and shows the chosen account and year.
+    void refresh();
+
+    const ledger::Summary& summary() const { return summary_; }
+    // The account or accounts shown, as the print names them.
+    QString accountName() const;
+
+    // "Stampa...": the table in the ledgers' preview window, to print or save as PDF.
+    void showPrintPreview();
+    platform::ReportPreview* printPreview() const { return preview_.get(); }
+    // What "Salva CSV..." does once a file has been chosen.
+    platform::Status saveCsv(const QString& hostFile) const;
+
+    QComboBox* accountChoice = nullptr;
+    QComboBox* yearChoice = nullptr;
+    QTableWidget* table = nullptr;
+    QTableWidget* largestTable = nullptr;
+    QLabel* notes = nullptr;
+    SummaryChart* chart = nullptr;
+    QPushButton* printButton = nullptr;
+    QPushButton* csvButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildLayout();
+    // The digests of the accounts chosen; the others' files read when first needed.
+    std::vector<const ledger::AccountDigest*> chosenDigests();
+    void fillYears(const std::vector<const ledger::AccountDigest*>& digests);
+    void showTable();
+    void showLargest();
+    void chooseAndSaveCsv();
+
+    MainWindow& window_;
+    QString fileInView_;
+    std::optional<ledger::AccountDigest> inView_;
+    std::map<QString, ledger::AccountDigest> others_; // by file
+    QStringList unreadable_;                          // "c/c 51736 P-L: <message>"
+    ledger::Summary summary_;
+    std::unique_ptr<platform::ReportPreview> preview_;
+};
+
+} // namespace mainwindow

@@ -1,0 +1,217 @@
+// "Riepilogo" and "Guida" from the main window: reached by their keys and the totals' menu, the
+// summary following an edit of the window, its print and CSV, all the accounts together, rows
+// that do not sum or date, and the help listing every key the window really has.
+#include "mainwindow/helpwindow.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/summarywindow.h"
+#include "platform/controls/label.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/grid/datagrid.h"
+#include "platform/report/reportpreview.h"
+#include "support/mainwindowfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class SummaryWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        f.addRow("04827.mdb", "versamenti", "2001-12-31", "STIPENDIO", "1000");
+        f.addRow("04827.mdb", "versamenti", "2002-03-01", "STIPENDIO", "1000");
+        f.addRow("04827.mdb", "prelievi", "2002-03-02", "AFFITTO", "650");
+        f.addRow("04827.mdb", "prelievi", "2002-05-02", "AUTO", "2000.5");
+    }
+
+    mainwindow::SummaryWindow* openSummary()
+    {
+        w = &f.open();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F4);
+        return w->summaryWindow();
+    }
+    static QString cell(const QTableWidget* table, int row, int column)
+    {
+        const QTableWidgetItem* item = table->item(row, column);
+        return item ? item->text() : QStringLiteral("<none>");
+    }
+    static void chooseYear(mainwindow::SummaryWindow* s, const QVariant& year)
+    {
+        s->yearChoice->setCurrentIndex(s->yearChoice->findData(year));
+        emit s->yearChoice->activated(s->yearChoice->currentIndex());
+    }
+
+    testsupport::MainWindowFixture f;
+    mainwindow::MainWindow* w = nullptr;
+};
+
+TEST_F(SummaryWindowTest, F4OpensTheLatestYearOfTheAccountInViewAndFollowsAnEdit)
+{
+    mainwindow::SummaryWindow* s = openSummary();
+    ASSERT_TRUE(s->isVisible());
+    EXPECT_EQ(s->accountChoice->currentText(), QStringLiteral("c/c 4827"));
+    EXPECT_EQ(s->yearChoice->currentText(), QStringLiteral("2002"));
+    EXPECT_EQ(cell(s->table, 2, 0), QStringLiteral("Marzo"));
+    EXPECT_EQ(cell(s->table, 2, 1), QStringLiteral("1.000,00"));
+    EXPECT_EQ(cell(s->table, 2, 3), QStringLiteral("350,00"));
+    EXPECT_EQ(cell(s->table, 2, 4), QStringLiteral("1.350,00")); // December 2001 carried over
+    // May goes below zero: red, as the main window's balance.
+    EXPECT_EQ(cell(s->table, 4, 4), QStringLiteral("-650,50"));
+    EXPECT_EQ(s->table->item(4, 4)->background().color(), QColor(192, 0, 0));
+    EXPECT_EQ(s->table->item(2, 4)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(cell(s->table, 12, 0), QStringLiteral("Totale"));
+    EXPECT_EQ(cell(s->table, 13, 0), QStringLiteral("In lire"));
+    EXPECT_EQ(cell(s->table, 13, 1), QStringLiteral("1.936.270"));
+    EXPECT_EQ(cell(s->largestTable, 0, 1), QStringLiteral("AUTO"));
+
+    testsupport::clickCell(w->depositsGrid, 1, 2);
+    for (const QChar c : QStringLiteral("1500"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(cell(s->table, 2, 1), QStringLiteral("1.500,00"));
+    EXPECT_EQ(cell(s->table, 4, 4), QStringLiteral("-150,50"));
+
+    // All the years: the totals are the main window's.
+    chooseYear(s, QVariant());
+    EXPECT_EQ(cell(s->table, 0, 0), QStringLiteral("2001"));
+    const int total = s->table->rowCount() - 2;
+    EXPECT_EQ(cell(s->table, total, 1), w->depositsTotal->caption());
+    EXPECT_EQ(cell(s->table, total, 2), w->withdrawalsTotal->caption());
+    EXPECT_EQ(cell(s->table, total, 4), w->balance->caption());
+    EXPECT_EQ(cell(s->table, total + 1, 4), w->balanceLire->caption());
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SummaryWindowTest, PrintsThroughThePreviewAndSavesPdfAndCsv)
+{
+    mainwindow::SummaryWindow* s = openSummary();
+    QTest::mouseClick(s->printButton, Qt::LeftButton);
+    platform::ReportPreview* preview = s->printPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->isVisible());
+    ASSERT_NE(preview->document(), nullptr);
+    EXPECT_EQ(preview->document()->title, QStringLiteral("Riepilogo c/c 4827 - Anno 2002"));
+    EXPECT_EQ(preview->document()->rowCount, 12);
+    EXPECT_EQ(preview->document()->cell(2, 4), QStringLiteral("1.350,00"));
+    EXPECT_EQ(preview->document()->totals.value(2), QStringLiteral("2.650,50"));
+    EXPECT_EQ(preview->pageCount(), 1);
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("riepilogo.pdf"));
+    ASSERT_TRUE(preview->savePdf(pdf).ok());
+    QFile pdfFile(pdf);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
+
+    const QString csv = out.filePath(QStringLiteral("riepilogo.csv"));
+    ASSERT_TRUE(s->saveCsv(csv).ok());
+    QFile csvFile(csv);
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csvFile.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(0),
+              QStringLiteral("Mese;Versamenti;Prelievi;Differenza;Saldo a fine mese"));
+    EXPECT_EQ(lines.value(3), QStringLiteral("Marzo;1000,00;650,00;350,00;1350,00"));
+    EXPECT_EQ(lines.value(13), QStringLiteral("Totale;1000,00;2650,50;-1650,50;-650,50"));
+    EXPECT_EQ(lines.value(14), QStringLiteral("In lire;1936270;5132084;-3195814;-1259544"));
+}
+
+TEST_F(SummaryWindowTest, AllTheAccountsTogetherReadTheOthersFromTheirFiles)
+{
+    f.addRow("51736.mdb", "versamenti", "2002-03-20", "BONIFICO", "0.5");
+    f.addRow("51736.mdb", "prelievi", "2002-03-21", "MUTUO", "3000");
+    mainwindow::SummaryWindow* s = openSummary();
+    s->accountChoice->setCurrentIndex(1);
+    EXPECT_EQ(cell(s->table, 2, 1), QStringLiteral("1.000,50"));
+    EXPECT_EQ(cell(s->table, 2, 2), QStringLiteral("3.650,00"));
+    EXPECT_EQ(cell(s->largestTable, 0, 1), QStringLiteral("MUTUO"));
+    EXPECT_EQ(cell(s->largestTable, 0, 3), QStringLiteral("c/c 51736 P-L"));
+    EXPECT_EQ(s->printPreview(), nullptr);
+    EXPECT_EQ(s->accountName(), QStringLiteral("Tutti i conti"));
+}
+
+// Dates that do not read or lie far away, amounts without value, an empty ledger: each shown,
+// nothing asked, nothing written.
+TEST_F(SummaryWindowTest, RowsThatDoNotDateOrSumAreShownAndNothingIsWritten)
+{
+    f.addRow("04827.mdb", "versamenti", "0001-01-01", "ANNO UNO", "5");
+    f.addRow("04827.mdb", "versamenti", "31/02/2002", "TESTO", "6");
+    f.addRow("04827.mdb", "prelievi", "2002-03-03", "VUOTO", "NULL");
+    const QStringList before =
+        f.rowsInFile("04827.mdb", "versamenti") + f.rowsInFile("04827.mdb", "prelievi");
+    mainwindow::SummaryWindow* s = openSummary();
+    EXPECT_EQ(cell(s->table, 2, 2), QString()); // March's withdrawals have no value
+    EXPECT_EQ(cell(s->table, 1, 4), QStringLiteral("1.005,00"));
+    EXPECT_EQ(cell(s->table, 2, 4), QString());
+    EXPECT_EQ(s->table->item(2, 4)->background().color(), QColor(192, 0, 0));
+    EXPECT_TRUE(s->notes->text().contains(QStringLiteral("senza una data valida")));
+    EXPECT_TRUE(s->notes->text().contains(QStringLiteral("importi senza valore")));
+    EXPECT_GE(s->yearChoice->findData(1), 0);
+    chooseYear(s, 1);
+    EXPECT_EQ(cell(s->table, 0, 1), QStringLiteral("5,00"));
+    chooseYear(s, QVariant());
+    EXPECT_EQ(cell(s->table, s->table->rowCount() - 3, 0), QStringLiteral("Senza data"));
+
+    QTest::mouseClick(w->account2Button, Qt::LeftButton); // empty ledgers
+    EXPECT_EQ(s->accountChoice->currentText(), QStringLiteral("c/c 51736 P-L"));
+    EXPECT_EQ(s->table->rowCount(), 2);
+    chooseYear(s, QDate::currentDate().year());
+    EXPECT_EQ(cell(s->table, 11, 4), QStringLiteral("0,00"));
+    EXPECT_TRUE(s->notes->text().contains(QStringLiteral("Nessun movimento")));
+    EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti") + f.rowsInFile("04827.mdb", "prelievi"),
+              before);
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every key of the window, from its actions and shortcuts as they are, stands in "Guida" with
+// what it does; the totals offer both windows on a right click.
+TEST_F(SummaryWindowTest, GuidaListsEveryKeyTheWindowHas)
+{
+    w = &f.open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_F1);
+    mainwindow::HelpWindow* help = w->helpWindow();
+    ASSERT_TRUE(help->isVisible());
+    const QString text = help->text();
+    int keys = 0;
+    const auto check = [&](const QKeySequence& sequence, const QString& what, const QWidget* at) {
+        if (sequence.isEmpty() || at->window() != w)
+            return;
+        ++keys;
+        const QString key = sequence.toString(QKeySequence::NativeText);
+        EXPECT_FALSE(what.isEmpty()) << key.toStdString();
+        EXPECT_TRUE(text.contains(key)) << key.toStdString();
+        EXPECT_TRUE(text.contains(what)) << what.toStdString();
+    };
+    for (const QShortcut* shortcut : w->findChildren<QShortcut*>())
+        check(shortcut->key(), shortcut->whatsThis(),
+              qobject_cast<const QWidget*>(shortcut->parent()));
+    for (const QAction* action : w->findChildren<QAction*>()) {
+        if (const auto* at = qobject_cast<const QWidget*>(action->parent()))
+            check(action->shortcut(), action->whatsThis(), at);
+    }
+    EXPECT_GE(keys, 8); // F4, F1, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+F, F3, Shift+F3
+    EXPECT_TRUE(text.contains(QStringLiteral("Quilvarasto")));
+    EXPECT_TRUE(text.contains(QStringLiteral("gestione-cc-dati backup")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Versione")));
+
+    for (platform::Label* figure : {w->depositsTotal, w->withdrawalsTotal, w->balance}) {
+        EXPECT_EQ(figure->contextMenuPolicy(), Qt::ActionsContextMenu);
+        EXPECT_TRUE(figure->actions().contains(w->summaryAction));
+        EXPECT_TRUE(figure->actions().contains(w->helpAction));
+    }
+}
+
+} // namespace
