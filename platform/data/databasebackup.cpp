@@ -32,10 +32,20 @@ Status openRaw(Connection& c, const QString& host, int flags, const QString& use
     return {};
 }
 
+// The message with the cause of a failure said after it, when the cause says something the user
+// can act on (a full disk, above all).
+QString withCause(const QString& userMessage, int rc)
+{
+    const QString cause = failureCause(rc);
+    return cause.isEmpty()
+               ? userMessage
+               : userMessage.chopped(1) + QStringLiteral(": ") + cause + QLatin1Char('.');
+}
+
 Status exec(Connection& c, const char* sql, const QString& userMessage)
 {
     if (sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Error{userMessage,
+        return Error{withCause(userMessage, sqlite3_extended_errcode(c.db)),
                      QStringLiteral("%1: %2").arg(QString::fromUtf8(sql), c.message())};
     return {};
 }
@@ -72,9 +82,11 @@ Status copyInto(const QString& sourceHost, const QString& partHost, const QStrin
         QThread::msleep(25);
     }
     const int finished = sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE || finished != SQLITE_OK)
-        return Error{failed, QStringLiteral("backup_step: %1 (%2)")
-                                 .arg(QString::fromUtf8(sqlite3_errstr(rc)), target.message())};
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        return Error{withCause(failed, rc == SQLITE_DONE ? finished : rc),
+                     QStringLiteral("backup_step: %1 (%2)")
+                         .arg(QString::fromUtf8(sqlite3_errstr(rc)), target.message())};
+    }
     // The copy keeps the source's write-ahead mode; as a file on its own it wants no log beside it.
     return exec(target, "PRAGMA journal_mode=DELETE", failed);
 }
