@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -235,12 +236,8 @@ TEST_F(Restore, LinkedBackupFolderGotItsTargetChmodded)
 // nothing of itself: no copy, no part of one.
 TEST_F(Restore, CopyOnAFullDiskSaysSoAndLeavesNothing)
 {
-    sqlite3* window = nullptr;
-    ASSERT_EQ(sqlite3_open(drive.file(QStringLiteral("Quilvarasto/04827.mdb")).toUtf8(), &window),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(window, "PRAGMA journal_mode=WAL; SELECT count(*) FROM versamenti",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    std::optional<testsupport::FileHeldOpen> window(
+        std::in_place, drive.file(QStringLiteral("Quilvarasto/04827.mdb")));
     const QString backups = drive.file(QStringLiteral("Quilvarasto/backup"));
     const QStringList before = filesBelow(backups);
     testsupport::DiskWithoutRoom disk;
@@ -252,7 +249,7 @@ TEST_F(Restore, CopyOnAFullDiskSaysSoAndLeavesNothing)
               "riprovare.")
         << made.error().detail.toStdString();
     disk.makeRoom();
-    sqlite3_close(window);
+    window.reset();
     EXPECT_EQ(filesBelow(backups), before);
     EXPECT_EQ(deposits(), QStringList{"2024-01-05|A|1.0"});
     EXPECT_EQ(testsupport::fileRows(kAccount, QStringLiteral("PRAGMA integrity_check")),

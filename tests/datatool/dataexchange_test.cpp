@@ -1,12 +1,15 @@
 // The data tool's export and import: round trips per format, lines it cannot read, the duplicate
 // rule.
 #include "datatool/datatool.h"
+#include "support/diskwithoutroom.h"
 #include "support/driveroot.h"
 #include "support/filerows.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -306,5 +309,81 @@ TEST_F(DataExchange, RowsAlreadyInTheLedgerAreSkippedAndCounted)
               QStringLiteral("2024-01-05|STIPENDIO \"gennaio\"; extra|185011"));
     EXPECT_EQ(rows("04827", "prelievi").size(), 2);
 }
+
+// An export is the user's alone, as the account files are, whatever the umask; it replaces
+// the file at its name whole.
+TEST_F(DataExchange, ExportWasWrittenWithTheUmask)
+{
+    const QString file = write(QStringLiteral("export.csv"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    const mode_t umask = ::umask(022);
+    const ToolRun run =
+        tool({QStringLiteral("export"), QStringLiteral("04827"), QStringLiteral("--output"), file});
+    ::umask(umask);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("data;descrizione;importo;registro\r\n"));
+}
+
+// A disk that fills up while the window has the account file open: the tool says so, and
+// leaves the account file, its copies and the folder of the export as they were.
+struct FullDiskRun {
+    const char* name;
+    QStringList args; // "OUT" stands for the export file, "IN" for the bank file
+    const char* message;
+};
+
+class FullDiskTest : public DataExchange, public ::testing::WithParamInterface<FullDiskRun>
+{
+};
+
+TEST_P(FullDiskTest, ToolSaysTheDiskIsFullAndLeavesNothingHalfWritten)
+{
+    const QString in = write(QStringLiteral("bank.csv"), kGood);
+    const QString out = drive.file(QStringLiteral("out/export.csv"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(out).path()));
+    QStringList args = GetParam().args;
+    args.replaceInStrings(QStringLiteral("OUT"), out).replaceInStrings(QStringLiteral("IN"), in);
+    const QStringList before = rows("04827", "versamenti");
+    ToolRun run;
+    {
+        testsupport::FileHeldOpen window(drive.file(QStringLiteral("Quilvarasto/04827.mdb")));
+        testsupport::DiskWithoutRoom disk;
+        run = tool(args);
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(
+        run.err.contains(QString::fromUtf8(GetParam().message).replace(QStringLiteral("%1"), out)))
+        << run.err.toStdString();
+    EXPECT_TRUE(QDir(QFileInfo(out).path())
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFileInfo::exists(drive.file(QStringLiteral("Quilvarasto/backup"))) &&
+                 !QDir(drive.file(QStringLiteral("Quilvarasto/backup"))).isEmpty());
+    EXPECT_EQ(rows("04827", "versamenti"), before);
+    EXPECT_EQ(testsupport::fileRows(QStringLiteral("C:\\Quilvarasto\\04827.mdb"),
+                                    QStringLiteral("PRAGMA integrity_check")),
+              QStringList{"ok"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FullDiskTest,
+    ::testing::Values(
+        FullDiskRun{"Export",
+                    {QStringLiteral("export"), QStringLiteral("04827"), QStringLiteral("--output"),
+                     QStringLiteral("OUT")},
+                    "Errore: Impossibile scrivere il file \"%1\": il disco è pieno: liberare "
+                    "spazio sul disco e riprovare."},
+        FullDiskRun{"Import",
+                    {QStringLiteral("import"), QStringLiteral("04827"), QStringLiteral("--ledger"),
+                     QStringLiteral("versamenti"), QStringLiteral("IN"), QStringLiteral("--apply")},
+                    "Errore: Impossibile fare la copia di sicurezza del file dei dati "
+                    "\"C:\\Quilvarasto\\04827.mdb\": il disco è pieno: liberare spazio sul disco e "
+                    "riprovare."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
