@@ -3,6 +3,7 @@
 #include "ledger/accountsetting.h"
 #include "ledger/accounttable.h"
 #include "ledger/importtext.h"
+#include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
 #include "ledger/startupcheck.h"
 #include "ledger/statementimport.h"
@@ -56,9 +57,11 @@ const char* const kUsage =
     "      controlla la cartella dei dati e l'integrità di ogni file dei conti\n"
     "  backup list [CONTO]\n"
     "      elenca le copie di sicurezza con data, dimensione e numero di movimenti\n"
-    "  backup restore CONTO COPIA\n"
+    "  backup restore CONTO COPIA [--force]\n"
     "      rimette al suo posto la copia indicata, dopo una copia del file attuale;\n"
-    "      rifiuta mentre il programma è aperto su questa cartella dei dati\n"
+    "      rifiuta mentre il programma è aperto su questa cartella dei dati, e una copia\n"
+    "      che il programma non potrebbe mostrare; una copia di un altro conto soltanto\n"
+    "      con --force\n"
     "\n"
     "CONTO è il nome del file del conto senza estensione (04827, 51736, 99Vedoza o un\n"
     "conto di gestione-cc-dati conti) o il suo numero (4827). DATA è gg/mm/aaaa oppure\n"
@@ -492,16 +495,36 @@ int backupCommand(const QStringList& args, Io& io, const QDateTime& now)
         return 0;
     }
     if (args[0] == QLatin1String("restore")) {
-        if (args.size() != 3)
+        const Parsed p = parse(args.mid(1), {}, {QStringLiteral("--force")});
+        if (!p.problem.isEmpty())
+            return io.usage(p.problem);
+        if (p.words.size() != 2)
             return io.usage(QStringLiteral("backup restore vuole un conto e una copia."));
-        const auto file = accountFile(args[1]);
+        const auto file = accountFile(p.words[0]);
         if (!file)
-            return io.fail(unknownAccount(args[1]));
+            return io.fail(unknownAccount(p.words[0]));
         // A bare name is one of the copies of the backup folder; a path is taken as given.
-        QString copy = args[2];
+        QString copy = p.words[1];
         if (!copy.contains(QLatin1Char('/')))
             copy = QDir(platform::backupFolder(kDataFolder)).filePath(copy);
-        auto restored = platform::restoreAccount(*file, QFileInfo(copy).absoluteFilePath(), now);
+        // The running program is named before anything about the copy: closing it comes first.
+        if (platform::DataFolderLock::isHeld(kDataFolder)) {
+            auto taken = platform::DataFolderLock::acquire(kDataFolder);
+            if (!taken)
+                return io.fail(QStringLiteral("Il file dei dati \"%1\" non è stato ripristinato. "
+                                              "%2 Chiudere il programma e riprovare.")
+                                   .arg(*file, taken.error().userMessage),
+                               taken.error().detail);
+        }
+        const QString account = file->mid(15).chopped(4);
+        const QString copyAccount = platform::accountOfCopy(QFileInfo(copy).fileName());
+        if (copyAccount.compare(account, Qt::CaseInsensitive) != 0 && !p.has("--force"))
+            return io.fail(QStringLiteral("La copia «%1» è del conto %2, non del conto %3: per "
+                                          "metterla comunque al posto del conto %3 aggiungere "
+                                          "--force.")
+                               .arg(QFileInfo(copy).fileName(), copyAccount, account));
+        auto restored = platform::restoreAccount(*file, QFileInfo(copy).absoluteFilePath(), now,
+                                                 ledger::ledgerTables());
         if (!restored)
             return io.fail(restored.error().userMessage, restored.error().detail);
         if (!restored.value().copy.isEmpty())

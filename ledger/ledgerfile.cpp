@@ -5,7 +5,7 @@
 namespace ledger
 {
 
-platform::DatabaseCheck checkLedgerFile(const QString& programPath)
+const QList<platform::RequiredTable>& ledgerTables()
 {
     static const QList<platform::RequiredTable> kLedgers{
         {QString::fromUtf8(kDepositsTable),
@@ -15,7 +15,12 @@ platform::DatabaseCheck checkLedgerFile(const QString& programPath)
          {QString::fromUtf8(kWithdrawalsDate), QString::fromUtf8(kWithdrawalsDescription),
           QString::fromUtf8(kWithdrawalsAmount)}},
     };
-    return platform::checkDatabaseFile(programPath, kLedgers);
+    return kLedgers;
+}
+
+platform::DatabaseCheck checkLedgerFile(const QString& programPath)
+{
+    return platform::checkDatabaseFile(programPath, ledgerTables());
 }
 
 } // namespace ledger

@@ -12,4 +12,7 @@ namespace ledger
 // only reads the file; see platform::checkDatabaseFile.
 platform::DatabaseCheck checkLedgerFile(const QString& programPath);
 
+// The tables and leading fields checkLedgerFile asks of an account file.
+const QList<platform::RequiredTable>& ledgerTables();
+
 } // namespace ledger

@@ -3,6 +3,7 @@
 #include "ledger/accounttable.h"
 #include "ledger/ofxreader.h"
 #include "ledger/schema.h"
+#include "platform/core/fieldtext.h"
 #include "platform/data/accountbackups.h"
 
 namespace ledger
@@ -100,6 +101,12 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
         const auto amount = readAmount(record.amount, decimalMark, &why);
         if (!amount) {
             fail(record.line, why);
+            continue;
+        }
+        if (const auto refused = platform::foldFieldText(record.description)) {
+            fail(record.line, QStringLiteral("la descrizione contiene un carattere di controllo "
+                                             "(%1), che non si può salvare")
+                                  .arg(platform::characterCode(*refused)));
             continue;
         }
         platform::ImportRow row;

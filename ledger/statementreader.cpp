@@ -1,6 +1,7 @@
 #include "ledger/statementreader.h"
 
 #include "ledger/importtext.h"
+#include "platform/core/csvcell.h"
 
 #include <algorithm>
 
@@ -249,11 +250,17 @@ bool StatementReader::nextCsv(StatementRecord* record, std::optional<LineError>*
                 line, QStringLiteral("%1 colonne invece di %2").arg(fields.size()).arg(columns_)};
             return true;
         }
+        // A cell exported as text for a spreadsheet comes back as the text it was.
+        const auto cell = [&](int column) -> QByteArray {
+            const QByteArray& field = fields[column];
+            return field.startsWith('\'') ? platform::csvCellWithoutApostrophe(field).toByteArray()
+                                          : field;
+        };
         record->line = line;
-        record->date = fields[dateColumn_];
-        record->description = fields[descriptionColumn_];
-        record->amount = fields[amountColumn_];
-        record->ledger = ledgerColumn_ >= 0 ? fields[ledgerColumn_] : QByteArray();
+        record->date = cell(dateColumn_);
+        record->description = cell(descriptionColumn_);
+        record->amount = cell(amountColumn_);
+        record->ledger = ledgerColumn_ >= 0 ? cell(ledgerColumn_) : QByteArray();
         return true;
     }
 }

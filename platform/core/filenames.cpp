@@ -1,6 +1,7 @@
 #include "platform/core/filenames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -25,8 +26,11 @@ QString fileNameFromText(const QString& text)
 
 QString documentsFolder()
 {
+    // The desktop names the documents folder whether it is there or not, and a new user's home
+    // may lack it: a proposal in a missing folder would be refused when printed to. The program
+    // proposes a folder, it never makes one.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString proposedReportFile(const QString& title, const QDate& date, const QString& suffix)

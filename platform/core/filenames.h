@@ -11,8 +11,9 @@ namespace platform
 // away. A caption such as "c/c 4827" thus never makes a folder. Empty when nothing is left.
 QString fileNameFromText(const QString& text);
 
-// The folder every file the program proposes goes into: the user's documents folder, or the home
-// folder where the desktop names none.
+// The folder every file the program proposes goes into: the user's documents folder when it
+// exists, the home folder otherwise (a desktop that names none, a new home without it). Nothing
+// is created.
 QString documentsFolder();
 
 // The name proposed for a report saved or printed to a file, in the documents folder: the ledger,

@@ -25,8 +25,20 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-Error writeFailed(const QString& target, const QString& detail)
+// A disk without room refuses a file the same way whichever call meets it first: the name
+// (no inode left), a write, or the flush. A quota and a file size limit are no room either.
+bool noRoom(int code)
 {
+    return code == ENOSPC || code == EDQUOT || code == EFBIG;
+}
+
+Error writeFailed(const QString& target, const QString& detail, int code = 0)
+{
+    if (noRoom(code))
+        return Error{QStringLiteral("Impossibile scrivere il file \"%1\": il disco è pieno: "
+                                    "liberare spazio sul disco e riprovare.")
+                         .arg(target),
+                     detail};
     return Error{QStringLiteral("Impossibile scrivere il file \"%1\".").arg(target), detail};
 }
 
@@ -76,10 +88,12 @@ Result<std::unique_ptr<NewFile>> NewFile::create(const QString& target)
     QByteArray name = QFile::encodeName(info.absoluteDir().filePath(temporaryPrefix(target)) +
                                         QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        const int code = errno;
         return writeFailed(
             target,
-            QStringLiteral("mkstemp %1: %2").arg(QFile::decodeName(name), systemError(errno)));
+            QStringLiteral("mkstemp %1: %2").arg(QFile::decodeName(name), systemError(code)), code);
+    }
     std::unique_ptr<NewFile> file(new NewFile(target, QFile::decodeName(name), fd));
     // The umask may have taken bits from mkstemp's mode, never added any: fchmod sets 0600 in any
     // case. The lock marks the temporary as being built (see removeAbandoned).
@@ -115,10 +129,11 @@ Status NewFile::write(const QByteArray& bytes)
     while (size > 0) {
         const ssize_t n = ::write(fd_, data, size);
         if (n < 0) {
-            if (errno == EINTR)
+            const int code = errno;
+            if (code == EINTR)
                 continue;
-            return writeFailed(target_,
-                               QStringLiteral("write %1: %2").arg(temporary_, systemError(errno)));
+            return writeFailed(
+                target_, QStringLiteral("write %1: %2").arg(temporary_, systemError(code)), code);
         }
         data += n;
         size -= size_t(n);
@@ -129,9 +144,11 @@ Status NewFile::write(const QByteArray& bytes)
 Status NewFile::flush()
 {
     // fsync covers what every descriptor of the file wrote, SQLite's included.
-    if (::fsync(fd_) != 0)
+    if (::fsync(fd_) != 0) {
+        const int code = errno;
         return writeFailed(target_,
-                           QStringLiteral("fsync %1: %2").arg(temporary_, systemError(errno)));
+                           QStringLiteral("fsync %1: %2").arg(temporary_, systemError(code)), code);
+    }
     return {};
 }
 

@@ -136,6 +136,14 @@ Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime&
     const QString failed =
         QStringLiteral("Impossibile fare la copia di sicurezza del file dei dati \"%1\".")
             .arg(accountFile);
+    // The folder is made the user's alone; the change of its permissions would follow a link to
+    // wherever it points, so a link is refused, as a copy's name that is a link is.
+    if (QFileInfo(folder).isSymLink())
+        return Error{failed.chopped(1) +
+                         QStringLiteral(": la cartella delle copie \"%1\" è un collegamento "
+                                        "simbolico; sostituirla con una cartella vera e riprovare.")
+                             .arg(folder),
+                     QStringLiteral("symbolic link ") + folder};
     if (!QDir().mkpath(folder) ||
         !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return Error{failed, QStringLiteral("mkpath ") + folder};
@@ -165,12 +173,44 @@ Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime&
     return outcome;
 }
 
+QString accountOfCopy(const QString& fileName)
+{
+    const auto match = copyName().match(fileName);
+    return match.hasMatch() ? match.captured(1) : QFileInfo(fileName).completeBaseName();
+}
+
+namespace
+{
+
+// The chosen copy, copied beside the account file under a name of its own and checked there as
+// the window checks an account file. The messages name the copy, not that name.
+Status stageCopy(const QString& accountFile, const QString& copyHostPath, const QString& incoming,
+                 const QList<RequiredTable>& tables)
+{
+    if (auto made = backupDatabase(copyHostPath, incoming, accountFile); !made)
+        return made;
+    const QString incomingProgramPath = accountFile + QStringLiteral(".restore");
+    const DatabaseCheck checked = checkDatabaseFile(incomingProgramPath, tables);
+    if (checked.ok())
+        return {};
+    QFile::remove(incoming);
+    QString message = checked.error.userMessage;
+    message.replace(incomingProgramPath, QFileInfo(copyHostPath).fileName());
+    return Error{message + QStringLiteral(" Il programma non potrebbe mostrarla."),
+                 checked.error.detail};
+}
+
+} // namespace
+
 Result<BackupOutcome> restoreAccount(const QString& accountFile, const QString& copyHostPath,
-                                     const QDateTime& now)
+                                     const QDateTime& now, const QList<RequiredTable>& tables)
 {
     const QString dataFolder = dataFolderOf(accountFile);
     const QString failed =
         QStringLiteral("Il file dei dati \"%1\" non è stato ripristinato.").arg(accountFile);
+    const auto fail = [&](const Error& error) {
+        return Error{failed + QLatin1Char(' ') + error.userMessage, error.detail};
+    };
     // Held for the whole restore: a program started meanwhile finds the folder taken.
     auto lock = DataFolderLock::acquire(dataFolder);
     if (!lock)
@@ -181,28 +221,26 @@ Result<BackupOutcome> restoreAccount(const QString& accountFile, const QString& 
         return Error{QStringLiteral("La copia \"%1\" non esiste.").arg(copyHostPath),
                      QStringLiteral("no file ") + copyHostPath};
     if (auto checked = checkIntegrity(copyHostPath, copyHostPath); !checked)
-        return Error{failed + QLatin1Char(' ') + checked.error().userMessage,
-                     checked.error().detail};
+        return fail(checked.error());
 
     const QString live = hostPath(accountFile);
+    const QString incoming = live + QStringLiteral(".restore");
+    QFile::remove(incoming);
+    if (auto staged = stageCopy(accountFile, copyHostPath, incoming, tables); !staged)
+        return fail(staged.error());
     BackupOutcome before{BackupOutcome::Kind::NoFile, QString(), 0};
     if (QFileInfo(live).isFile()) {
         // What the log holds goes into the file first, so the copy of the current state is whole
         // and no log of the old file is left to be replayed into the restored one.
-        if (auto closed = checkpointAndClose(live, accountFile); !closed)
-            return Error{failed + QLatin1Char(' ') + closed.error().userMessage,
-                         closed.error().detail};
-        auto copied = backupAccount(accountFile, now);
-        if (!copied)
-            return Error{failed + QLatin1Char(' ') + copied.error().userMessage,
-                         copied.error().detail};
+        const Status closed = checkpointAndClose(live, accountFile);
+        auto copied =
+            closed ? backupAccount(accountFile, now) : Result<BackupOutcome>(closed.error());
+        if (!copied) {
+            QFile::remove(incoming);
+            return fail(copied.error());
+        }
         before = copied.value();
     }
-
-    const QString incoming = live + QStringLiteral(".restore");
-    QFile::remove(incoming);
-    if (auto made = backupDatabase(copyHostPath, incoming, accountFile); !made)
-        return Error{failed + QLatin1Char(' ') + made.error().userMessage, made.error().detail};
     // rename(2) replaces the file in one step; QFile::rename would refuse an existing target.
     if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(live).constData()) !=
         0) {

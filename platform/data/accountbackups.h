@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/result.h"
+#include "platform/data/databasecheck.h"
 
 #include <QDateTime>
 #include <QString>
@@ -47,11 +48,17 @@ struct BackupOutcome {
 // is not a failure (NoFile): there is nothing to keep.
 Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime& now);
 
-// Puts a copy back in place of its account file. First copies the current file (as
-// backupAccount does), then checks the chosen copy, copies it beside the account file and
-// renames it over the file, so a failure at any point leaves the account file as it was. Refuses
-// while a program holds the data folder.
+// The account a copy's file name is of: "04827" for "04827-20240105-143012.mdb"; for a file named
+// otherwise, its name without the suffix ("04827" for "04827.mdb").
+QString accountOfCopy(const QString& fileName);
+
+// Puts a copy back in place of its account file. Copies the chosen copy beside the account file
+// and checks it as the window checks an account file (tables: the tables and leading fields it
+// must hold, see checkDatabaseFile), then copies the current file (as backupAccount does) and
+// renames the checked copy over the file, so a failure at any point leaves the account file as it
+// was. Refuses while a program holds the data folder. Which account the copy is of is the
+// caller's to decide (accountOfCopy).
 Result<BackupOutcome> restoreAccount(const QString& accountFile, const QString& copyHostPath,
-                                     const QDateTime& now);
+                                     const QDateTime& now, const QList<RequiredTable>& tables);
 
 } // namespace platform

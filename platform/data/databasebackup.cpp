@@ -49,10 +49,20 @@ QString messageOf(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// The message with the cause of a failure said after it, when the cause says something the user
+// can act on (a full disk, above all).
+QString withCause(const QString& userMessage, int rc)
+{
+    const QString cause = failureCause(rc);
+    return cause.isEmpty()
+               ? userMessage
+               : userMessage.chopped(1) + QStringLiteral(": ") + cause + QLatin1Char('.');
+}
+
 Status exec(sqlite3* db, const char* sql, const QString& userMessage)
 {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Error{userMessage,
+        return Error{withCause(userMessage, sqlite3_extended_errcode(db)),
                      QStringLiteral("%1: %2").arg(QString::fromUtf8(sql), messageOf(db))};
     return {};
 }
@@ -94,9 +104,11 @@ Status copyInto(const QString& sourceHost, const QString& partHost, const QStrin
         QThread::msleep(25);
     }
     const int finished = sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE || finished != SQLITE_OK)
-        return Error{failed, QStringLiteral("backup_step: %1 (%2)")
-                                 .arg(QString::fromUtf8(sqlite3_errstr(rc)), target.message())};
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        return Error{withCause(failed, rc == SQLITE_DONE ? finished : rc),
+                     QStringLiteral("backup_step: %1 (%2)")
+                         .arg(QString::fromUtf8(sqlite3_errstr(rc)), target.message())};
+    }
     // The copy keeps the source's write-ahead mode; as a file on its own it wants no log beside it.
     return exec(target, "PRAGMA journal_mode=DELETE", failed);
 }

@@ -1,12 +1,14 @@
 #include "platform/data/ledgerexport.h"
 
 #include "ledgertable_p.h"
+#include "platform/core/csvcell.h"
+#include "platform/core/newfile.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
 namespace platform
@@ -43,10 +45,12 @@ private:
     QByteArray buffer_;
 };
 
-// A CSV field, quoted only when it holds the separator, a quote or a line end.
+// A CSV text field, quoted when it holds the separator, a quote or a line end, and when it
+// starts as a spreadsheet formula would: then an apostrophe goes before it (csvcell.h).
 void putCsvText(Writer& w, const char* text, int n, char separator)
 {
-    bool quote = false;
+    const bool apostrophe = csvCellNeedsApostrophe(QByteArrayView(text, n));
+    bool quote = apostrophe;
     for (int i = 0; i < n && !quote; ++i)
         quote = text[i] == separator || text[i] == '"' || text[i] == '\n' || text[i] == '\r';
     if (!quote) {
@@ -54,6 +58,8 @@ void putCsvText(Writer& w, const char* text, int n, char separator)
         return;
     }
     w.put('"');
+    if (apostrophe)
+        w.put('\'');
     for (int i = 0; i < n; ++i) {
         if (text[i] == '"')
             w.put('"');
@@ -133,6 +139,33 @@ void putAmount(Writer& w, sqlite3_stmt* stmt, char decimalMark, bool negate, cha
     text[k++] = char('0' + cents % 10);
     w.put(text, k);
 }
+
+// The device an export to a file writes into: a NewFile, so the file is the user's alone and
+// appears whole or not at all. The first failed write is kept, with its cause.
+class NewFileDevice : public QIODevice
+{
+public:
+    explicit NewFileDevice(NewFile& file) : file_(file)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    std::optional<Error> failure;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (auto written = file_.write(QByteArray::fromRawData(data, size)); !written) {
+            failure = written.error();
+            setErrorString(written.error().detail);
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    NewFile& file_;
+};
 
 } // namespace
 
@@ -244,18 +277,15 @@ Result<ExportSummary> exportLedger(const QString& accountFile, const LedgerExpor
 Result<ExportSummary> exportLedgerToFile(const QString& accountFile, const LedgerExport& request,
                                          const QString& hostFile)
 {
-    QSaveFile file(hostFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return Error{QStringLiteral("Impossibile scrivere il file \"%1\".").arg(hostFile),
-                     QStringLiteral("open %1: %2").arg(hostFile, file.errorString())};
+    auto created = NewFile::create(hostFile);
+    if (!created)
+        return created.error();
+    NewFileDevice file(*created.value());
     auto exported = exportLedger(accountFile, request, file);
-    if (!exported) {
-        file.cancelWriting();
-        return exported;
-    }
-    if (!file.commit())
-        return Error{QStringLiteral("Impossibile scrivere il file \"%1\".").arg(hostFile),
-                     QStringLiteral("commit %1: %2").arg(hostFile, file.errorString())};
+    if (!exported)
+        return file.failure ? *file.failure : exported.error();
+    if (auto placed = created.value()->placeReplacing(); !placed)
+        return placed.error();
     return exported;
 }
 

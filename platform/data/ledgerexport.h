@@ -42,7 +42,9 @@ struct ExportSummary {
 Result<ExportSummary> exportLedger(const QString& accountFile, const LedgerExport& request,
                                    QIODevice& out);
 
-// Exports into a host file, written under a temporary name and renamed into place when whole.
+// Exports into a host file, built aside and put in place whole (NewFile), replacing what was at
+// its name: readable by the user alone (0600), as every file of the ledgers. A failure (a full
+// disk among them, said so) leaves what was there, and nothing of the new file.
 Result<ExportSummary> exportLedgerToFile(const QString& accountFile, const LedgerExport& request,
                                          const QString& hostFile);
 

@@ -230,7 +230,10 @@ Result<ImportCounts> LedgerImport::finish(bool apply)
             if (ledger.straight)
                 continue;
             const QByteArray d = "l." + quoteIdentifier(ledger.fields[0]);
-            const QByteArray c = "l." + quoteIdentifier(ledger.fields[1]);
+            // An incoming description has its tabs and line ends folded to blanks (fieldtext.h);
+            // a row stored before that rule is the same movement when it differs only there.
+            const QByteArray c = "replace(replace(replace(l." + quoteIdentifier(ledger.fields[1]) +
+                                 ", char(9), ' '), char(10), ' '), char(13), ' ')";
             const QByteArray a = "l." + quoteIdentifier(ledger.fields[2]);
             const QByteArray sql =
                 "UPDATE temp.incoming SET dup = 1 WHERE rowid IN (SELECT i.rowid FROM " +

@@ -1,6 +1,7 @@
 #include "platform/grid/recordsetmodel.h"
 
 #include "platform/core/displayformat.h"
+#include "platform/core/fieldtext.h"
 
 #include <QDate>
 #include <algorithm>
@@ -45,7 +46,14 @@ Result<QVariant> convertTyped(FieldKind kind, const QString& text)
     case FieldKind::Text:
         break;
     }
-    return QVariant(text);
+    QString stored = text;
+    if (const auto refused = foldFieldText(stored))
+        return Error{
+            QStringLiteral("Il testo contiene un carattere di controllo (%1), che non si "
+                           "può salvare: toglierlo e riprovare.")
+                .arg(characterCode(*refused)),
+            QStringLiteral("control character %1 in typed text").arg(characterCode(*refused))};
+    return QVariant(stored);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // rule.
 #include "datatool/datatool.h"
 #include "platform/core/datafolderlock.h"
+#include "support/diskwithoutroom.h"
 #include "support/driveroot.h"
 #include "support/filerows.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -46,6 +49,13 @@ QStringList rows(const char* account, const char* table, long long* totalCents =
             *totalCents += row.section(QLatin1Char('|'), -1).toLongLong();
     }
     return result;
+}
+
+// import ACCOUNT --ledger versamenti FILE --apply
+ToolRun importIntoDeposits(const char* account, const QString& file)
+{
+    return tool({QStringLiteral("import"), QString::fromLatin1(account), QStringLiteral("--ledger"),
+                 QStringLiteral("versamenti"), file, QStringLiteral("--apply")});
 }
 
 class DataExchange : public ::testing::Test
@@ -105,9 +115,9 @@ TEST_P(RoundTripTest, SameRowsAndTotalsInAnEmptyLedger)
         ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
         long long before = 0, after = 0;
         QStringList expected = rows("04827", ledger, &before);
-        // A QIF line holds no line end: one in a description comes back as a blank.
-        if (args.contains(QStringLiteral("qif")))
-            expected.replaceInStrings(QStringLiteral("\n"), QStringLiteral(" "));
+        // A description is one line: a line end in one comes back as a blank (in QIF, whose
+        // line holds none, the export writes it so already).
+        expected.replaceInStrings(QStringLiteral("\n"), QStringLiteral(" "));
         EXPECT_EQ(rows("51736", ledger, &after), expected);
         EXPECT_EQ(after, before);
     }
@@ -132,6 +142,94 @@ TEST_F(DataExchange, ExportWritesItalianSpreadsheetCsvWithLedgerColumn)
                                       "01/03/2024;FARMACIA;0,07;prelievi\r\n"));
 }
 
+// Texts a spreadsheet would run, and texts that start with an apostrophe, in November 2023.
+const char* const kFormulaTexts =
+    "INSERT INTO prelievi VALUES ('2023-11-02', '=cmd|'' /C calc''!A0', 1);"
+    "INSERT INTO prelievi VALUES ('2023-11-03', '@SOMMA(A1:A9)', 2);"
+    "INSERT INTO prelievi VALUES ('2023-11-04', '+39 333 1234567', 3);"
+    "INSERT INTO prelievi VALUES ('2023-11-05', '-sconto', 4);"
+    "INSERT INTO prelievi VALUES ('2023-11-06', char(9) || '=1+1', 5);"
+    "INSERT INTO prelievi VALUES ('2023-11-07', '''90 rimborso', 6);"
+    "INSERT INTO prelievi VALUES ('2023-11-08', '''=già testo', 7);"
+    "INSERT INTO prelievi VALUES ('2023-11-09', 'A=B', 8);";
+
+const QStringList kNovember2023{QStringLiteral("--from"), QStringLiteral("2023-11-01"),
+                                QStringLiteral("--to"), QStringLiteral("2023-11-30")};
+
+// Each cell a spreadsheet would take as a formula is quoted text with an apostrophe before it;
+// so is one that starts with an apostrophe, which thus keeps it through an import.
+TEST_F(DataExchange, ExportWritesTextsASpreadsheetWouldRunAsQuotedText)
+{
+    drive.exec(QStringLiteral("C:\\Quilvarasto\\04827.mdb"), QString::fromUtf8(kFormulaTexts));
+    const ToolRun run = tool(QStringList{QStringLiteral("export"), QStringLiteral("04827"),
+                                         QStringLiteral("--ledger"), QStringLiteral("prelievi")} +
+                             kNovember2023);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("data;descrizione;importo\r\n"
+                                      "02/11/2023;\"'=cmd|' /C calc'!A0\";1,00\r\n"
+                                      "03/11/2023;\"'@SOMMA(A1:A9)\";2,00\r\n"
+                                      "04/11/2023;\"'+39 333 1234567\";3,00\r\n"
+                                      "05/11/2023;\"'-sconto\";4,00\r\n"
+                                      "06/11/2023;\"'\t=1+1\";5,00\r\n"
+                                      "07/11/2023;\"''90 rimborso\";6,00\r\n"
+                                      "08/11/2023;\"''=già testo\";7,00\r\n"
+                                      "09/11/2023;A=B;8,00\r\n"));
+}
+
+TEST_F(DataExchange, TextsASpreadsheetWouldRunComeBackThroughExportAndImport)
+{
+    drive.exec(QStringLiteral("C:\\Quilvarasto\\04827.mdb"), QString::fromUtf8(kFormulaTexts));
+    const QString file = drive.file(QStringLiteral("export.csv"));
+    const ToolRun exported = tool(
+        QStringList{QStringLiteral("export"), QStringLiteral("04827"), QStringLiteral("--ledger"),
+                    QStringLiteral("prelievi"), QStringLiteral("--output"), file} +
+        kNovember2023);
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    const ToolRun imported =
+        tool({QStringLiteral("import"), QStringLiteral("51736"), QStringLiteral("--ledger"),
+              QStringLiteral("prelievi"), file, QStringLiteral("--apply")});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    QStringList expected = rows("04827", "prelievi").mid(2);
+    ASSERT_EQ(expected.first(), QStringLiteral("2023-11-02|=cmd|' /C calc'!A0|100"));
+    // A tab in a description comes back as a blank, as every tab imported does.
+    expected.replaceInStrings(QStringLiteral("\t"), QStringLiteral(" "));
+    EXPECT_EQ(rows("51736", "prelievi"), expected);
+}
+
+// What the import of a bank file keeps of a description. Of an apostrophe only the one an export
+// puts before a formula or an apostrophe goes; the rest of the text stays as written. A
+// description is one line of visible text: tabs and line ends become blanks.
+struct ImportedText {
+    const char* name;
+    QByteArray lines;
+    QStringList stored;
+};
+
+class ImportedTextTest : public DataExchange, public ::testing::WithParamInterface<ImportedText>
+{
+};
+
+TEST_P(ImportedTextTest, DescriptionAsStored)
+{
+    const QString file =
+        write(QStringLiteral("bank.csv"), "data;descrizione;importo\n" + GetParam().lines);
+    const ToolRun run = importIntoDeposits("99Vedoza", file);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(rows("99Vedoza", "versamenti"), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ImportedTextTest,
+    ::testing::Values(
+        ImportedText{"Apostrophes",
+                     "01/02/2024;'=SOMMA(A1);1\n02/02/2024;'L'Aquila;2\n03/02/2024;''=x;3\n"
+                     "04/02/2024;';4\n",
+                     {"2024-02-01|=SOMMA(A1)|100", "2024-02-02|'L'Aquila|200", "2024-02-03|'=x|300",
+                      "2024-02-04|'|400"}},
+        ImportedText{
+            "TabsAndLineEnds", "01/02/2024;\"A\tB\r\nC\nD\";1\n", {"2024-02-01|A B  C D|100"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BadInput {
     const char* name;
     QByteArray bytes;
@@ -146,9 +244,7 @@ TEST_P(BadInputTest, ReportsTheLineAndWritesNothing)
 {
     const QString file = write(QStringLiteral("bad.csv"), GetParam().bytes);
     const QStringList before = rows("04827", "versamenti");
-    const ToolRun run =
-        tool({QStringLiteral("import"), QStringLiteral("04827"), QStringLiteral("--ledger"),
-              QStringLiteral("versamenti"), file, QStringLiteral("--apply")});
+    const ToolRun run = importIntoDeposits("04827", file);
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.err.contains(GetParam().message)) << run.err.toStdString();
     EXPECT_EQ(rows("04827", "versamenti"), before);
@@ -171,6 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"WrongEncoding", kGood + "11/01/2024;Caff\xe8;1,00\n",
                                QStringLiteral("riga 3: il testo non è codificato in UTF-8")},
                       BadInput{"EmptyFile", QByteArray(), QStringLiteral("è vuoto")},
+                      BadInput{"NulInADescription",
+                               kGood + QByteArray("11/01/2024;CA\0FFE;1,00\n", 23),
+                               QStringLiteral("riga 3: la descrizione contiene un carattere di "
+                                              "controllo (U+0000), che non si può salvare")},
+                      BadInput{"EscapeInADescription", kGood + "11/01/2024;\"X\x1b[2J\";1,00\n",
+                               QStringLiteral("riga 3: la descrizione contiene un carattere di "
+                                              "controllo (U+001B)")},
                       BadInput{"HugeLine",
                                kGood + "11/01/2024;" + QByteArray(100 * 1024 * 1024, 'x') + ";1\n",
                                QStringLiteral("riga 3: riga troppo lunga")}),
@@ -207,6 +310,81 @@ TEST_F(DataExchange, RowsAlreadyInTheLedgerAreSkippedAndCounted)
               QStringLiteral("2024-01-05|STIPENDIO \"gennaio\"; extra|185011"));
     EXPECT_EQ(rows("04827", "prelievi").size(), 2);
 }
+
+// An export is the user's alone, as the account files are, whatever the umask; it replaces
+// the file at its name whole.
+TEST_F(DataExchange, ExportWasWrittenWithTheUmask)
+{
+    const QString file = write(QStringLiteral("export.csv"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    const mode_t umask = ::umask(022);
+    const ToolRun run =
+        tool({QStringLiteral("export"), QStringLiteral("04827"), QStringLiteral("--output"), file});
+    ::umask(umask);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("data;descrizione;importo;registro\r\n"));
+}
+
+// A disk that fills up while the window has the account file open: the tool says so, and
+// leaves the account file, its copies and the folder of the export as they were.
+struct FullDiskRun {
+    const char* name;
+    QStringList args; // "OUT" stands for the export file, "IN" for the bank file
+    const char* message;
+};
+
+class FullDiskTest : public DataExchange, public ::testing::WithParamInterface<FullDiskRun>
+{
+};
+
+TEST_P(FullDiskTest, ToolSaysTheDiskIsFullAndLeavesNothingHalfWritten)
+{
+    const QString in = write(QStringLiteral("bank.csv"), kGood);
+    const QString out = drive.file(QStringLiteral("out/export.csv"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(out).path()));
+    QStringList args = GetParam().args;
+    args.replaceInStrings(QStringLiteral("OUT"), out).replaceInStrings(QStringLiteral("IN"), in);
+    const QStringList before = rows("04827", "versamenti");
+    ToolRun run;
+    {
+        testsupport::FileHeldOpen window(drive.file(QStringLiteral("Quilvarasto/04827.mdb")));
+        testsupport::DiskWithoutRoom disk;
+        run = tool(args);
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(
+        run.err.contains(QString::fromUtf8(GetParam().message).replace(QStringLiteral("%1"), out)))
+        << run.err.toStdString();
+    EXPECT_TRUE(QDir(QFileInfo(out).path())
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFileInfo::exists(drive.file(QStringLiteral("Quilvarasto/backup"))) &&
+                 !QDir(drive.file(QStringLiteral("Quilvarasto/backup"))).isEmpty());
+    EXPECT_EQ(rows("04827", "versamenti"), before);
+    EXPECT_EQ(testsupport::fileRows(QStringLiteral("C:\\Quilvarasto\\04827.mdb"),
+                                    QStringLiteral("PRAGMA integrity_check")),
+              QStringList{"ok"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FullDiskTest,
+    ::testing::Values(
+        FullDiskRun{"Export",
+                    {QStringLiteral("export"), QStringLiteral("04827"), QStringLiteral("--output"),
+                     QStringLiteral("OUT")},
+                    "Errore: Impossibile scrivere il file \"%1\": il disco è pieno: liberare "
+                    "spazio sul disco e riprovare."},
+        FullDiskRun{"Import",
+                    {QStringLiteral("import"), QStringLiteral("04827"), QStringLiteral("--ledger"),
+                     QStringLiteral("versamenti"), QStringLiteral("IN"), QStringLiteral("--apply")},
+                    "Errore: Impossibile bloccare la cartella dei dati C:\\Quilvarasto: il disco è "
+                    "pieno: liberare spazio sul disco e riprovare."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -204,4 +204,60 @@ TEST_F(GridEditing, RetypingAStoredTextAmountLeftItOutOfTheTotal)
     EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.266,00"));
 }
 
+// A description is one line of text the user can see: a pasted tab or line end becomes a blank,
+// any other control character is refused with the cell's message and the row stays typed.
+struct PastedText {
+    const char* name;
+    QString pasted;
+    const char* message; // empty: written, as stored
+    const char* stored;
+};
+
+class PastingIntoADescription : public GridEditing, public ::testing::WithParamInterface<PastedText>
+{
+};
+
+TEST_P(PastingIntoADescription, ControlCharacterWentIntoTheFile)
+{
+    testsupport::clickCell(w->depositsGrid, 1, 1);
+    press(Qt::Key_F2);
+    QLineEdit* editor = openEditor(w->depositsGrid);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insert(GetParam().pasted);
+    press(Qt::Key_Down);
+
+    const QString message = QString::fromUtf8(GetParam().message);
+    if (message.isEmpty()) {
+        EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(deposits().value(1), QString::fromUtf8(GetParam().stored));
+        return;
+    }
+    ASSERT_EQ(f.messages.count(), 1);
+    EXPECT_EQ(f.messages.texts[0], message);
+    EXPECT_TRUE(w->depositsGrid->hasPendingEdit());
+    EXPECT_EQ(w->depositsGrid->row(), 1);
+    EXPECT_EQ(w->depositsGrid->col(), 1);
+    EXPECT_EQ(deposits().value(1), QStringLiteral("2002-03-05|AFFITTO|250.5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PastingIntoADescription,
+    ::testing::Values(
+        PastedText{"TabAndLineEnds", QStringLiteral("AFFITTO\tMARZO\r\nBOX"), "",
+                   "2002-03-05|AFFITTO MARZO  BOX|250.5"},
+        PastedText{"Nul", QStringLiteral("CA") + QChar(0) + QStringLiteral("FFE"),
+                   "Il testo contiene un carattere di controllo (U+0000), che non si può "
+                   "salvare: toglierlo e riprovare.",
+                   ""},
+        PastedText{"Escape", QStringLiteral("AFFITTO\x1b[31m"),
+                   "Il testo contiene un carattere di controllo (U+001B), che non si può "
+                   "salvare: toglierlo e riprovare.",
+                   ""},
+        PastedText{"C1Control", QStringLiteral("AFFITTO") + QChar(0x85),
+                   "Il testo contiene un carattere di controllo (U+0085), che non si può "
+                   "salvare: toglierlo e riprovare.",
+                   ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,9 +15,11 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -101,6 +104,56 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Prelievi a b c d e f g h i j 2026-12-22.pdf"},
                     ProposedName{"NoTitle", "", "2026-12-22.pdf"}),
     [](const testing::TestParamInfo<ProposedName>& info) { return std::string(info.param.name); });
+
+// A home of its own for one test: HOME points into a temporary folder, with no user-dirs file
+// of the desktop to name another documents folder.
+class FreshHome : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+            saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override
+    {
+        for (const Saved& s : saved) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+    QString documents() const { return home.filePath(QStringLiteral("Documents")); }
+
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QTemporaryDir home;
+    std::vector<Saved> saved;
+};
+
+// A new user's home has no documents folder yet: a file proposed in it could not be printed to.
+TEST_F(FreshHome, PrintDialogProposesTheHomeFolderAndMakesNoDocumentsFolder)
+{
+    platform::ReportPreview preview;
+    const QString file = preview.proposedFile(QStringLiteral("pdf"));
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(home.path()).absolutePath());
+    EXPECT_FALSE(QFileInfo::exists(documents()));
+}
+
+TEST_F(FreshHome, ProposalGoesIntoTheDocumentsFolderOnceItExists)
+{
+    ASSERT_TRUE(QDir().mkpath(documents()));
+    const QString file = platform::proposedReportFile(QStringLiteral("c/c 4827 - Versamenti"),
+                                                      QDate(2026, 12, 22), QStringLiteral("pdf"));
+    EXPECT_EQ(file, QDir(documents()).filePath(QStringLiteral("Versamenti 4827 2026-12-22.pdf")));
+}
 
 TEST(FileNames, TextLosesSlashesControlsAndEndDots)
 {
