@@ -232,9 +232,18 @@ std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const
     for (std::uint32_t row = 0; row < n; ++row) {
         SortKey& key = keys.keys[row];
         key.row = row;
+        // A text field's cells straight from the arena, without a CellRead: ranking them is most
+        // of the first sort by a description, the hottest loop of a sort.
+        if (column.kind == FieldKind::Text) {
+            if (column.textLength[row] != RecordColumn::kNoText)
+                keys.addText(row, std::string_view(store.arena.data() + column.textStart[row],
+                                                   column.textLength[row]));
+            continue;
+        }
         const CellRead cell = store.read(column, row);
         switch (cell.kind) {
         case RecordCell::Kind::Null:
+        case RecordCell::Kind::Text: // only a text field keeps texts, taken above
             break;
         case RecordCell::Kind::Number:
             key.storageClass = 1;
@@ -245,9 +254,6 @@ std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const
             break;
         case RecordCell::Kind::Date:
             keys.addDate(row, cell.day);
-            break;
-        case RecordCell::Kind::Text:
-            keys.addText(row, cell.text);
             break;
         }
     }
