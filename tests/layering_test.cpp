@@ -86,17 +86,36 @@ bool mayInclude(const QString& from, const QString& header)
     return from == QLatin1String("tools/screenshots") && below.contains(to);
 }
 
-// System headers that belong to one room of the platform alone. The screenshots look into the
-// preview as the user sees it.
+// System headers that belong to one room of the platform alone, and Qt's widgets, which the
+// rooms of data and rules never use. The screenshots look into the preview as the user sees it.
+// A Qt header may be named with its module (<QtPrintSupport/QPrinter>): it is judged by both.
 bool mayIncludeSystem(const QString& from, const QString& header)
 {
     if (from == QLatin1String("tools/screenshots"))
         return true;
-    if (header == QLatin1String("sqlite3.h"))
+    static const QRegularExpression qtModule(QStringLiteral(R"(^(Qt[A-Za-z]+)(?:/(.*))?$)"));
+    const auto prefixed = qtModule.match(header);
+    const QString module = prefixed.hasMatch() ? prefixed.captured(1) : QString();
+    const QString name = prefixed.hasMatch() ? prefixed.captured(2) : header;
+    static const QStringList kWithoutWidgets{
+        QStringLiteral("platform/core"), QStringLiteral("platform/data"), QStringLiteral("ledger")};
+    if (module == QLatin1String("QtWidgets") && kWithoutWidgets.contains(from))
+        return false;
+    if (name == QLatin1String("sqlite3.h"))
         return from == QLatin1String("platform/data");
-    if (header.startsWith(QLatin1String("QPrint")) || header == QLatin1String("QPdfWriter"))
+    if (module == QLatin1String("QtPrintSupport") || name.startsWith(QLatin1String("QPrint")) ||
+        name == QLatin1String("QPdfWriter"))
         return from == QLatin1String("platform/report");
     return true;
+}
+
+// The header an include line names, as a path from the source root: one written relative to the
+// including file ("../../ledger/schema.h") is taken from the file's folder.
+QString includedPath(const QString& file, const QString& header)
+{
+    if (!header.startsWith(QLatin1Char('.')))
+        return QDir::cleanPath(header);
+    return QDir::cleanPath(QFileInfo(file).path() + QLatin1Char('/') + header);
 }
 
 // Every include line of the program's sources below root that reaches where its layer may not,
@@ -126,10 +145,11 @@ QStringList reachUps(const QString& root)
             const auto match = include.match(line);
             if (!match.hasMatch())
                 continue;
+            // Either form of an include line reaches either kind of header: the compiler looks
+            // for a quoted one in the include paths too, and the source root is one of them.
             const QString header = match.captured(2);
-            const bool system = match.captured(1) == QLatin1String("<");
-            const bool allowed =
-                system ? mayIncludeSystem(layer, header) : mayInclude(layer, header);
+            const bool allowed = mayIncludeSystem(layer, header) &&
+                                 mayInclude(layer, includedPath(relative, header));
             if (!allowed)
                 found << QStringLiteral("%1:%2: %3").arg(relative).arg(number).arg(header);
         }
@@ -204,6 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReachUpCase{"ToolsReachTheWindow", "tools/x.cpp", "\"mainwindow/x.h\"", true},
         ReachUpCase{"SqliteOutsideTheData", "ledger/x.cpp", "<sqlite3.h>", true},
         ReachUpCase{"PrinterOutsideTheReport", "mainwindow/x.cpp", "<QPrinter>", true},
+        ReachUpCase{"RelativePathReachesTheLedger", "platform/data/x.cpp",
+                    "\"../../ledger/schema.h\"", true},
+        ReachUpCase{"SqliteInQuotesOutsideTheData", "ledger/x.cpp", "\"sqlite3.h\"", true},
+        ReachUpCase{"WidgetsByModuleInTheLedger", "ledger/x.cpp", "<QtWidgets/QWidget>", true},
+        ReachUpCase{"WidgetsByModuleInTheData", "platform/data/x.cpp", "<QtWidgets/QWidget>", true},
+        ReachUpCase{"PrinterByModuleOutsideTheReport", "mainwindow/x.cpp",
+                    "<QtPrintSupport/QPrinter>", true},
+        ReachUpCase{"AngleBracketsReachTheWindow", "platform/grid/x.cpp",
+                    "<mainwindow/mainwindow.h>", true},
+        ReachUpCase{"RelativePathInItsOwnRoom", "platform/data/x.cpp", "\"./recordset.h\"", false},
+        ReachUpCase{"WindowUsesWidgetsByModule", "mainwindow/x.cpp", "<QtWidgets/QWidget>", false},
+        ReachUpCase{"DataUsesQtCoreByModule", "platform/data/x.cpp", "<QtCore/QString>", false},
         ReachUpCase{"WindowUsesTheGrid", "mainwindow/x.cpp", "\"platform/grid/datagrid.h\"", false},
         ReachUpCase{"ToolsUseTheTemplates", "tools/x.cpp", "\"printing/templatefiles.h\"", false},
         ReachUpCase{"StartUpUsesTheSetUp", "app/x.cpp", "\"tools/setup.h\"", false},

@@ -14,9 +14,6 @@ namespace platform
 namespace
 {
 
-// Amounts are shown to the cent; one of more than ten thousand billion is never stored.
-constexpr double kLargestAmount = 1e13;
-
 // A month as typed: "3/2002", "03/2002", "03-2002".
 std::optional<QDate> parseMonth(const QString& text)
 {
@@ -71,6 +68,8 @@ struct Walk {
         return texts.empty() && numbers.empty() && dates.empty() && rawColumns.empty();
     }
     int matchingField(int row) const;
+    // The first row from from on (not from itself) in the direction, wrapping once, that matches.
+    std::optional<FindHit> firstHit(int count, int from, FindDirection direction) const;
     bool textMatches(std::uint64_t start, std::uint32_t length) const;
     bool rawMatches(const RecordColumn& column, int row) const;
 };
@@ -123,6 +122,27 @@ int Walk::matchingField(int row) const
     return best;
 }
 
+std::optional<FindHit> Walk::firstHit(int count, int from, FindDirection direction) const
+{
+    const bool outside = from < 0 || from >= count;
+    const int step = direction == FindDirection::Forward ? 1 : -1;
+    int row = outside ? (step > 0 ? 0 : count - 1) : from + step;
+    // Every row once; without a start row inside, no row is a wrap.
+    for (int seen = 0; seen < count; ++seen, row += step) {
+        bool wrapped = false;
+        if (row >= count) {
+            row = 0;
+        } else if (row < 0) {
+            row = count - 1;
+        }
+        if (!outside)
+            wrapped = step > 0 ? row <= from : row >= from;
+        if (const int field = matchingField(row); field >= 0)
+            return FindHit{row, field, wrapped};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 RecordFinder::RecordFinder(const QString& typed, FindTarget target)
@@ -162,11 +182,11 @@ std::optional<FindHit> RecordFinder::find(const RecordSet& records, int from,
 
     const auto& d = *records.d_;
     Walk walk;
-    walk.arena = d.arena.data();
-    walk.rowids = d.rowids.data();
+    walk.arena = d.store.arena.data();
+    walk.rowids = d.store.rowids.data();
     if (looksAtText()) {
         walk.needle.emplace(text_);
-        walk.needle->findAll(d.arena.data(), d.arena.size(), walk.textStarts);
+        walk.needle->findAll(d.store.arena.data(), d.store.arena.size(), walk.textStarts);
     }
     // The text is nowhere in the arena: no text field needs a look.
     const bool texts = !walk.textStarts.empty();
@@ -176,8 +196,8 @@ std::optional<FindHit> RecordFinder::find(const RecordSet& records, int from,
         walk.firstDay = *firstDay_;
         walk.lastDay = *lastDay_;
     }
-    for (int f = 0; f < int(d.columns.size()); ++f) {
-        const RecordColumn& column = d.columns[f];
+    for (int f = 0; f < int(d.store.columns.size()); ++f) {
+        const RecordColumn& column = d.store.columns[f];
         switch (column.kind) {
         case FieldKind::Text:
             if (texts)
@@ -201,23 +221,7 @@ std::optional<FindHit> RecordFinder::find(const RecordSet& records, int from,
     if (walk.empty())
         return std::nullopt;
 
-    const bool outside = from < 0 || from >= count;
-    const int step = direction == FindDirection::Forward ? 1 : -1;
-    int row = outside ? (step > 0 ? 0 : count - 1) : from + step;
-    // Every row once; without a start row inside, no row is a wrap.
-    for (int seen = 0; seen < count; ++seen, row += step) {
-        bool wrapped = false;
-        if (row >= count) {
-            row = 0;
-        } else if (row < 0) {
-            row = count - 1;
-        }
-        if (!outside)
-            wrapped = step > 0 ? row <= from : row >= from;
-        if (const int field = walk.matchingField(row); field >= 0)
-            return FindHit{row, field, wrapped};
-    }
-    return std::nullopt;
+    return walk.firstHit(count, from, direction);
 }
 
 } // namespace platform

@@ -1,47 +1,28 @@
 #pragma once
 
-// The inside of a RecordSet, shared by recordset.cpp and the data source that fills it.
+// The inside of a RecordSet, shared by its sources and the data source that fills it: the load
+// and the own-write accounting (recordset.cpp), the order in memory (recordsort.cpp) and the
+// writes (recordwrites.cpp), over the column store (recordcolumns_p.h).
 
 #include "platform/data/recordset.h"
 #include "platform/data/recordsource.h"
 #include "platform/data/sqliteconnection.h"
+#include "recordcolumns_p.h"
 
 #include <cstdint>
-#include <limits>
 #include <map>
-#include <unordered_map>
-#include <unordered_set>
+#include <optional>
 #include <vector>
 
 namespace platform
 {
 
-// One field's values, one entry per row, in the form its kind keeps them. A stored value that
-// does not fit the kind (a text in a date or amount field) is kept as text in raw, by rowid, and
-// shown as that text.
-struct RecordColumn {
-    static constexpr std::int32_t kNoDate = std::numeric_limits<std::int32_t>::min();
-    static constexpr std::int32_t kRawDate = kNoDate + 1;
-    static constexpr std::uint32_t kNoText = std::numeric_limits<std::uint32_t>::max();
-
-    FieldKind kind = FieldKind::Text;
-    std::vector<double> numbers;           // Number: NaN for no value (SQLite stores NaN as NULL)
-    std::vector<std::int32_t> days;        // Date: Julian day, kNoDate or kRawDate
-    std::vector<std::uint64_t> textStart;  // Text: offset into the record set's arena
-    std::vector<std::uint32_t> textLength; // Text: UTF-8 length, kNoText for no value
-    std::unordered_map<std::int64_t, QString> raw;
-    // By rowid, the values the file holds in another storage class than the kind's own: numbers
-    // in a date or text field, blobs anywhere. Kept for the order, which puts numbers before every
-    // text and blobs after.
-    std::unordered_map<std::int64_t, double> storedNumbers;
-    std::unordered_set<std::int64_t> storedBlobs;
-    // Text: each row's rank among the field's texts, from the last sort by it, moved with the
-    // rows, for the next sort while no row has changed (textRanksStamp is the record set's
-    // rowsWrittenSeen then, and there are as many ranks as rows): ordering the texts is most of
-    // the cost of a sort by description, and a click on the same header turns the order over.
-    std::vector<std::uint32_t> textRanks;
-    std::uint64_t textRanksStamp = 0;
-};
+// The operation's own message, keeping the cause a failure of the file named (disk full, held by
+// another program, read-only).
+inline Error withMessage(Error error, const QString& userMessage)
+{
+    return restated(std::move(error), userMessage);
+}
 
 // A row's place in an order: its storage class, then a number that orders within it.
 struct SortKey {
@@ -57,13 +38,15 @@ struct SortWord {
     std::uint8_t storageClass = 0;
 };
 
-// A value ready for the file and for memory.
-struct RecordCell {
-    enum class Kind { Null, Number, Date, Text, Raw };
-    Kind kind = Kind::Null;
-    double number = 0;
-    std::int32_t day = 0;
-    QByteArray text; // Text and Raw as UTF-8; Date as ISO text
+// The plan of one row's write as the file takes it: the statement of its shape, the rowid and
+// the values it binds. Every write of one row (an update, an insert, an undo or redo of either, a
+// deletion taken back or done again) runs through one.
+struct RowWrite {
+    enum class Shape { Update, Insert, InsertWithRowid, Delete };
+    Shape shape = Shape::Update;
+    std::int64_t rowid = 0;            // every shape but Insert, which the file gives one
+    std::vector<int> fields;           // Update: the fields set, in the order they are bound
+    const StoredRow* values = nullptr; // Update: one per entry of fields; inserts: one per field
 };
 
 struct RecordSet::Data {
@@ -72,9 +55,7 @@ struct RecordSet::Data {
     QByteArray rowidName; // the name that reaches the rowid in this table
     QByteArray selectSql; // the query a load reads the rows with
     QVector<Field> fields;
-    std::vector<RecordColumn> columns;
-    std::vector<std::int64_t> rowids;
-    std::vector<char> arena;
+    RecordColumns store;
     std::function<void()> cursorListener;
     QString lastFieldName; // the last name fieldValue looked up, and its index
     int lastFieldIndex = -1;
@@ -82,9 +63,13 @@ struct RecordSet::Data {
     // One update per set of fields written, by its SQL text: a write sets only the cells changed.
     std::map<QByteArray, SqliteStatement> updateStatements;
     SqliteStatement insertStatement;
+    SqliteStatement insertWithRowidStatement;
     SqliteStatement deleteStatement;
     SqliteStatement rowStatement;
     SqliteStatement versionStatement;
+    // The many-row delete: every row read for the check, then deleted, by a list of rowids.
+    SqliteStatement checkRowsStatement;
+    SqliteStatement deleteRowsStatement;
     // PRAGMA data_version when the rows were read: it changes when another connection commits.
     std::int64_t dataVersion = 0;
     // A write found its row changed or removed by another program: memory is not the file.
@@ -100,10 +85,10 @@ struct RecordSet::Data {
     std::uint64_t rowsWrittenSeen = 0;
     std::uint64_t serial = nextSerial();
     std::function<void(RecordChange&&)> changeListener;
-    SqliteStatement insertWithRowidStatement;
-    // The many-row delete: every row read for the check, then deleted, by a list of rowids.
-    SqliteStatement checkRowsStatement;
-    SqliteStatement deleteRowsStatement;
+
+    int count() const { return int(store.count()); }
+
+    // --- the load (recordset.cpp) ---
 
     // Reads every row of the query into memory in one scan: beginLoad, then readRows through the
     // same connection.
@@ -125,14 +110,11 @@ struct RecordSet::Data {
     void declareFields(const QVector<ColumnInfo>& columns);
     // Room in the columns for the rows the table holds now.
     void reserveRows(SqliteConnection& from);
-    void readRow(sqlite3_stmt* stmt);
-    void readNumber(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type);
-    void readDate(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type);
-    void readText(RecordColumn& column, sqlite3_stmt* stmt, int c, int type);
-    void releaseSpareCapacity();
     // Puts the rows in the order of the query's order field, if it names one.
     void orderRows();
     QString readFailedMessage() const;
+
+    // --- the order in memory (recordsort.cpp) ---
 
     // Puts the rows in the order of one field, as an ordering query on it would: the keys of the
     // rows, their order, and the rows moved into it.
@@ -142,7 +124,108 @@ struct RecordSet::Data {
     std::vector<SortKey> keptSortKeys(RecordColumn& column);
     static std::vector<std::uint32_t> orderOfKeys(const std::vector<SortKey>& keys,
                                                   bool descending);
-    void permuteRows(const std::vector<std::uint32_t>& order);
+    // A re-read's order put in memory: the rows of a query ordered by field, with ties in rowid
+    // order, whatever the order the rows are in now.
+    void reorderRows(int field, bool descending);
+
+    // --- what memory holds of the file (recordset.cpp) ---
+
+    // Whether the rows in memory are exactly those a re-read would give now: memoryIsFile, not
+    // stale, nobody else's rows through the connection, no commit of another program.
+    bool holdsTheFile();
+    Result<std::int64_t> readDataVersion();
+    // The cached statement in slot, prepared from sql() at first use, reset and ready to bind.
+    Result<SqliteStatement*> statement(SqliteStatement& slot,
+                                       const std::function<QByteArray()>& sql);
+    static std::uint64_t nextSerial();
+
+    // --- the writes (recordwrites.cpp) ---
+    // Each checks the rows against the file, writes them in one transaction, then updates memory
+    // and gives the change kept for undo (nothing when nobody listens or nothing was written),
+    // for the record set to announce once its cursor follows.
+
+    using Written = std::optional<RecordChange>;
+    struct Added {
+        int row = 0;
+        Written change;
+    };
+    // Where the rows of memory went in a change taken back or written again: the indexes erased
+    // (ascending, as they were before) and those put back (ascending, where they are now).
+    struct Applied {
+        std::vector<int> erased;
+        std::vector<int> placed;
+    };
+    Result<Written> update(int row, const QVector<QVariant>& values);
+    Result<Added> add(const QVector<QVariant>& values);
+    // rows ascending, each once, not empty.
+    Result<Written> remove(const std::vector<int>& rows);
+    Result<Applied> apply(const RecordChange& change, ChangeDirection direction);
+    void announce(Written&& change);
+
+    // The steps of the writes.
+    Result<std::vector<RecordCell>> convertRow(const QVector<QVariant>& values, int row) const;
+    // The statement of a plan's shape, its SQL text built here alone; a plan run on exactly one
+    // row.
+    Result<SqliteStatement*> writeStatement(const RowWrite& plan);
+    Status runWrite(SqliteStatement& statement, const RowWrite& plan, const QString& failedMessage);
+    // The one sequence of every write: begin, the write's own steps, commit. A write that fails
+    // at any step leaves nothing in the file (the transaction rolls back). A failure to begin or
+    // commit carries failedMessage; the steps phrase their own failures.
+    Status inTransaction(const QString& failedMessage, const std::function<Status()>& steps);
+
+    // What the file holds now at a row's rowid, compared with what memory shows of it; stored,
+    // when given, receives the file's row as it is (for a row not Gone).
+    enum class FileRow { Unchanged, Changed, Gone };
+    Result<FileRow> fileRow(int row, StoredRow* stored = nullptr);
+    // The update's check: the row as memory holds it, or the record set is stale.
+    Status checkUnchanged(int row, StoredRow* before);
+    // The change kept for undo: the row as the file holds it after the write.
+    Status keepAfter(RecordChange::Row& written, const QString& failedMessage);
+    // The file's row at a rowid as stored; nothing when there is none.
+    Result<std::optional<StoredRow>> storedRow(std::int64_t rowid);
+    // Reads the file's row at a rowid (its fields from column 0 of a statement prepared once)
+    // through read; false, read not called, when there is none.
+    Result<bool> withRowByRowid(std::int64_t rowid, const std::function<void(sqlite3_stmt*)>& read);
+
+    // The many-row delete: the rows (indexes ascending, each once) deleted from the file in one
+    // transaction, refused whole with conflictMessage if the file holds any of them otherwise
+    // than memory does. With keep, gives each row as the file held it (nothing for one gone
+    // already).
+    Result<std::vector<std::optional<StoredRow>>> deleteFromFile(const std::vector<int>& rows,
+                                                                 bool keep,
+                                                                 const QString& failedMessage,
+                                                                 const QString& conflictMessage);
+    // The steps of deleteFromFile, with what they share.
+    struct ManyRowDelete {
+        ManyRowDelete(Data& data, const std::vector<int>& rowsToDelete, bool keepRows,
+                      const QString& failedMessage, const QString& conflictMessage)
+            : d(data), rows(rowsToDelete), keep(keepRows), failed(failedMessage),
+              conflict(conflictMessage)
+        {
+        }
+        Data& d;
+        const std::vector<int>& rows;
+        bool keep = false;
+        const QString& failed;
+        const QString& conflict;
+        QByteArray list; // the rowids as a JSON array
+        // Where each rowid stands in rows, by rowid, to find the row the check has read.
+        std::vector<std::pair<std::int64_t, std::size_t>> places;
+        SqliteStatement* check = nullptr;
+        SqliteStatement* remove = nullptr;
+        std::vector<std::optional<StoredRow>> stored;
+
+        Status prepare();
+        // Under the transaction: every row checked, then all deleted.
+        Status inFile();
+        // The rows the file still holds, each checked against memory.
+        Result<std::size_t> checkEveryRow();
+    };
+
+    // The steps of apply: the file, then memory.
+    Status applyToFile(const RecordChange& change, bool undo);
+    std::vector<int> applyInPlace(const RecordChange& change, bool undo);
+    std::vector<int> putBack(const RecordChange& change, bool undo);
 
     // After a write of the record set's own has reached the file and memory: row is the row
     // written, -1 for a deletion. Keeps memoryIsFile only when the connection wrote exactly that
@@ -150,71 +233,6 @@ struct RecordSet::Data {
     void noteOwnWrite(int row);
     // The same after a deletion of rows of memory: the connection removed exactly that many.
     void noteOwnDeletions(std::size_t rows);
-    // Whether the rows in memory are exactly those a re-read would give now: memoryIsFile, not
-    // stale, nobody else's rows through the connection, no commit of another program.
-    bool holdsTheFile();
-    // A re-read's order put in memory: the rows of a query ordered by field, with ties in rowid
-    // order, whatever the order the rows are in now.
-    void reorderRows(int field, bool descending);
-
-    int count() const { return int(rowids.size()); }
-    Result<RecordCell> convert(int field, const QVariant& value, const QString* storedRaw) const;
-    Result<std::vector<RecordCell>> convertRow(const QVector<QVariant>& values, int row) const;
-    Status bindRow(SqliteStatement& statement, const std::vector<RecordCell>& cells) const;
-    // A text cell of a row: its bytes appended to the arena, or no value for null.
-    void storeText(RecordColumn& column, std::size_t row, const QByteArray* utf8);
-    void storeCell(int field, std::size_t row, const RecordCell& cell);
-    // A cell as memory holds it, in the form convert() gives, to tell which cells a write changes.
-    RecordCell cellAt(int field, int row) const;
-
-    // What the file holds now at a row's rowid, compared with what memory shows of it; stored,
-    // when given, receives the file's row as it is (for a row not Gone).
-    enum class FileRow { Unchanged, Changed, Gone };
-    Result<FileRow> fileRow(int row, StoredRow* stored = nullptr);
-    // The file's row at a rowid as stored; nothing when there is none.
-    Result<std::optional<StoredRow>> storedRow(std::int64_t rowid);
-    // The one sequence of every write: begin, the write's own steps, commit. A write that fails
-    // at any step leaves nothing in the file (the transaction rolls back). A failure to begin or
-    // commit carries failedMessage; the steps phrase their own failures.
-    Status inTransaction(const QString& failedMessage, const std::function<Status()>& steps);
-    // Deletes the rows (indexes ascending, each once) from the file in one transaction, refused
-    // whole with conflictMessage if the file holds any of them otherwise than memory does. With
-    // keep, gives each row as the file held it (nothing for one gone already).
-    Result<std::vector<std::optional<StoredRow>>> deleteFromFile(const std::vector<int>& rows,
-                                                                 bool keep,
-                                                                 const QString& failedMessage,
-                                                                 const QString& conflictMessage);
-    // Runs a write that must touch exactly one row.
-    Status runOnOneRow(SqliteStatement& statement, const QString& failedMessage,
-                       const char* whenNot);
-    // The writes of applyChange, each of one row given whole as stored.
-    Status writeStoredRow(std::int64_t rowid, const std::optional<StoredRow>& from,
-                          const std::optional<StoredRow>& to, const QString& failedMessage);
-    // Memory: rows dropped (indexes ascending, each once) or put in at final indexes (ascending)
-    // in one pass over the columns; a stored value kept in memory as a read would keep it.
-    void eraseRows(const std::vector<int>& rows);
-    std::vector<int> insertRows(const std::vector<int>& finalIndexes,
-                                const std::vector<std::int64_t>& newRowids);
-    void storeStored(int field, std::size_t row, const StoredValue& value);
-    // The index of each rowid in memory, -1 when not there: one pass over the rows.
-    std::vector<int> indexesOf(const std::vector<std::int64_t>& wanted) const;
-    static std::uint64_t nextSerial();
-    // Whether a stored value (column c of a row statement) is exactly what memory holds of a
-    // field: the same storage class as read (integer and real count as one, numbers) and the
-    // same value.
-    bool storedMatches(int field, int row, sqlite3_stmt* stmt, int c) const;
-    Result<std::int64_t> readDataVersion();
-    // The cached statement in slot, prepared from sql() at first use, reset and ready to bind.
-    // The statement that reads one row's fields by its rowid, prepared once.
-    Result<SqliteStatement*> rowByRowid();
-    Result<SqliteStatement*> statement(SqliteStatement& slot,
-                                       const std::function<QByteArray()>& sql);
 };
-
-// The kind of a field from its declared SQL type.
-FieldKind fieldKindOf(const QString& declaredType);
-
-// "yyyy-mm-dd" to a Julian day; nothing for anything else or a date that does not exist.
-std::optional<std::int32_t> isoDateToJulianDay(const char* text, int length);
 
 } // namespace platform

@@ -62,6 +62,89 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> rows_;
 };
 
+// The sort keys of one column in the making: numbers and days are their own keys; texts and
+// blobs take their rank among the column's (TextRanks).
+class ColumnKeys
+{
+public:
+    ColumnKeys(const RecordColumn& column, const std::vector<std::int64_t>& rowids, std::size_t n)
+        : keys(n), column_(column), rowids_(rowids), datesAsText_(datesOrderAsText(column))
+    {
+        rawTexts_.reserve(column.raw.size());
+        if (datesAsText_)
+            isoDates_.reserve(n);
+    }
+
+    void addText(std::uint32_t row, std::string_view text)
+    {
+        if (!addOtherClass(row, text))
+            texts_.add(row, text);
+    }
+    void addRaw(std::uint32_t row, const QString& raw)
+    {
+        rawTexts_.push_back(raw.toUtf8());
+        addText(row, std::string_view(rawTexts_.back().constData(), rawTexts_.back().size()));
+    }
+    void addDate(std::uint32_t row, std::int32_t day)
+    {
+        if (!datesAsText_) {
+            // ISO text orders as the days do.
+            keys[row].storageClass = 2;
+            keys[row].number = day;
+            return;
+        }
+        isoDates_.push_back(QDate::fromJulianDay(day).toString(Qt::ISODate).toUtf8());
+        texts_.add(row, std::string_view(isoDates_.back().constData(), isoDates_.back().size()));
+    }
+    std::vector<SortKey> ranked()
+    {
+        texts_.apply(keys);
+        blobs_.apply(keys);
+        return std::move(keys);
+    }
+
+    std::vector<SortKey> keys;
+
+private:
+    // A stored date that is no date is text, and a text orders against the ISO dates by its
+    // bytes: then every date of the field takes part as its ISO text.
+    static bool datesOrderAsText(const RecordColumn& column)
+    {
+        std::size_t rawTextCount = column.raw.size();
+        for (const auto& [rowid, number] : column.storedNumbers)
+            rawTextCount -= column.raw.count(rowid);
+        for (const std::int64_t rowid : column.storedBlobs)
+            rawTextCount -= column.raw.count(rowid);
+        return column.kind == FieldKind::Date && rawTextCount > 0;
+    }
+    // A value stored as a number or a blob where the field's kind keeps another: its class.
+    bool addOtherClass(std::uint32_t row, std::string_view text)
+    {
+        if (column_.storedNumbers.empty() && column_.storedBlobs.empty())
+            return false;
+        const std::int64_t rowid = rowids_[row];
+        if (const auto number = column_.storedNumbers.find(rowid);
+            number != column_.storedNumbers.end()) {
+            keys[row].storageClass = 1;
+            keys[row].number = number->second;
+            return true;
+        }
+        if (column_.storedBlobs.count(rowid) == 0)
+            return false;
+        blobs_.add(row, text);
+        return true;
+    }
+
+    const RecordColumn& column_;
+    const std::vector<std::int64_t>& rowids_;
+    const bool datesAsText_;
+    TextRanks texts_{2};
+    TextRanks blobs_{3};
+    // Texts kept outside the arena (values that do not fit their field), alive while ranked.
+    std::vector<QByteArray> rawTexts_;
+    std::vector<QByteArray> isoDates_;
+};
+
 // A double as an unsigned word that orders as the doubles do (no NaN comes here); -0 as 0,
 // which SQLite holds equal.
 std::uint64_t orderedBits(double value)
@@ -117,11 +200,12 @@ std::uint64_t orderedRowid(std::int64_t rowid)
 
 void RecordSet::Data::reorderRows(int field, bool descending)
 {
-    std::vector<SortKey> keys = keptSortKeys(columns[std::size_t(field)]);
+    std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
     // A load sorts rows read in rowid order, and its ties keep that order; rows sorted before or
     // appended since are put back into it first. Rowids are distinct, so their order is the
     // only one.
-    if (!std::is_sorted(rowids.begin(), rowids.end())) {
+    if (!std::is_sorted(store.rowids.begin(), store.rowids.end())) {
+        const std::vector<std::int64_t>& rowids = store.rowids;
         std::vector<SortWord> byRowid(rowids.size());
         for (std::size_t i = 0; i < rowids.size(); ++i)
             byRowid[i] = SortWord{orderedRowid(rowids[i]), std::uint32_t(i), 0};
@@ -131,105 +215,49 @@ void RecordSet::Data::reorderRows(int field, bool descending)
             inRowidOrder[i] = keys[byRowid[i].row];
         keys.swap(inRowidOrder);
     }
-    permuteRows(orderOfKeys(keys, descending));
+    store.permute(orderOfKeys(keys, descending));
 }
 
 void RecordSet::Data::sortRows(int field, bool descending)
 {
-    const std::vector<SortKey> keys = keptSortKeys(columns[std::size_t(field)]);
+    const std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
     const std::vector<std::uint32_t> order = orderOfKeys(keys, descending);
-    permuteRows(order);
+    store.permute(order);
 }
 
 std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const
 {
-    const std::size_t n = rowids.size();
-    std::vector<SortKey> keys(n);
-    TextRanks texts(2);
-    TextRanks blobs(3);
-    // Texts kept outside the arena (values that do not fit their field), alive while ranked.
-    std::vector<QByteArray> rawTexts;
-    rawTexts.reserve(column.raw.size());
-    // A value stored as a number or a blob where the field's kind keeps another: its class.
-    auto addOtherClass = [&](std::uint32_t row, std::string_view text) {
-        if (column.storedNumbers.empty() && column.storedBlobs.empty())
-            return false;
-        const std::int64_t rowid = rowids[row];
-        if (const auto number = column.storedNumbers.find(rowid);
-            number != column.storedNumbers.end()) {
-            keys[row].storageClass = 1;
-            keys[row].number = number->second;
-            return true;
-        }
-        if (column.storedBlobs.count(rowid) == 0)
-            return false;
-        blobs.add(row, text);
-        return true;
-    };
-    auto addRaw = [&](std::uint32_t row) {
-        const auto it = column.raw.find(rowids[row]);
-        if (it == column.raw.end())
-            return false;
-        rawTexts.push_back(it->second.toUtf8());
-        const std::string_view text(rawTexts.back().constData(), rawTexts.back().size());
-        if (!addOtherClass(row, text))
-            texts.add(row, text);
-        return true;
-    };
-    // A stored date that is no date is text, and a text orders against the ISO dates by its
-    // bytes: then every date of the field takes part as its ISO text.
-    std::size_t rawTextCount = column.raw.size();
-    for (const auto& [rowid, number] : column.storedNumbers)
-        rawTextCount -= column.raw.count(rowid);
-    for (const std::int64_t rowid : column.storedBlobs)
-        rawTextCount -= column.raw.count(rowid);
-    const bool datesAsText = column.kind == FieldKind::Date && rawTextCount > 0;
-    std::vector<QByteArray> isoDates;
-    if (datesAsText)
-        isoDates.reserve(n);
-
+    const std::size_t n = store.count();
+    ColumnKeys keys(column, store.rowids, n);
     for (std::uint32_t row = 0; row < n; ++row) {
-        SortKey& key = keys[row];
+        SortKey& key = keys.keys[row];
         key.row = row;
-        switch (column.kind) {
-        case FieldKind::Number:
-            if (!std::isnan(column.numbers[row])) {
-                key.storageClass = 1;
-                key.number = column.numbers[row];
-            } else {
-                addRaw(row);
-            }
-            break;
-        case FieldKind::Date: {
-            const std::int32_t day = column.days[row];
-            if (day == RecordColumn::kNoDate)
-                break;
-            if (day == RecordColumn::kRawDate) {
-                addRaw(row);
-            } else if (datesAsText) {
-                isoDates.push_back(QDate::fromJulianDay(day).toString(Qt::ISODate).toUtf8());
-                texts.add(row,
-                          std::string_view(isoDates.back().constData(), isoDates.back().size()));
-            } else {
-                // ISO text orders as the days do.
-                key.storageClass = 2;
-                key.number = day;
-            }
-            break;
+        // A text field's cells straight from the arena, without a CellRead: ranking them is most
+        // of the first sort by a description, the hottest loop of a sort.
+        if (column.kind == FieldKind::Text) {
+            if (column.textLength[row] != RecordColumn::kNoText)
+                keys.addText(row, std::string_view(store.arena.data() + column.textStart[row],
+                                                   column.textLength[row]));
+            continue;
         }
-        case FieldKind::Text:
-            if (column.textLength[row] != RecordColumn::kNoText) {
-                const std::string_view text(arena.data() + column.textStart[row],
-                                            column.textLength[row]);
-                if (!addOtherClass(row, text))
-                    texts.add(row, text);
-            }
+        const CellRead cell = store.read(column, row);
+        switch (cell.kind) {
+        case RecordCell::Kind::Null:
+        case RecordCell::Kind::Text: // only a text field keeps texts, taken above
+            break;
+        case RecordCell::Kind::Number:
+            key.storageClass = 1;
+            key.number = cell.number;
+            break;
+        case RecordCell::Kind::Raw:
+            keys.addRaw(row, *cell.raw);
+            break;
+        case RecordCell::Kind::Date:
+            keys.addDate(row, cell.day);
             break;
         }
     }
-    texts.apply(keys);
-    blobs.apply(keys);
-    return keys;
+    return keys.ranked();
 }
 
 std::vector<SortKey> RecordSet::Data::keptSortKeys(RecordColumn& column)
@@ -239,7 +267,7 @@ std::vector<SortKey> RecordSet::Data::keptSortKeys(RecordColumn& column)
     if (column.kind != FieldKind::Text || !column.raw.empty() || !column.storedNumbers.empty() ||
         !column.storedBlobs.empty())
         return sortKeys(column);
-    const std::size_t n = rowids.size();
+    const std::size_t n = store.count();
     if (column.textRanks.size() != n || column.textRanksStamp != rowsWrittenSeen) {
         std::vector<SortKey> keys = sortKeys(column);
         column.textRanks.resize(n);
@@ -276,27 +304,6 @@ std::vector<std::uint32_t> RecordSet::Data::orderOfKeys(const std::vector<SortKe
     for (std::size_t i = 0; i < n; ++i)
         order[i] = words[i].row;
     return order;
-}
-
-void RecordSet::Data::permuteRows(const std::vector<std::uint32_t>& order)
-{
-    const std::size_t n = order.size();
-    auto permute = [&](auto& values) {
-        if (values.size() != n)
-            return;
-        std::remove_reference_t<decltype(values)> ordered(n);
-        for (std::size_t i = 0; i < n; ++i)
-            ordered[i] = values[order[i]];
-        values.swap(ordered);
-    };
-    permute(rowids);
-    for (RecordColumn& c : columns) {
-        permute(c.numbers);
-        permute(c.days);
-        permute(c.textStart);
-        permute(c.textLength);
-        permute(c.textRanks);
-    }
 }
 
 } // namespace platform

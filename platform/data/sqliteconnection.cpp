@@ -237,6 +237,17 @@ void SqliteStatement::reset()
     }
 }
 
+std::int64_t SqliteStatement::columnInt64(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+QString SqliteStatement::columnText(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+}
+
 // --- SqliteConnection ---
 
 Result<std::unique_ptr<SqliteConnection>>

@@ -62,6 +62,11 @@ public:
     // Ready for another run: resets and clears the bindings.
     void reset();
 
+    // The columns of the row a step made ready, 0-based as in SQLite, converted as SQLite
+    // converts them: an integer, and text as UTF-8 (a null is 0 and a null string).
+    std::int64_t columnInt64(int column) const;
+    QString columnText(int column) const;
+
 private:
     friend class SqliteConnection;
     SqliteStatement(sqlite3_stmt* stmt, sqlite3* db, QString programPath)

@@ -4,6 +4,7 @@
 #include "platform/core/programpath.h"
 #include "support/driveroot.h"
 #include "support/filerows.h"
+#include "support/integrity.h"
 #include "support/outsideprograms.h"
 #include "support/reportingchild.h"
 
@@ -67,7 +68,7 @@ TEST(WindowBesideOtherPrograms, RowsTypedAfterAnOutsideReadWereLostAtAKill)
     ASSERT_TRUE(window.killAndReap()) << "the window stopped before it was killed";
 
     EXPECT_EQ(messagesOf(window), QStringList());
-    EXPECT_EQ(testsupport::integrityOf(host), QStringLiteral("ok"));
+    EXPECT_EQ(testsupport::integrityCheck(host), QStringLiteral("ok"));
     QStringList typed;
     for (int n = 1; n <= 6; ++n)
         typed << typedRow(n);
@@ -101,7 +102,7 @@ TEST_P(EndRequested, RowBeingTypedWasLostAndTheProgramDiedAtOnce)
     EXPECT_EQ(WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, 0);
     EXPECT_EQ(messagesOf(window), QStringList());
     EXPECT_EQ(depositsInFile(), QStringList{typedRow(1)});
-    EXPECT_EQ(testsupport::integrityOf(platform::hostPath(kFile)), QStringLiteral("ok"));
+    EXPECT_EQ(testsupport::integrityCheck(platform::hostPath(kFile)), QStringLiteral("ok"));
     // Closed cleanly: the last connection folded its log into the file and removed it.
     EXPECT_FALSE(QFile::exists(platform::hostPath(kFile) + QStringLiteral("-wal")));
 }

@@ -5,6 +5,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/grid/datagrid.h"
 #include "support/mainwindowfixture.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -18,21 +19,9 @@ namespace
 
 using platform::DataGrid;
 
-class GridEditing : public ::testing::Test
+class GridEditing : public testsupport::WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        f.addRow("04827.mdb", "versamenti", "2002-03-01", "STIPENDIO", "1000");
-        f.addRow("04827.mdb", "versamenti", "2002-03-05", "AFFITTO", "250.5");
-        f.addRow("04827.mdb", "prelievi", "2002-03-02", "SPESA", "40");
-        w = &f.open();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
-
-    QStringList deposits() const { return f.rowsInFile("04827.mdb", "versamenti"); }
-
     static QLineEdit* openEditor(DataGrid* grid)
     {
         for (QLineEdit* e : grid->view()->viewport()->findChildren<QLineEdit*>()) {
@@ -41,39 +30,6 @@ protected:
         }
         return nullptr;
     }
-
-    static void clickSelector(DataGrid* grid, int row, Qt::KeyboardModifiers modifiers = {})
-    {
-        QHeaderView* selectors = grid->view()->verticalHeader();
-        const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
-        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, modifiers,
-                          QPoint(selectors->width() / 2, y));
-    }
-
-    // Keys go where the user's keys go: to the widget with the focus.
-    static QWidget* focus()
-    {
-        QWidget* widget = QApplication::focusWidget();
-        EXPECT_NE(widget, nullptr);
-        return widget;
-    }
-    static void typeKeys(const QString& text)
-    {
-        for (const QChar c : text)
-            QTest::keyClicks(focus(), QString(c));
-    }
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QTest::keyClick(focus(), key, modifiers);
-    }
-
-    static QString shown(DataGrid* grid, int row, int column)
-    {
-        return grid->view()->model()->index(row, column).data().toString();
-    }
-
-    testsupport::MainWindowFixture f;
-    mainwindow::MainWindow* w = nullptr;
 };
 
 // The window sends the user back to a row that did not fit by giving the grid the focus; the keys

@@ -7,6 +7,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/grid/datagrid.h"
 #include "support/mainwindowfixture.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -21,7 +22,7 @@ namespace
 
 const QString kFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
 
-class LedgerUndoTest : public testing::Test
+class LedgerUndoTest : public testsupport::WindowTest
 {
 protected:
     void SetUp() override
@@ -30,21 +31,9 @@ protected:
         f.addRow("04827.mdb", "versamenti", "2002-03-05", "AFFITTO", "250.5");
         f.addRow("04827.mdb", "versamenti", "2002-03-09", "REGALO", "20");
         f.addRow("04827.mdb", "prelievi", "2002-03-02", "SPESA", "40");
-        w = &f.open();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        openWindow();
     }
 
-    QStringList deposits() const { return f.rowsInFile("04827.mdb", "versamenti"); }
-    static void typeKeys(const QString& text)
-    {
-        for (const QChar c : text)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    }
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    }
     static void undo() { press(Qt::Key_Z, Qt::ControlModifier); }
     // A new deposit typed on the new-row line and left with Tab from its last cell.
     void typeNewDepositAndTab() const
@@ -57,21 +46,6 @@ protected:
         typeKeys(QStringLiteral("5"));
         press(Qt::Key_Tab);
     }
-    static void clickSelector(platform::DataGrid* grid, int row,
-                              Qt::KeyboardModifiers modifiers = {})
-    {
-        QHeaderView* selectors = grid->view()->verticalHeader();
-        const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
-        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, modifiers,
-                          QPoint(selectors->width() / 2, y));
-    }
-    static QString shown(platform::DataGrid* grid, int row, int column)
-    {
-        return grid->view()->model()->index(row, column).data().toString();
-    }
-
-    testsupport::MainWindowFixture f;
-    mainwindow::MainWindow* w = nullptr;
 };
 
 TEST_F(LedgerUndoTest, CtrlZTakesBackAnEditAndCtrlYWritesItAgainWithTheTotals)

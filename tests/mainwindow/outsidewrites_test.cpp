@@ -8,6 +8,7 @@
 #include "platform/grid/datagrid.h"
 #include "support/filerows.h"
 #include "support/mainwindowfixture.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -215,42 +216,10 @@ TEST_F(OutsideWriteTest, ChangedElsewhereSeesOnlyAnotherProgramsCommits)
 
 // --- the window ---
 
-class OutsideWriteWindowTest : public testing::Test
+class OutsideWriteWindowTest : public testsupport::WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        f.addRow("04827.mdb", "versamenti", "2002-03-01", "STIPENDIO", "1000");
-        f.addRow("04827.mdb", "versamenti", "2002-03-05", "AFFITTO", "250.5");
-        f.addRow("04827.mdb", "prelievi", "2002-03-02", "SPESA", "40");
-        w = &f.open();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
-
     void otherProgram(const QString& sql) const { f.drive.exec(kFile, sql); }
-    QStringList deposits() const { return f.rowsInFile("04827.mdb", "versamenti"); }
-    static void typeKeys(const QString& text)
-    {
-        for (const QChar c : text)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    }
-    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
-    static void clickSelector(platform::DataGrid* grid, int row,
-                              Qt::KeyboardModifiers modifiers = {})
-    {
-        QHeaderView* selectors = grid->view()->verticalHeader();
-        const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
-        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, modifiers,
-                          QPoint(selectors->width() / 2, y));
-    }
-    static QString shown(platform::DataGrid* grid, int row, int column)
-    {
-        return grid->view()->model()->index(row, column).data().toString();
-    }
-
-    testsupport::MainWindowFixture f;
-    mainwindow::MainWindow* w = nullptr;
 };
 
 TEST_F(OutsideWriteWindowTest, EditOfARowChangedElsewhereIsRefusedWithTheTypedValues)

@@ -45,32 +45,6 @@ QString runAsTheShellDoes(const QString& host, const QByteArray& sql)
     return failure;
 }
 
-QString integrityCheck(sqlite3* db)
-{
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    QStringList lines;
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-        lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    return lines.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : lines.join(QLatin1Char('\n'));
-}
-
-QString integrityOf(const QString& host)
-{
-    sqlite3* db = nullptr;
-    QString answer;
-    if (sqlite3_open_v2(host.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        answer = integrityCheck(db);
-    } else {
-        answer = QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_close(db);
-    return answer;
-}
-
 DataTool::DataTool(const char* program, const QString& driveFolder)
     : program_(QString::fromLocal8Bit(program))
 {

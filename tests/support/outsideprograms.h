@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <sys/types.h>
 
-struct sqlite3;
 
 namespace testsupport
 {
@@ -23,10 +22,6 @@ QStringList deletedFilesHeldBy(pid_t pid, const QString& part);
 // statement and closes: empty when it ran, else SQLite's message.
 QString runAsTheShellDoes(const QString& host, const QByteArray& sql);
 
-// SQLite's integrity_check of an open connection, its lines joined: "ok" for a sound file.
-QString integrityCheck(sqlite3* db);
-// The file's integrity_check answer, opened as the program's next start would open it.
-QString integrityOf(const QString& host);
 
 // gestione-cc-dati run on the drive of a test: its data home holds the drive's folder, as the
 // default drive C of a user's data home is found.

@@ -5,7 +5,7 @@
 #include "crashsafetyrows.h"
 #include "platform/core/programpath.h"
 #include "support/driveroot.h"
-#include "support/outsideprograms.h"
+#include "support/integrity.h"
 #include "support/reportingchild.h"
 
 #include <QByteArray>
@@ -62,44 +62,35 @@ struct FileCheck {
     QStringList tornRows; // rows whose values are not those of their number, or repeated
 };
 
-// Opens the file read-write, as the program's next start would, so a left-over write-ahead log
-// is taken in first; then SQLite's integrity check and every deposit row.
+// The file as the program's next start finds it: SQLite's integrity check and every deposit row.
 FileCheck checkFile(const QString& hostFile)
 {
     FileCheck check;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(hostFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-        check.integrity = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return check;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    check.integrity = testsupport::integrityCheck(db);
-
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT datavers, causalevers, importovers FROM versamenti", -1, &stmt,
-                       nullptr);
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-        const auto text = [&](int column) {
-            const auto* value = sqlite3_column_text(stmt, column);
-            return value ? QString::fromUtf8(reinterpret_cast<const char*>(value))
-                         : QStringLiteral("NULL");
-        };
-        const QString date = text(0), description = text(1);
-        bool isNumber = false;
-        const qint64 row = description.mid(5).toLongLong(&isNumber);
-        const bool whole = isNumber && description == crashsafety::rowText(row) &&
-                           date == crashsafety::rowDate(row).toString(Qt::ISODate) &&
-                           sqlite3_column_type(stmt, 2) == SQLITE_FLOAT &&
-                           sqlite3_column_double(stmt, 2) == crashsafety::rowAmount(row);
-        if (!whole || check.rows.contains(row))
-            check.tornRows << date + QLatin1Char('|') + description + QLatin1Char('|') + text(2);
-        else
-            check.rows.insert(row);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    check.integrity = testsupport::integrityCheck(hostFile, [&](sqlite3* db) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT datavers, causalevers, importovers FROM versamenti", -1,
+                           &stmt, nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto text = [&](int column) {
+                const auto* value = sqlite3_column_text(stmt, column);
+                return value ? QString::fromUtf8(reinterpret_cast<const char*>(value))
+                             : QStringLiteral("NULL");
+            };
+            const QString date = text(0), description = text(1);
+            bool isNumber = false;
+            const qint64 row = description.mid(5).toLongLong(&isNumber);
+            const bool whole = isNumber && description == crashsafety::rowText(row) &&
+                               date == crashsafety::rowDate(row).toString(Qt::ISODate) &&
+                               sqlite3_column_type(stmt, 2) == SQLITE_FLOAT &&
+                               sqlite3_column_double(stmt, 2) == crashsafety::rowAmount(row);
+            if (!whole || check.rows.contains(row))
+                check.tornRows << date + QLatin1Char('|') + description + QLatin1Char('|') +
+                                      text(2);
+            else
+                check.rows.insert(row);
+        }
+        sqlite3_finalize(stmt);
+    });
     return check;
 }
 

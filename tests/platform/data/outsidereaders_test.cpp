@@ -8,6 +8,7 @@
 #include "platform/core/programpath.h"
 #include "support/driveroot.h"
 #include "support/filerows.h"
+#include "support/integrity.h"
 #include "support/outsideprograms.h"
 #include "support/reportingchild.h"
 
@@ -100,7 +101,7 @@ TEST_P(LedgerBesideOtherPrograms, OutsideReadersDroppedTheLocksAndTheLaterRowsWe
         ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     }
 
-    EXPECT_EQ(testsupport::integrityOf(host), QStringLiteral("ok"));
+    EXPECT_EQ(testsupport::integrityCheck(host), QStringLiteral("ok"));
     QStringList deposits{QStringLiteral("CAMBIATA FUORI")};
     QStringList withdrawals;
     for (qint64 row = 1; row <= kRows; ++row) {

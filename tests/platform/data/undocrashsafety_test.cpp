@@ -4,7 +4,7 @@
 // passes SQLite's integrity check and holds exactly the state before or after the step in flight.
 #include "platform/core/programpath.h"
 #include "support/driveroot.h"
-#include "support/outsideprograms.h"
+#include "support/integrity.h"
 #include "support/reportingchild.h"
 #include "undocrashsafety.h"
 
@@ -68,22 +68,13 @@ struct FileCheck {
     QByteArray state;
 };
 
-// Opens the file read-write, as the program's next start would, so a left-over write-ahead log
-// is taken in first; then SQLite's integrity check and the digest of the deposits.
+// The file as the program's next start finds it: SQLite's integrity check and the digest of the
+// deposits.
 FileCheck checkFile(const QString& hostFile)
 {
     FileCheck check;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(hostFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-        check.integrity = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return check;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    check.integrity = testsupport::integrityCheck(db);
-    check.state = undocrashsafety::depositsDigest(db);
-    sqlite3_close(db);
+    check.integrity = testsupport::integrityCheck(
+        hostFile, [&](sqlite3* db) { check.state = undocrashsafety::depositsDigest(db); });
     return check;
 }
 

@@ -1,0 +1,351 @@
+// The column store of a record set: the one place that appends, erases, inserts and stores the
+// rows of every field kind.
+
+#include "recordcolumns_p.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace platform
+{
+
+namespace
+{
+
+// A stored integer or real is the number memory holds: an integer only when the double is that
+// very integer, so a large one changed in its last digits is not taken for the same.
+bool storedNumberIs(sqlite3_stmt* stmt, int c, double expected)
+{
+    if (std::isnan(expected))
+        return false;
+    if (sqlite3_column_type(stmt, c) != SQLITE_INTEGER)
+        return sqlite3_column_double(stmt, c) == expected;
+    const sqlite3_int64 stored = sqlite3_column_int64(stmt, c);
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (!(expected >= -kTwoTo63 && expected < kTwoTo63))
+        return false;
+    return double(stored) == expected && std::int64_t(expected) == stored;
+}
+
+// Drops the entries at rows (ascending, each once) in one pass: the runs between them move down
+// whole, which for a column of plain values is one memmove a run, not a test and a copy a value.
+template <typename T> void eraseAt(std::vector<T>& values, const std::vector<int>& rows)
+{
+    const auto at = [&values](std::size_t i) { return values.begin() + std::ptrdiff_t(i); };
+    auto out = at(std::size_t(rows.front()));
+    for (std::size_t next = 0; next < rows.size(); ++next) {
+        const std::size_t end =
+            next + 1 < rows.size() ? std::size_t(rows[next + 1]) : values.size();
+        out = std::move(at(std::size_t(rows[next]) + 1), at(end), out);
+    }
+    values.erase(out, values.end());
+}
+
+// Puts entries in so that they stand at finalIndexes (ascending), as far as the entries allow:
+// an index past the end appends. Returns where each one went.
+template <typename T, typename Make>
+std::vector<int> insertAt(std::vector<T>& values, const std::vector<int>& finalIndexes, Make make)
+{
+    std::vector<T> merged;
+    merged.reserve(values.size() + finalIndexes.size());
+    std::vector<int> placed;
+    placed.reserve(finalIndexes.size());
+    std::size_t source = 0;
+    for (std::size_t i = 0; i < finalIndexes.size(); ++i) {
+        const std::size_t target = std::size_t(std::max(0, finalIndexes[i]));
+        while (merged.size() < target && source < values.size())
+            merged.push_back(std::move(values[source++]));
+        placed.push_back(int(merged.size()));
+        merged.push_back(make(i));
+    }
+    merged.insert(merged.end(), std::make_move_iterator(values.begin() + std::ptrdiff_t(source)),
+                  std::make_move_iterator(values.end()));
+    values.swap(merged);
+    return placed;
+}
+
+// The values of a field of a row as a statement reads them, at column c.
+void readNumber(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type)
+{
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        column.numbers.push_back(sqlite3_column_double(stmt, c));
+        return;
+    }
+    column.numbers.push_back(kNoNumber);
+    if (type != SQLITE_NULL)
+        column.raw.emplace(
+            rowid, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                     sqlite3_column_bytes(stmt, c)));
+}
+
+void readDate(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type)
+{
+    if (type == SQLITE_NULL) {
+        column.days.push_back(RecordColumn::kNoDate);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    const int length = sqlite3_column_bytes(stmt, c);
+    const auto day = text && type == SQLITE_TEXT ? isoDateToJulianDay(text, length)
+                                                 : std::optional<std::int32_t>();
+    if (day) {
+        column.days.push_back(*day);
+    } else {
+        column.days.push_back(RecordColumn::kRawDate);
+        column.raw.emplace(rowid, QString::fromUtf8(text, length));
+    }
+}
+
+void readText(RecordColumn& column, std::vector<char>& arena, sqlite3_stmt* stmt, int c, int type)
+{
+    if (type == SQLITE_NULL) {
+        column.textStart.push_back(0);
+        column.textLength.push_back(RecordColumn::kNoText);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    const int length = sqlite3_column_bytes(stmt, c);
+    column.textStart.push_back(arena.size());
+    column.textLength.push_back(std::uint32_t(length));
+    arena.insert(arena.end(), text, text + length);
+}
+
+} // namespace
+
+void RecordColumns::addField(FieldKind kind)
+{
+    columns.emplace_back();
+    columns.back().kind = kind;
+}
+
+void RecordColumns::reserve(std::size_t rows)
+{
+    rowids.reserve(rows);
+    for (RecordColumn& column : columns)
+        column.forEachVector([rows](auto& values, auto) { values.reserve(rows); });
+}
+
+void RecordColumns::appendRead(sqlite3_stmt* stmt)
+{
+    const std::int64_t rowid = sqlite3_column_int64(stmt, 0);
+    rowids.push_back(rowid);
+    for (std::size_t f = 0; f < columns.size(); ++f) {
+        RecordColumn& column = columns[f];
+        const int c = int(f) + 1;
+        const int type = sqlite3_column_type(stmt, c);
+        if (type == SQLITE_BLOB)
+            column.storedBlobs.insert(rowid);
+        else if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
+                 column.kind != FieldKind::Number)
+            column.storedNumbers.emplace(rowid, sqlite3_column_double(stmt, c));
+        switch (column.kind) {
+        case FieldKind::Number:
+            readNumber(column, rowid, stmt, c, type);
+            break;
+        case FieldKind::Date:
+            readDate(column, rowid, stmt, c, type);
+            break;
+        case FieldKind::Text:
+            readText(column, arena, stmt, c, type);
+            break;
+        }
+    }
+}
+
+void RecordColumns::releaseSpareCapacity()
+{
+    // The vectors grew by doubling while the rows came in; what is shown for as long as the
+    // account is in view keeps only what it holds. A row added later grows them again.
+    rowids.shrink_to_fit();
+    arena.shrink_to_fit();
+    for (RecordColumn& column : columns)
+        column.forEachVector([](auto& values, auto) { values.shrink_to_fit(); });
+}
+
+std::size_t RecordColumns::appendEmpty(std::int64_t rowid)
+{
+    rowids.push_back(rowid);
+    for (RecordColumn& column : columns)
+        column.forEachVector([](auto& values, auto empty) { values.push_back(empty); });
+    return rowids.size() - 1;
+}
+
+void RecordColumns::eraseRows(const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return;
+    for (RecordColumn& column : columns) {
+        if (column.keepsByRowid()) {
+            for (const int row : rows) {
+                column.raw.erase(rowids[row]);
+                column.storedNumbers.erase(rowids[row]);
+                column.storedBlobs.erase(rowids[row]);
+            }
+        }
+        column.forEachVector([&rows](auto& values, auto) { eraseAt(values, rows); });
+    }
+    eraseAt(rowids, rows);
+}
+
+std::vector<int> RecordColumns::insertEmpty(const std::vector<int>& finalIndexes,
+                                            const std::vector<std::int64_t>& newRowids)
+{
+    for (RecordColumn& column : columns)
+        column.forEachVector([&finalIndexes](auto& values, auto empty) {
+            insertAt(values, finalIndexes, [empty](std::size_t) { return empty; });
+        });
+    return insertAt(rowids, finalIndexes, [&](std::size_t i) { return newRowids[i]; });
+}
+
+void RecordColumns::permute(const std::vector<std::uint32_t>& order)
+{
+    const std::size_t n = order.size();
+    auto permuteOne = [&](auto& values) {
+        if (values.size() != n)
+            return;
+        std::remove_reference_t<decltype(values)> ordered(n);
+        for (std::size_t i = 0; i < n; ++i)
+            ordered[i] = values[order[i]];
+        values.swap(ordered);
+    };
+    permuteOne(rowids);
+    for (RecordColumn& column : columns) {
+        column.forEachVector([&](auto& values, auto) { permuteOne(values); });
+        permuteOne(column.textRanks);
+    }
+}
+
+void RecordColumns::storeText(RecordColumn& column, std::size_t row, const QByteArray* utf8)
+{
+    if (!utf8) {
+        column.textStart[row] = 0;
+        column.textLength[row] = RecordColumn::kNoText;
+        return;
+    }
+    // The old text stays in the arena until the next re-read.
+    column.textStart[row] = arena.size();
+    column.textLength[row] = std::uint32_t(utf8->size());
+    arena.insert(arena.end(), utf8->constBegin(), utf8->constEnd());
+}
+
+void RecordColumns::storeCell(int field, std::size_t row, const RecordCell& cell)
+{
+    RecordColumn& column = columns[field];
+    const std::int64_t rowid = rowids[row];
+    if (cell.kind == RecordCell::Kind::Raw)
+        column.raw[rowid] = QString::fromUtf8(cell.text);
+    else if (!column.raw.empty())
+        column.raw.erase(rowid);
+    // Written as text, a blob is one no more; a stored number written back as its own text goes
+    // through the field's affinity to the same number again.
+    if (!column.storedBlobs.empty())
+        column.storedBlobs.erase(rowid);
+    if (cell.kind != RecordCell::Kind::Raw && !column.storedNumbers.empty())
+        column.storedNumbers.erase(rowid);
+    switch (column.kind) {
+    case FieldKind::Number:
+        column.numbers[row] = cell.kind == RecordCell::Kind::Number ? cell.number : kNoNumber;
+        break;
+    case FieldKind::Date:
+        column.days[row] = cell.kind == RecordCell::Kind::Date  ? cell.day
+                           : cell.kind == RecordCell::Kind::Raw ? RecordColumn::kRawDate
+                                                                : RecordColumn::kNoDate;
+        break;
+    case FieldKind::Text:
+        storeText(column, row, cell.kind == RecordCell::Kind::Null ? nullptr : &cell.text);
+        break;
+    }
+}
+
+void RecordColumns::storeStored(int field, std::size_t row, const StoredValue& value)
+{
+    using Type = StoredValue::Type;
+    RecordColumn& column = columns[field];
+    const std::int64_t rowid = rowids[row];
+    storeCell(field, row, cellOfStored(column.kind, value));
+    // What the file stores in another class than the kind's, as a read notes it.
+    column.storedNumbers.erase(rowid);
+    const bool isNumber = value.type == Type::Integer || value.type == Type::Real;
+    if (value.type == Type::Blob)
+        column.storedBlobs.insert(rowid);
+    else if (isNumber && column.kind != FieldKind::Number)
+        column.storedNumbers.emplace(rowid, value.type == Type::Integer ? double(value.integer)
+                                                                        : value.real);
+}
+
+RecordCell RecordColumns::cellAt(int field, std::size_t row) const
+{
+    const CellRead read = this->read(field, row);
+    RecordCell cell;
+    cell.kind = read.kind;
+    cell.number = read.number;
+    cell.day = read.day;
+    if (read.kind == RecordCell::Kind::Text)
+        cell.text = QByteArray(read.text.data(), qsizetype(read.text.size()));
+    else if (read.kind == RecordCell::Kind::Raw)
+        cell.text = read.raw->toUtf8();
+    return cell;
+}
+
+bool RecordColumns::storedMatches(int field, std::size_t row, sqlite3_stmt* stmt, int c) const
+{
+    const RecordColumn& column = columns[field];
+    const std::int64_t rowid = rowids[row];
+    const int type = sqlite3_column_type(stmt, c);
+    const bool isNumber = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    if ((type == SQLITE_BLOB) != (column.storedBlobs.count(rowid) > 0))
+        return false;
+    const auto storedNumber = column.storedNumbers.find(rowid);
+    if (column.kind != FieldKind::Number &&
+        isNumber != (storedNumber != column.storedNumbers.end()))
+        return false;
+    const CellRead cell = read(column, row);
+    if (type == SQLITE_NULL)
+        return cell.kind == RecordCell::Kind::Null;
+    if (isNumber)
+        return storedNumberIs(
+            stmt, c, column.kind == FieldKind::Number ? column.numbers[row] : storedNumber->second);
+
+    // Text or blob: its bytes against what memory keeps of them.
+    const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
+                                           : sqlite3_column_blob(stmt, c);
+    const auto* bytes = static_cast<const char*>(data);
+    const int length = sqlite3_column_bytes(stmt, c);
+    switch (cell.kind) {
+    case RecordCell::Kind::Null:
+    case RecordCell::Kind::Number:
+        return false;
+    case RecordCell::Kind::Raw:
+        return *cell.raw == QString::fromUtf8(bytes, length);
+    case RecordCell::Kind::Date:
+        // The one text a read turns into this day is its own yyyy-mm-dd.
+        return type == SQLITE_TEXT && bytes && isoDateToJulianDay(bytes, length) == cell.day;
+    case RecordCell::Kind::Text:
+        return cell.text.size() == std::size_t(length) &&
+               (length == 0 || std::memcmp(cell.text.data(), bytes, std::size_t(length)) == 0);
+    }
+    return false;
+}
+
+std::vector<int> RecordColumns::indexesOf(const std::vector<std::int64_t>& wanted) const
+{
+    std::vector<int> indexes(wanted.size(), -1);
+    if (wanted.size() == 1) {
+        const auto it = std::find(rowids.begin(), rowids.end(), wanted.front());
+        if (it != rowids.end())
+            indexes.front() = int(it - rowids.begin());
+        return indexes;
+    }
+    std::unordered_map<std::int64_t, std::size_t> slot;
+    slot.reserve(wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        slot.emplace(wanted[i], i);
+    for (std::size_t row = 0; row < rowids.size(); ++row) {
+        if (const auto it = slot.find(rowids[row]); it != slot.end())
+            indexes[it->second] = int(row);
+    }
+    return indexes;
+}
+
+} // namespace platform

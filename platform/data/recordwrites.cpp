@@ -1,0 +1,550 @@
+// The writes of a record set: the SQL of each, the check against the file, one transaction, the
+// memory update after the commit and the change kept for undo. Every write of one row runs
+// through a plan (RowWrite); the many-row delete checks and deletes its rows by a list of rowids.
+
+#include "recordsetdata_p.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace platform
+{
+
+namespace
+{
+
+const QString kUpdateFailed = QStringLiteral("Impossibile salvare la riga nel file dei dati.");
+const QString kAddFailed = QStringLiteral("Impossibile aggiungere la riga al file dei dati.");
+const QString kDeleteFailed = QStringLiteral("Impossibile eliminare la riga dal file dei dati.");
+const QString kRowGone = QStringLiteral("La riga non esiste più nel file dei dati.");
+const QString kUpdateConflict =
+    QStringLiteral("La riga è stata modificata da un altro programma dopo la lettura: le modifiche "
+                   "non sono state salvate.");
+const QString kDeleteConflict =
+    QStringLiteral("La riga è stata modificata da un altro programma dopo la lettura: non è stata "
+                   "eliminata.");
+
+const QString kDeleteManyFailed =
+    QStringLiteral("Impossibile eliminare le righe dal file dei dati: nessuna riga è stata "
+                   "eliminata.");
+const QString kDeleteManyConflict =
+    QStringLiteral("Una delle righe è stata modificata da un altro programma dopo la lettura: "
+                   "nessuna riga è stata eliminata.");
+// A stored value of a row statement's column, as the file holds it. withNumberText: a number
+// keeps the text SQLite gives for it too, which only a date or text field shows.
+StoredValue storedValueOf(sqlite3_stmt* stmt, int c, bool withNumberText)
+{
+    StoredValue value;
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL:
+        return value;
+    case SQLITE_INTEGER:
+        value.type = StoredValue::Type::Integer;
+        value.integer = sqlite3_column_int64(stmt, c);
+        break;
+    case SQLITE_FLOAT:
+        value.type = StoredValue::Type::Real;
+        value.real = sqlite3_column_double(stmt, c);
+        break;
+    case SQLITE_BLOB: {
+        value.type = StoredValue::Type::Blob;
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+        value.bytes = QByteArray(blob, sqlite3_column_bytes(stmt, c));
+        return value;
+    }
+    default:
+        value.type = StoredValue::Type::Text;
+        break;
+    }
+    // A number field shows the number alone; turning a real into text is a formatting of its
+    // own, a good part of keeping a deleted row.
+    if (value.type != StoredValue::Type::Text && !withNumberText)
+        return value;
+    // After the typed read: the text SQLite gives a number is what a read keeps of it in a date
+    // or text field.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    value.bytes = QByteArray(text, sqlite3_column_bytes(stmt, c));
+    return value;
+}
+
+// The fields of a row statement from its column first on. Every row compared with another goes
+// through here, so both hold a number's text or neither does.
+StoredRow storedRowOf(sqlite3_stmt* stmt, const std::vector<RecordColumn>& columns, int first = 0)
+{
+    StoredRow row;
+    row.reserve(columns.size());
+    for (std::size_t f = 0; f < columns.size(); ++f)
+        row.push_back(storedValueOf(stmt, first + int(f), columns[f].kind != FieldKind::Number));
+    return row;
+}
+
+Status bindStored(SqliteStatement& statement, int index, const StoredValue& value)
+{
+    switch (value.type) {
+    case StoredValue::Type::Null:
+        return statement.bindNull(index);
+    case StoredValue::Type::Integer:
+        return statement.bindInt64(index, value.integer);
+    case StoredValue::Type::Real:
+        return statement.bindDouble(index, value.real);
+    case StoredValue::Type::Text:
+        return statement.bindText(index, value.bytes);
+    case StoredValue::Type::Blob:
+        return statement.bindBlob(index, value.bytes);
+    }
+    return {};
+}
+
+} // namespace
+
+// --- the plan of a row's write ---
+
+Result<std::vector<RecordCell>> RecordSet::Data::convertRow(const QVector<QVariant>& values,
+                                                            int row) const
+{
+    if (values.size() != fields.size())
+        return Error{
+            kUpdateFailed,
+            QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fields.size())};
+    std::vector<RecordCell> cells;
+    cells.reserve(values.size());
+    for (int f = 0; f < int(fields.size()); ++f) {
+        const QString* storedRaw = nullptr;
+        if (row >= 0) {
+            if (const CellRead held = store.read(f, std::size_t(row));
+                held.kind == RecordCell::Kind::Raw)
+                storedRaw = held.raw;
+        }
+        auto cell = cellOf(fields[f], values[f], storedRaw);
+        if (!cell)
+            return cell.error();
+        cells.push_back(std::move(cell.value()));
+    }
+    return cells;
+}
+
+Result<SqliteStatement*> RecordSet::Data::writeStatement(const RowWrite& plan)
+{
+    const QByteArray table = quoteIdentifier(query.table);
+    switch (plan.shape) {
+    case RowWrite::Shape::Update: {
+        QByteArray sql = "UPDATE " + table + " SET ";
+        for (std::size_t i = 0; i < plan.fields.size(); ++i)
+            sql += (i ? ", " : "") + quoteIdentifier(fields[plan.fields[i]].name) + " = ?" +
+                   QByteArray::number(qsizetype(i) + 1);
+        sql +=
+            " WHERE " + rowidName + " = ?" + QByteArray::number(qsizetype(plan.fields.size()) + 1);
+        return statement(updateStatements[sql], [&sql] { return sql; });
+    }
+    case RowWrite::Shape::Insert:
+    case RowWrite::Shape::InsertWithRowid: {
+        // Back under its own rowid, a row taken back stands where it was in table order.
+        const bool withRowid = plan.shape == RowWrite::Shape::InsertWithRowid;
+        return statement(withRowid ? insertWithRowidStatement : insertStatement, [&] {
+            QByteArray names = withRowid ? rowidName : QByteArray();
+            for (const Field& field : fields)
+                names += (names.isEmpty() ? "" : ", ") + quoteIdentifier(field.name);
+            QByteArray parameters;
+            for (int p = 1; p <= int(fields.size()) + int(withRowid); ++p)
+                parameters += (p > 1 ? ", ?" : "?") + QByteArray::number(p);
+            return "INSERT INTO " + table + " (" + names + ") VALUES (" + parameters + ")";
+        });
+    }
+    case RowWrite::Shape::Delete:
+        return statement(deleteStatement,
+                         [&] { return "DELETE FROM " + table + " WHERE " + rowidName + " = ?1"; });
+    }
+    return Error{kUpdateFailed, QStringLiteral("no statement for the write")};
+}
+
+Status RecordSet::Data::runWrite(SqliteStatement& statement, const RowWrite& plan,
+                                 const QString& failedMessage)
+{
+    using Shape = RowWrite::Shape;
+    // Where the rowid goes: after the fields set, before the fields of a row put back, alone.
+    static const StoredRow kNoValues;
+    const StoredRow& values = plan.values ? *plan.values : kNoValues;
+    const int rowidParameter = plan.shape == Shape::Update   ? int(values.size()) + 1
+                               : plan.shape == Shape::Insert ? 0
+                                                             : 1;
+    const int firstValue = plan.shape == Shape::InsertWithRowid ? 2 : 1;
+    if (rowidParameter > 0) {
+        if (auto bound = statement.bindInt64(rowidParameter, plan.rowid); !bound)
+            return withMessage(bound.error(), failedMessage);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (auto bound = bindStored(statement, firstValue + int(i), values[i]); !bound)
+            return withMessage(bound.error(), failedMessage);
+    }
+    if (auto ran = statement.run(); !ran)
+        return withMessage(ran.error(), failedMessage);
+    // The row was just seen (or just bound for insertion): only a trigger can have turned the
+    // write away without an error, and memory must not follow a write that did not happen; the
+    // last insert rowid would then name another row, which the new record would edit from then on.
+    static constexpr const char* kWhenNot[] = {"the update changed no row",
+                                               "the insert added no row", "the insert added no row",
+                                               "the delete removed no row"};
+    if (connection->changes() != 1)
+        return Error{failedMessage, QString::fromUtf8(kWhenNot[int(plan.shape)])};
+    return {};
+}
+
+Status RecordSet::Data::inTransaction(const QString& failedMessage,
+                                      const std::function<Status()>& steps)
+{
+    SqliteTransaction transaction(*connection);
+    if (auto begun = transaction.begin(); !begun)
+        return withMessage(begun.error(), failedMessage);
+    if (Status done = steps(); !done)
+        return done;
+    if (auto committed = transaction.commit(); !committed)
+        return withMessage(committed.error(), failedMessage);
+    return {};
+}
+
+// --- the check against the file ---
+
+Result<bool> RecordSet::Data::withRowByRowid(std::int64_t rowid,
+                                             const std::function<void(sqlite3_stmt*)>& read)
+{
+    auto statement = this->statement(rowStatement, [this] {
+        QByteArray sql = "SELECT ";
+        for (int f = 0; f < int(fields.size()); ++f)
+            sql += (f ? ", " : "") + quoteIdentifier(fields[f].name);
+        return sql + " FROM " + quoteIdentifier(query.table) + " WHERE " + rowidName + " = ?1";
+    });
+    if (!statement)
+        return statement.error();
+    SqliteStatement& select = *statement.value();
+    if (auto bound = select.bindInt64(1, rowid); !bound)
+        return bound.error();
+    auto stepped = select.step();
+    if (!stepped)
+        return stepped.error();
+    if (stepped.value())
+        read(select.handle());
+    select.reset();
+    return stepped.value();
+}
+
+Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* stored)
+{
+    FileRow state = FileRow::Unchanged;
+    auto found = withRowByRowid(store.rowids[row], [&](sqlite3_stmt* read) {
+        for (int f = 0; f < int(fields.size()) && state == FileRow::Unchanged; ++f) {
+            if (!store.storedMatches(f, std::size_t(row), read, f))
+                state = FileRow::Changed;
+        }
+        if (stored)
+            *stored = storedRowOf(read, store.columns);
+    });
+    if (!found)
+        return found.error();
+    return found.value() ? state : FileRow::Gone;
+}
+
+Result<std::optional<StoredRow>> RecordSet::Data::storedRow(std::int64_t rowid)
+{
+    std::optional<StoredRow> row;
+    auto found =
+        withRowByRowid(rowid, [&](sqlite3_stmt* read) { row = storedRowOf(read, store.columns); });
+    if (!found)
+        return found.error();
+    return row;
+}
+
+Status RecordSet::Data::checkUnchanged(int row, StoredRow* before)
+{
+    const std::int64_t rowid = store.rowids[row];
+    auto inFile = fileRow(row, before);
+    if (!inFile)
+        return withMessage(inFile.error(), kUpdateFailed);
+    if (inFile.value() == FileRow::Unchanged)
+        return {};
+    stale = true;
+    if (inFile.value() == FileRow::Gone)
+        return Error{kRowGone, QStringLiteral("rowid %1 not found").arg(rowid)};
+    return Error{kUpdateConflict,
+                 QStringLiteral("rowid %1 changed in the file since it was read").arg(rowid)};
+}
+
+// --- update and add ---
+
+Result<RecordSet::Data::Written> RecordSet::Data::update(int row, const QVector<QVariant>& values)
+{
+    if (row < 0 || row >= count())
+        return Error{kUpdateFailed, QStringLiteral("no row %1 of %2").arg(row).arg(count())};
+    auto cells = convertRow(values, row);
+    if (!cells)
+        return cells.error();
+    StoredRow changedValues;
+    RowWrite plan{RowWrite::Shape::Update, store.rowids[row], {}, &changedValues};
+    for (int f = 0; f < int(fields.size()); ++f) {
+        if (!sameCell(cells.value()[f], store.cellAt(f, std::size_t(row)))) {
+            plan.fields.push_back(f);
+            changedValues.push_back(storedOfCell(cells.value()[f]));
+        }
+    }
+    // Nothing differs from what was read: nothing to write, and nothing of another program's to
+    // overwrite either.
+    if (plan.fields.empty())
+        return Written();
+    auto statement = writeStatement(plan);
+    if (!statement)
+        return withMessage(statement.error(), kUpdateFailed);
+
+    const bool recording = bool(changeListener);
+    RecordChange::Row written{plan.rowid, row, StoredRow(), std::nullopt};
+    const Status status = inTransaction(kUpdateFailed, [&]() -> Status {
+        // Under the write lock, so no other program can change the row between the look and the
+        // write.
+        if (Status checked = checkUnchanged(row, recording ? &*written.before : nullptr); !checked)
+            return checked;
+        if (Status ran = runWrite(*statement.value(), plan, kUpdateFailed); !ran)
+            return ran;
+        return recording ? keepAfter(written, kUpdateFailed) : Status();
+    });
+    if (!status)
+        return status.error();
+
+    for (const int f : plan.fields)
+        store.storeCell(f, std::size_t(row), cells.value()[f]);
+    noteOwnWrite(row);
+    if (!recording)
+        return Written();
+    return Written(RecordChange{{std::move(written)}, serial});
+}
+
+Status RecordSet::Data::keepAfter(RecordChange::Row& written, const QString& failedMessage)
+{
+    auto after = storedRow(written.rowid);
+    if (!after)
+        return withMessage(after.error(), failedMessage);
+    written.after = std::move(after.value());
+    return {};
+}
+
+Result<RecordSet::Data::Added> RecordSet::Data::add(const QVector<QVariant>& values)
+{
+    auto cells = convertRow(values, -1);
+    if (!cells)
+        return cells.error();
+    StoredRow newRow;
+    for (const RecordCell& cell : cells.value())
+        newRow.push_back(storedOfCell(cell));
+    const RowWrite plan{RowWrite::Shape::Insert, 0, {}, &newRow};
+    auto statement = writeStatement(plan);
+    if (!statement)
+        return withMessage(statement.error(), kAddFailed);
+
+    const bool recording = bool(changeListener);
+    RecordChange::Row written{0, count(), std::nullopt, std::nullopt};
+    const Status status = inTransaction(kAddFailed, [&]() -> Status {
+        if (Status ran = runWrite(*statement.value(), plan, kAddFailed); !ran)
+            return ran;
+        written.rowid = connection->lastInsertRowid();
+        return recording ? keepAfter(written, kAddFailed) : Status();
+    });
+    if (!status)
+        return status.error();
+
+    const std::size_t row = store.appendEmpty(written.rowid);
+    for (int f = 0; f < int(fields.size()); ++f)
+        store.storeCell(f, row, cells.value()[f]);
+    noteOwnWrite(int(row));
+    Added added{int(row), std::nullopt};
+    if (recording && written.after)
+        added.change = RecordChange{{std::move(written)}, serial};
+    return added;
+}
+
+// --- the many-row delete ---
+
+Result<RecordSet::Data::Written> RecordSet::Data::remove(const std::vector<int>& rows)
+{
+    const bool many = rows.size() > 1;
+    const QString& failed = many ? kDeleteManyFailed : kDeleteFailed;
+    if (rows.front() < 0 || rows.back() >= count())
+        return Error{failed, QStringLiteral("no row %1 of %2")
+                                 .arg(rows.front() < 0 ? rows.front() : rows.back())
+                                 .arg(count())};
+
+    const bool recording = bool(changeListener);
+    auto deleted =
+        deleteFromFile(rows, recording, failed, many ? kDeleteManyConflict : kDeleteConflict);
+    if (!deleted)
+        return deleted.error();
+    RecordChange change{{}, serial};
+    if (recording) {
+        std::vector<std::optional<StoredRow>>& stored = deleted.value();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (stored[i])
+                change.rows.push_back(
+                    {store.rowids[rows[i]], rows[i], std::move(*stored[i]), std::nullopt});
+        }
+    }
+    store.eraseRows(rows);
+    noteOwnDeletions(rows.size());
+    if (!recording || change.rows.empty())
+        return Written();
+    return Written(std::move(change));
+}
+
+namespace
+{
+
+// The rowids of rows as one JSON array, bound to both statements of the many-row delete: the
+// check reads every row in one statement and the delete removes them in one more, where a
+// statement run for every row cost a step of the program and of SQLite's engine per row, twice.
+// places receives where each rowid stands in rows, by rowid, to find the row the check has read.
+QByteArray rowidList(const std::vector<std::int64_t>& rowids, const std::vector<int>& rows,
+                     std::vector<std::pair<std::int64_t, std::size_t>>& places)
+{
+    QByteArray list;
+    list.reserve(qsizetype(rows.size()) * 8 + 2);
+    list += '[';
+    places.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::int64_t rowid = rowids[std::size_t(rows[i])];
+        if (i)
+            list += ',';
+        list += QByteArray::number(rowid);
+        places.emplace_back(rowid, i);
+    }
+    list += ']';
+    std::sort(places.begin(), places.end());
+    return list;
+}
+
+} // namespace
+
+Result<std::vector<std::optional<StoredRow>>>
+RecordSet::Data::deleteFromFile(const std::vector<int>& rows, bool keep,
+                                const QString& failedMessage, const QString& conflictMessage)
+{
+    ManyRowDelete run{*this, rows, keep, failedMessage, conflictMessage};
+    if (Status prepared = run.prepare(); !prepared)
+        return prepared.error();
+    const Status status = inTransaction(failedMessage, [&run] { return run.inFile(); });
+    if (!status)
+        return status.error();
+    return std::move(run.stored);
+}
+
+Status RecordSet::Data::ManyRowDelete::prepare()
+{
+    list = rowidList(d.store.rowids, rows, places);
+    const QByteArray inList = " WHERE " + d.rowidName + " IN (SELECT value FROM json_each(?1))";
+    const QByteArray table = quoteIdentifier(d.query.table);
+    auto checkStatement = d.statement(d.checkRowsStatement, [&] {
+        QByteArray sql = "SELECT " + d.rowidName;
+        for (const Field& field : d.fields)
+            sql += ", " + quoteIdentifier(field.name);
+        return sql + " FROM " + table + inList;
+    });
+    if (!checkStatement)
+        return withMessage(checkStatement.error(), failed);
+    auto deleteStatement =
+        d.statement(d.deleteRowsStatement, [&] { return "DELETE FROM " + table + inList; });
+    if (!deleteStatement)
+        return withMessage(deleteStatement.error(), failed);
+    check = checkStatement.value();
+    remove = deleteStatement.value();
+    stored.resize(keep ? rows.size() : 0);
+    return {};
+}
+
+Result<std::size_t> RecordSet::Data::ManyRowDelete::checkEveryRow()
+{
+    // Every row the check reads, against memory; under the write lock, so no other program can
+    // change a row between the look and the delete.
+    if (auto bound = check->bindText(1, list); !bound)
+        return withMessage(bound.error(), failed);
+    std::size_t present = 0;
+    for (;;) {
+        auto stepped = check->step();
+        if (!stepped)
+            return withMessage(stepped.error(), failed);
+        if (!stepped.value())
+            return present;
+        sqlite3_stmt* read = check->handle();
+        const std::int64_t rowid = sqlite3_column_int64(read, 0);
+        const auto place = std::lower_bound(places.begin(), places.end(),
+                                            std::pair<std::int64_t, std::size_t>(rowid, 0));
+        if (place == places.end() || place->first != rowid)
+            continue;
+        const int row = rows[place->second];
+        // A row another program changed is not deleted unseen: the user deleted what the grid
+        // showed.
+        for (int f = 0; f < int(d.fields.size()); ++f) {
+            if (!d.store.storedMatches(f, std::size_t(row), read, f + 1)) {
+                d.stale = true;
+                return Error{
+                    conflict,
+                    QStringLiteral("rowid %1 changed in the file since it was read").arg(rowid)};
+            }
+        }
+        if (keep)
+            stored[place->second] = storedRowOf(read, d.store.columns, 1);
+        ++present;
+    }
+}
+
+Status RecordSet::Data::ManyRowDelete::inFile()
+{
+    auto present = checkEveryRow();
+    check->reset();
+    if (!present)
+        return present.error();
+    // Rows gone already: the file is as asked, and memory follows.
+    if (present.value() == 0)
+        return {};
+    if (auto bound = remove->bindText(1, list); !bound)
+        return withMessage(bound.error(), failed);
+    auto ran = remove->run();
+    remove->reset();
+    if (!ran)
+        return withMessage(ran.error(), failed);
+    // Every row was just seen: only a trigger can have kept one, and memory keeps it too.
+    if (std::size_t(d.connection->changes()) != present.value())
+        return Error{failed, QStringLiteral("the delete removed %1 of %2 rows")
+                                 .arg(d.connection->changes())
+                                 .arg(present.value())};
+    return {};
+}
+
+// --- after a write ---
+
+void RecordSet::Data::announce(Written&& change)
+{
+    if (change && changeListener)
+        changeListener(std::move(*change));
+}
+
+void RecordSet::Data::noteOwnWrite(int row)
+{
+    const std::uint64_t written = connection->rowsWritten(query.table);
+    // Anything but the one row of ours (a trigger's rows, another data source's through this
+    // connection, a write rolled back) is not in memory as the file has it.
+    if (written != rowsWrittenSeen + 1)
+        memoryIsFile = false;
+    rowsWrittenSeen = written;
+    if (!memoryIsFile || row < 0)
+        return;
+    // The file may keep another value than the one written: a number in a text field, a text
+    // turned into a number by the field's affinity, a rowid given to a field that names it.
+    const auto inFile = fileRow(row);
+    if (!inFile || inFile.value() != FileRow::Unchanged)
+        memoryIsFile = false;
+}
+
+void RecordSet::Data::noteOwnDeletions(std::size_t rows)
+{
+    const std::uint64_t written = connection->rowsWritten(query.table);
+    // Rows another program had deleted already, or a trigger's writes: a re-read tells.
+    if (written != rowsWrittenSeen + rows)
+        memoryIsFile = false;
+    rowsWrittenSeen = written;
+}
+
+} // namespace platform
