@@ -18,7 +18,7 @@ const char* floorOf(const std::string& name)
         {"AccountSelection", "RawScan"},        {"RefreshBothLedgers", "RawScan"},
         {"HeaderSort", "RawScanDeposits"},      {"RefreshSorted", "RawScanDeposits"},
         {"LedgerRecompute", "RawScanDeposits"}, {"FindNoMatch", "RawScanDeposits"},
-        {"WalkAmounts", "RawScanDeposits"},
+        {"WalkAmounts", "RawScanDeposits"},     {"AccountSwitchBack", "AccountSelection"},
     };
     for (const auto& [prefix, floor] : kFloors) {
         if (name.rfind(prefix, 0) == 0)
