@@ -407,8 +407,8 @@ void BackupAccountUnchanged(benchmark::State& state)
     removeBackups(kWorkFolder);
 }
 
-// sqlite3 FILE ".backup COPY".
-void BackupShell(benchmark::State& state)
+// sqlite3 FILE ".backup COPY", then the given commands on the copy in the same shell.
+void backupByShell(benchmark::State& state, const QStringList& onTheCopy)
 {
     const int rows = int(state.range(0));
     const QString shell = shellOrSkip(state);
@@ -424,10 +424,25 @@ void BackupShell(benchmark::State& state)
             return true;
         },
         [&] {
-            return QStringList{source, QStringLiteral(".backup \"%1\"").arg(target)};
+            QStringList arguments{source, QStringLiteral(".backup \"%1\"").arg(target)};
+            if (!onTheCopy.isEmpty())
+                arguments << QStringLiteral(".open \"%1\"").arg(target) << onTheCopy;
+            return arguments;
         });
     state.SetBytesProcessed(state.iterations() * fileSize(target));
     removeDatabase(target);
+}
+
+void BackupShell(benchmark::State& state)
+{
+    backupByShell(state, {});
+}
+
+// The floor of BackupProgram: the shell's copy and the same check the program makes of its
+// copy.
+void BackupShellChecked(benchmark::State& state)
+{
+    backupByShell(state, {QStringLiteral("PRAGMA integrity_check")});
 }
 
 void ledgerSizes(benchmark::internal::Benchmark* b)
@@ -446,5 +461,6 @@ BENCHMARK(BackupProgram)->Apply(ledgerSizes);
 BENCHMARK(BackupIntegrityCheck)->Apply(ledgerSizes);
 BENCHMARK(BackupAccountUnchanged)->Apply(ledgerSizes);
 BENCHMARK(BackupShell)->Apply(ledgerSizes);
+BENCHMARK(BackupShellChecked)->Apply(ledgerSizes);
 
 } // namespace

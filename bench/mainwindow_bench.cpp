@@ -1,6 +1,7 @@
 // The main window at ledger sizes: an account selection (both ledgers re-read, the full
 // recomputation, the grids laid out), one written row and its ledger's recomputation, and the
-// header sort, and a search that finds nothing. Compare with RawScan.
+// header sort, and a search that finds nothing, and a switch as the screen shows it. Compare
+// with RawScan.
 #include "application.h"
 #include "ledgerfixture.h"
 #include "mainwindow/finddialog.h"
@@ -14,6 +15,9 @@
 #include "rowcost.h"
 #include "windowonledger.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -37,6 +41,34 @@ void AccountSelection(benchmark::State& state)
     state.counters["peak_MB"] = bench::peakResidentMegabytes();
 }
 BENCHMARK(AccountSelection)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+// What a screen shows of a switch: a click on the empty second account, then back on the first,
+// each followed by the paints the window asked for and one whole repaint, as an exposed window
+// gets them. Compare with AccountSelection, which paints nothing.
+void AccountSwitchBack(benchmark::State& state)
+{
+    WindowOnLedger fixture(int(state.range(0)));
+    auto& w = fixture.window();
+    const auto paintAsAScreenDoes = [&w] {
+        QApplication::processEvents();
+        w.repaint();
+    };
+    paintAsAScreenDoes();
+    for (auto _ : state) {
+        w.account2Button->click();
+        paintAsAScreenDoes();
+        w.account1Button->click();
+        paintAsAScreenDoes();
+    }
+    if (w.depositsSource->recordset()->recordCount() != state.range(0))
+        state.SkipWithError("the ledger was not read");
+    bench::setRowsPerIteration(state, 2.0 * double(state.range(0)));
+}
+BENCHMARK(AccountSwitchBack)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(1'000'000)

@@ -19,7 +19,7 @@ const char* floorOf(const std::string& name)
         {"HeaderSort", "RawScanDeposits"},      {"RefreshSorted", "RawScanDeposits"},
         {"LedgerRecompute", "RawScanDeposits"}, {"FindNoMatch", "RawScanDeposits"},
         {"WalkAmounts", "RawScanDeposits"},     {"Summary/", "SummaryFloor"},
-        {"SummaryOpen", "SummaryFloor"},
+        {"SummaryOpen", "SummaryFloor"},        {"AccountSwitchBack", "AccountSelection"},
     };
     for (const auto& [prefix, floor] : kFloors) {
         if (name.rfind(prefix, 0) == 0)

@@ -1,5 +1,6 @@
 #include "platform/data/ledgerimport.h"
 
+#include "ledgerkeys_p.h"
 #include "ledgertable_p.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
@@ -13,9 +14,11 @@ namespace platform
 struct LedgerImport::Ledger {
     QString table;
     QStringList fields;
-    bool straight = false;  // rows go into the ledger at once, not through the waiting table
-    SqliteStatement insert; // straight into an empty ledger
+    bool empty = false;               // held no rows when the import began: nothing to compare with
+    SqliteStatement insert;           // straight into the ledger
+    std::unique_ptr<LedgerKeys> keys; // the rows it held, read at the first row for it
     std::int64_t direct = 0;
+    std::int64_t duplicates = 0; // of the rows that did not wait
 };
 
 namespace
@@ -72,6 +75,7 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
     if (!opened)
         return opened.error();
     import->connection_ = std::move(opened).value();
+    import->apply_ = apply;
     SqliteConnection& c = *import->connection_;
     // The waiting rows go to a temporary file, never into memory.
     if (auto set = c.execScript("PRAGMA temp_store=FILE"); !set)
@@ -92,7 +96,7 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
         auto stepped = any.value().step();
         if (!stepped)
             return Error{import->failed_, stepped.error().detail};
-        ledger->straight = apply && sqlite3_column_int(any.value().handle(), 0) == 0;
+        ledger->empty = sqlite3_column_int(any.value().handle(), 0) == 0;
         auto insert = c.prepare("INSERT INTO " + quoteIdentifier(table) + " (" +
                                 quoteIdentifier(ledger->fields[0]) + ", " +
                                 quoteIdentifier(ledger->fields[1]) + ", " +
@@ -105,7 +109,7 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
     return import;
 }
 
-Status LedgerImport::stage(const ImportRow& row)
+Status LedgerImport::stage(const ImportRow& row, bool duplicate)
 {
     static const char* const kStaging = R"sql(
 CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d DATE, c TEXT, a REAL,
@@ -114,8 +118,8 @@ CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d DATE, c TEXT, a REAL
     if (!staged_) {
         if (auto made = connection_->execScript(kStaging); !made)
             return Error{failed_, made.error().detail};
-        auto insert = connection_->prepare(
-            "INSERT INTO temp.incoming (line, ledger, d, c, a) VALUES (?1, ?2, ?3, ?4, ?5)");
+        auto insert = connection_->prepare("INSERT INTO temp.incoming (line, ledger, d, c, a, dup) "
+                                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         if (!insert)
             return Error{failed_, insert.error().detail};
         staging_ = std::make_unique<SqliteStatement>(std::move(insert).value());
@@ -128,15 +132,41 @@ CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d DATE, c TEXT, a REAL
     if (status)
         status = bindRow(s, 3, row);
     if (status)
+        status = s.bindInt64(6, duplicate ? 1 : 0);
+    if (status)
         status = s.run();
     return status ? Status{} : Status{Error{failed_, status.error().detail}};
+}
+
+Result<bool> LedgerImport::isHeld(Ledger& ledger, const ImportRow& row)
+{
+    if (ledger.empty)
+        return false;
+    if (!ledger.keys) {
+        // Before the first row written into this ledger: the keys are the rows it held.
+        auto keys = LedgerKeys::read(*connection_, ledger.table, ledger.fields, failed_);
+        if (!keys)
+            return keys.error();
+        ledger.keys = std::move(keys).value();
+    }
+    return ledger.keys->holds(row);
 }
 
 Status LedgerImport::add(const ImportRow& row)
 {
     Ledger& ledger = *ledgers_.at(size_t(row.ledger));
-    if (!ledger.straight)
-        return stage(row);
+    auto held = isHeld(ledger, row);
+    if (!held)
+        return held.error();
+    // A row goes into its ledger at once, unless nothing is written or someone watches the new
+    // rows of a ledger that had rows: those wait, to be shown in the file's order once every line
+    // was read.
+    if (!apply_ || (shown_ && !ledger.empty))
+        return stage(row, held.value());
+    if (held.value()) {
+        ++ledger.duplicates;
+        return {};
+    }
     Status status = bindRow(ledger.insert, 1, row);
     if (status)
         status = ledger.insert.run();
@@ -145,35 +175,6 @@ Status LedgerImport::add(const ImportRow& row)
     ++ledger.direct;
     if (shown_)
         shown_(row);
-    return {};
-}
-
-Status LedgerImport::insertNew(ImportCounts* counts)
-{
-    // Nobody watches the rows go by: each ledger's new rows in one statement, in the order they
-    // were staged (the file's), with the values the row by row path binds. "+ledger" keeps the
-    // key index out: the table walked in rowid order needs no sort and no jumps.
-    for (size_t i = 0; i < ledgers_.size(); ++i) {
-        const Ledger& ledger = *ledgers_[i];
-        if (ledger.straight)
-            continue;
-        const QByteArray sql = "INSERT INTO " + quoteIdentifier(ledger.table) + " (" +
-                               quoteIdentifier(ledger.fields[0]) + ", " +
-                               quoteIdentifier(ledger.fields[1]) + ", " +
-                               quoteIdentifier(ledger.fields[2]) +
-                               ") SELECT d, c, a FROM temp.incoming WHERE +ledger = " +
-                               QByteArray::number(qulonglong(i)) + " AND dup = 0 ORDER BY rowid";
-        if (auto inserted = connection_->execScript(sql); !inserted)
-            return Error{failed_, inserted.error().detail};
-        counts->added += connection_->changes();
-    }
-    auto duplicates = connection_->prepare("SELECT count(*) FROM temp.incoming WHERE dup <> 0");
-    if (!duplicates)
-        return Error{failed_, duplicates.error().detail};
-    auto stepped = duplicates.value().step();
-    if (!stepped || !stepped.value())
-        return Error{failed_, stepped ? QStringLiteral("no count") : stepped.error().detail};
-    counts->duplicates = sqlite3_column_int64(duplicates.value().handle(), 0);
     return {};
 }
 
@@ -213,40 +214,12 @@ Status LedgerImport::walkNew(bool apply, ImportCounts* counts)
 Result<ImportCounts> LedgerImport::finish(bool apply)
 {
     ImportCounts counts;
-    for (const auto& ledger : ledgers_)
+    for (const auto& ledger : ledgers_) {
         counts.added += ledger->direct;
+        counts.duplicates += ledger->duplicates;
+    }
     if (staged_) {
-        // The ledger is walked once and each of its rows looked up in the waiting rows' index.
-        // CROSS JOIN keeps that order: without statistics the planner would rather walk the
-        // waiting rows and scan the whole ledger for each, rows times rows. The date column is
-        // declared DATE as in the ledger, so that the comparison's affinity lets the index be
-        // used for the date too (the dates are ISO text either way, never numbers).
-        if (auto indexed = connection_->execScript(
-                "CREATE INDEX temp.incoming_key ON incoming (ledger, d, c)");
-            !indexed)
-            return Error{failed_, indexed.error().detail};
-        for (size_t i = 0; i < ledgers_.size(); ++i) {
-            const Ledger& ledger = *ledgers_[i];
-            if (ledger.straight)
-                continue;
-            const QByteArray d = "l." + quoteIdentifier(ledger.fields[0]);
-            // An incoming description has its tabs and line ends folded to blanks (fieldtext.h);
-            // a row stored before that rule is the same movement when it differs only there.
-            const QByteArray c = "replace(replace(replace(l." + quoteIdentifier(ledger.fields[1]) +
-                                 ", char(9), ' '), char(10), ' '), char(13), ' ')";
-            const QByteArray a = "l." + quoteIdentifier(ledger.fields[2]);
-            const QByteArray sql =
-                "UPDATE temp.incoming SET dup = 1 WHERE rowid IN (SELECT i.rowid FROM " +
-                quoteIdentifier(ledger.table) +
-                " AS l CROSS JOIN temp.incoming AS i ON i.ledger = " +
-                QByteArray::number(qulonglong(i)) + " AND i.d = " + d + " AND i.c = " + c +
-                " AND ((i.a IS NULL AND " + a + " IS NULL) OR round(i.a * 100) = round(" + a +
-                " * 100)))";
-            if (auto marked = connection_->execScript(sql); !marked)
-                return Error{failed_, marked.error().detail};
-        }
-        auto written = apply && !shown_ ? insertNew(&counts) : walkNew(apply, &counts);
-        if (!written)
+        if (auto written = walkNew(apply, &counts); !written)
             return written.error();
     }
     if (!apply) {

@@ -16,6 +16,7 @@ namespace platform
 
 class SqliteConnection;
 class SqliteStatement;
+class LedgerKeys;
 
 // One row read from an import file, ready for a ledger.
 struct ImportRow {
@@ -32,10 +33,11 @@ struct ImportCounts {
 };
 
 // The bulk insert of an import, in one transaction held from open to finish, so the duplicate
-// rule sees the ledger as it is written and a failure anywhere leaves the file untouched. Rows
-// wait in a temporary table (on disk, not in memory) until finish compares them with the ledger
-// in one join. An import to be applied puts the rows of a ledger that is empty straight in: there
-// is nothing to compare them with.
+// rule sees the ledger as it was before the import and a failure anywhere leaves the file
+// untouched. Each row is compared with the rows its ledger held (read once, at its first row:
+// ledgerkeys_p.h) as it is added; an import to be applied writes it straight in. Rows that are
+// not written (no apply), or that are shown one by one, wait in a temporary table (on disk, not
+// in memory) until finish shows them in the file's order.
 class LedgerImport
 {
 public:
@@ -57,10 +59,11 @@ public:
 private:
     struct Ledger;
     LedgerImport();
-    Status stage(const ImportRow& row);
-    // The new rows of the waiting table into their ledgers, set by set, or row by row for the
-    // shown callback (and written only with apply); the counts added to *counts.
-    Status insertNew(ImportCounts* counts);
+    // Whether the ledger held a row equal to row before the import began.
+    Result<bool> isHeld(Ledger& ledger, const ImportRow& row);
+    Status stage(const ImportRow& row, bool duplicate);
+    // The waiting rows that are new, row by row, to the shown callback (and written only with
+    // apply); the counts added to *counts.
     Status walkNew(bool apply, ImportCounts* counts);
 
     std::unique_ptr<SqliteConnection> connection_;
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<SqliteStatement> staging_;
     std::function<void(const ImportRow&)> shown_;
     QString failed_;
+    bool apply_ = false;
     bool staged_ = false;
 };
 

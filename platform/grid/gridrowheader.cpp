@@ -2,6 +2,7 @@
 #include "gridview_p.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -83,6 +84,24 @@ void GridRowHeader::setSelectorWidth(int pixels)
 {
     width_ = pixels;
     updateGeometry();
+}
+
+void GridRowHeader::paintEvent(QPaintEvent* event)
+{
+    // At the end of the ledger the grid keeps the top row whole, so a strip of the viewport can
+    // lie below the last row. When no point of the damaged area maps to a row (that strip
+    // exposed as a scroll bar comes or goes) the toolkit's header paints every row from the
+    // first to the last: a million rows for a few pixels. Reaching up to the last row keeps its
+    // walk to the rows in view; what is painted stays clipped to the damaged area.
+    const int belowLastRow = length() - offset();
+    if (count() > 0 && event->rect().top() >= belowLastRow) {
+        QRect reach = event->rect();
+        reach.setTop(belowLastRow - 1);
+        QPaintEvent reaching(reach);
+        QHeaderView::paintEvent(&reaching);
+        return;
+    }
+    QHeaderView::paintEvent(event);
 }
 
 QSize GridRowHeader::sizeHint() const

@@ -1,0 +1,184 @@
+#include "ledgerkeys_p.h"
+#include "platform/data/ledgerimport.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace platform
+{
+
+// What the hash is made of. The date counts only as text: an imported row's date is ISO text,
+// which under any affinity of the ledger's field equals nothing but the same text. So does the
+// description when the ledger's field has text affinity. The amount is round(a * 100), none for
+// NULL (the only amount whose round is NULL), -0.0 taken as 0.0, which it equals.
+struct LedgerKeys::Key {
+    QByteArrayView date;
+    QByteArrayView text;
+    bool hasAmount = false;
+    double cents = 0;
+};
+
+namespace
+{
+
+using Key = LedgerKeys::Key;
+
+QByteArrayView textOf(sqlite3_stmt* s, int column)
+{
+    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(s, column));
+}
+
+double positiveZero(double cents)
+{
+    return cents == 0.0 ? 0.0 : cents;
+}
+
+// SQLite's round(x) of no digits, as it computes it.
+double sqliteRound(double r)
+{
+    if (r < -4503599627370496.0 || r > 4503599627370496.0)
+        return r;
+    return double(std::int64_t(r + (r < 0 ? -0.5 : 0.5)));
+}
+
+// The amount as the import writes it (cents / 100.0) and the rule reads it back.
+double centsOf(std::int64_t cents)
+{
+    return positiveZero(sqliteRound(double(cents) / 100.0 * 100.0));
+}
+
+std::uint64_t hashOf(const Key& key, bool withText)
+{
+    size_t h = qHash(key.date, size_t(0x9e3779b97f4a7c15ull));
+    if (withText)
+        h = qHash(key.text, h);
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof key.cents);
+    std::memcpy(&bits, &key.cents, sizeof bits);
+    return qHash(bits ^ quint64(key.hasAmount), h);
+}
+
+// SQLite's affinity of a declared type: text when the type names CHAR, CLOB or TEXT and not INT.
+bool hasTextAffinity(const char* declared)
+{
+    const QByteArray type = QByteArray(declared ? declared : "").toUpper();
+    return !type.contains("INT") &&
+           (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"));
+}
+
+} // namespace
+
+Result<std::unique_ptr<LedgerKeys>> LedgerKeys::read(SqliteConnection& c, const QString& table,
+                                                     const QStringList& fields,
+                                                     const QString& failed)
+{
+    std::unique_ptr<LedgerKeys> keys(new LedgerKeys);
+    keys->failed_ = failed;
+    const QByteArray d = quoteIdentifier(fields[0]);
+    const QByteArray t = quoteIdentifier(fields[1]);
+    const QByteArray a = quoteIdentifier(fields[2]);
+    const QByteArray from = " FROM " + quoteIdentifier(table);
+    // An incoming description has its tabs and line ends folded to blanks (fieldtext.h); a row
+    // stored before that rule is the same movement when it differs only there. Column 2 stays
+    // the field itself, for its declared type.
+    const QByteArray folded =
+        "replace(replace(replace(" + t + ", char(9), ' '), char(10), ' '), char(13), ' ')";
+    auto rows =
+        c.prepare("SELECT rowid, " + d + ", " + t + ", round(" + a + " * 100), " + folded + from);
+    if (!rows)
+        return Error{failed, rows.error().detail};
+    keys->textKeys_ = hasTextAffinity(sqlite3_column_decltype(rows.value().handle(), 2));
+    // The rule itself, on one ledger row: the parameters compare as the waiting rows' columns
+    // (d DATE, c TEXT, a REAL) did, the explicit collation as theirs.
+    auto check = c.prepare("SELECT 1" + from + " WHERE rowid = ?1 AND ?2 = " + d +
+                           " COLLATE BINARY AND CASE WHEN typeof(" + t +
+                           ") = 'text' THEN CAST(?3 AS TEXT) = " + folded +
+                           " COLLATE BINARY ELSE CAST(?3 AS TEXT) = " + t +
+                           " COLLATE BINARY END AND ((?4 IS NULL AND " + a +
+                           " IS NULL) OR round(?4 * 100) = round(" + a + " * 100))");
+    if (!check)
+        return Error{failed, check.error().detail};
+    keys->check_ = std::move(check).value();
+    if (auto walked = keys->walk(rows.value().handle()); !walked)
+        return walked.error();
+    return keys;
+}
+
+Status LedgerKeys::walk(sqlite3_stmt* rows)
+{
+    for (;;) {
+        const int rc = sqlite3_step(rows);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return Error{failed_, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(rows)))};
+        if (sqlite3_column_type(rows, 1) != SQLITE_TEXT ||
+            (textKeys_ && sqlite3_column_type(rows, 2) != SQLITE_TEXT))
+            continue;
+        Key key;
+        key.date = textOf(rows, 1);
+        if (textKeys_)
+            key.text = textOf(rows, 4);
+        key.hasAmount = sqlite3_column_type(rows, 3) != SQLITE_NULL;
+        key.cents = key.hasAmount ? positiveZero(sqlite3_column_double(rows, 3)) : 0.0;
+        hashes_.push_back(hashOf(key, textKeys_));
+        rowids_.push_back(sqlite3_column_int64(rows, 0));
+    }
+    size_t size = 16;
+    while (size < 2 * rowids_.size())
+        size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (size_t i = 0; i < rowids_.size(); ++i) {
+        std::uint64_t at = hashes_[i] & mask_;
+        while (slots_[at].index != 0)
+            at = (at + 1) & mask_;
+        slots_[at] = {std::uint32_t(i + 1), std::uint32_t(hashes_[i] >> 32)};
+    }
+    hashes_ = {};
+    return {};
+}
+
+Result<bool> LedgerKeys::sameRow(std::int64_t rowid, const ImportRow& row)
+{
+    SqliteStatement& s = check_;
+    s.reset();
+    Status status = s.bindInt64(1, rowid);
+    if (status)
+        status = s.bindText(2, row.isoDate);
+    if (status)
+        status = s.bindText(3, row.description);
+    if (status)
+        status = row.cents ? s.bindDouble(4, double(*row.cents) / 100.0) : s.bindNull(4);
+    if (!status)
+        return Error{failed_, status.error().detail};
+    auto stepped = s.step();
+    if (!stepped)
+        return Error{failed_, stepped.error().detail};
+    return stepped.value();
+}
+
+Result<bool> LedgerKeys::holds(const ImportRow& row)
+{
+    if (row.isoDate.isEmpty() || rowids_.empty())
+        return false;
+    Key key;
+    key.date = row.isoDate;
+    key.text = row.description;
+    key.hasAmount = row.cents.has_value();
+    key.cents = row.cents ? centsOf(*row.cents) : 0.0;
+    const std::uint64_t h = hashOf(key, textKeys_);
+    for (std::uint64_t at = h & mask_; slots_[at].index != 0; at = (at + 1) & mask_) {
+        if (slots_[at].tag != std::uint32_t(h >> 32))
+            continue;
+        auto same = sameRow(rowids_[slots_[at].index - 1], row);
+        if (!same || same.value())
+            return same;
+    }
+    return false;
+}
+
+} // namespace platform
