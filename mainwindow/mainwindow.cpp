@@ -46,6 +46,10 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
     buildLayout();
     reportEngine = new platform::ReportEngine(this);
     reportEngine->setObjectName(QStringLiteral("Report1"));
+    // A report of a ledger shown prints the rows in memory while they are still the file's.
+    reportEngine->setHeldSources([this] {
+        return std::vector<const platform::DataSource*>{depositsSource, withdrawalsSource};
+    });
     exitAnimation = new ExitAnimation(
         *exitImage, *closeWingsImage, *openWingsImage, [this] { endAfterFlight(); }, this);
     ExitAnimation::setUpImages(*exitImage, *closeWingsImage, *openWingsImage);
