@@ -217,6 +217,7 @@ Result<ReportDocument> prepareReport(const QString& templatePath, const QString&
 
     const std::vector<int> selected = selectReportRows(records, formula);
     ReportDocument doc;
+    doc.fromHeldRows = own == nullptr;
     describeReport(doc, report, formula, formulaText, records.fields(), columnFields.value(),
                    printedOn);
     keepReportRows(doc, records, report, columnFields.value(), selected,

@@ -81,6 +81,8 @@ struct ReportDocument {
     QString table;
     std::optional<QDate> fromDate;
     bool csvExportable = false;
+    // The rows were a held data source's (prepareReport), not read from the file.
+    bool fromHeldRows = false;
 
     // A cell as printed: a date in the short form, a number in its column's pattern, text as it
     // stands; empty for no value. Formatted at each call.

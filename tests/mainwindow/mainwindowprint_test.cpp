@@ -69,6 +69,8 @@ TEST_F(MainWindowPrint, PrintsTheSelectedLedgerWholeThenFromTheDateInTheBox)
     ASSERT_NE(w.reportEngine->previewWindow(), nullptr);
     EXPECT_EQ(w.reportEngine->previewWindow()->geometry().size(), QSize(600, 400));
     EXPECT_EQ(printedDescriptions(w), QStringList({"PRIMA", "SECONDA"}));
+    // The rows the grid shows, not a second read of the file.
+    EXPECT_TRUE(w.reportEngine->previewWindow()->document()->fromHeldRows);
 
     // "Stampa dal...." on the withdrawals, a day from the calendar, then the deposits grid is
     // clicked and "OK!" prints the ledger selected now.
