@@ -15,7 +15,8 @@ namespace
 
 printing::PrintState printState(const MainWindow& w)
 {
-    return printing::PrintState{w.state.tabellaStampa, w.state.numeroConto, w.printFromBox->text()};
+    return printing::PrintState{w.state.tabellaStampa, w.state.numeroConto,
+                                w.controls().printFromBox->text()};
 }
 
 // The window as the print steps' target. A refused run is shown and the print-from box stays, so
@@ -33,16 +34,16 @@ public:
     }
     void openPrintFromBox() override
     {
-        w_.printFromBox->setVisible(true);
-        w_.printFromOkButton->setVisible(true);
+        w_.controls().printFromBox->setVisible(true);
+        w_.controls().printFromOkButton->setVisible(true);
         w_.state.destinoData = DateTarget::PrintFromBox;
     }
     void closePrintFromBox() override
     {
-        w_.printFromBox->setVisible(false);
-        w_.printFromOkButton->setVisible(false);
+        w_.controls().printFromBox->setVisible(false);
+        w_.controls().printFromOkButton->setVisible(false);
     }
-    platform::ReportControl& reportEngine() override { return *w_.reportEngine; }
+    platform::ReportControl& reportEngine() override { return *w_.controls().reportEngine; }
 
 private:
     MainWindow& w_;
@@ -61,10 +62,10 @@ void carryOut(MainWindow& w, const printing::PrintSteps& steps)
 // message.
 bool MainWindow::commitLedgerToPrint()
 {
-    if (state.tabellaStampa == PrintLedger::Deposits)
-        return commitPendingEdit(depositsGrid);
-    if (state.tabellaStampa == PrintLedger::Withdrawals)
-        return commitPendingEdit(withdrawalsGrid);
+    for (const LedgerPane* pane : controls_.panes()) {
+        if (state.tabellaStampa == pane->printLedger)
+            return commitPendingEdit(pane->grid);
+    }
     return true;
 }
 

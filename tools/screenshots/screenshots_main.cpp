@@ -113,8 +113,8 @@ int main(int argc, char** argv)
     window.move(0, 0);
     window.show();
     // The sample data end at a fixed day; the calendar shows that day's month.
-    window.calendar->setValue(kToday);
-    QTableView* deposits = window.depositsGrid->view();
+    window.controls().calendar->setValue(kToday);
+    QTableView* deposits = window.controls().deposits.grid->view();
     QTest::mouseClick(deposits->viewport(), Qt::LeftButton, {},
                       QPoint(60, deposits->viewport()->height() / 2));
     QApplication::processEvents();
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         picture = dialog.grab();
     } else if (preview && !summary) {
-        window.printAllButton->click();
+        window.controls().printAllButton->click();
         QApplication::processEvents();
         auto* shown = qobject_cast<platform::ReportPreview*>([] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         picture = shown->grab();
     } else if (summary) {
-        window.summaryAction->trigger();
+        window.controls().summaryAction->trigger();
         mainwindow::SummaryWindow* shown = window.summaryWindow();
         shown->yearChoice->setCurrentIndex(shown->yearChoice->findData(kToday.year()));
         shown->refresh();
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
             picture = shown->printPreview()->grab();
         }
     } else if (help) {
-        window.helpAction->trigger();
+        window.controls().helpAction->trigger();
         QApplication::processEvents();
         picture = window.helpWindow()->grab();
     } else {
