@@ -24,7 +24,7 @@
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpreview.h"
 #include "printing/printcommands.h"
-#include "tools/setup.h"
+#include "setup/setup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
         return fail("cartella temporanea non creata");
     platform::setDriveRoot(QLatin1Char('C'), drive.path());
     platform::passwordsetting::setConfigFolder(drive.path() + QStringLiteral("/config"));
-    tools::SetupOptions options;
+    setup::SetupOptions options;
     options.demo = true;
     if (ownAccounts)
         options.accounts = QVector<ledger::AccountEntry>{
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
             {QStringLiteral("Carta prepagata"), QStringLiteral("777Carta.mdb"), true},
             {QStringLiteral("Veruzedid"), QStringLiteral("99Vedoza.mdb"), false},
         };
-    if (!tools::prepareData(options, kToday))
+    if (!setup::prepareData(options, kToday))
         return fail("dati di esempio non creati");
 
     mainwindow::MainWindow window;
