@@ -97,6 +97,8 @@ public:
     // "Riepilogo..." (F4 and the totals' context menu) and "Guida" (F1), made when first asked.
     QAction* summaryAction = nullptr;
     QAction* helpAction = nullptr;
+    // "Conti…" (F6, and a right click on the account buttons).
+    QAction* accountsAction = nullptr;
     SummaryWindow* summaryWindow();
     HelpWindow* helpWindow();
 
