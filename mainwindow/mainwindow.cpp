@@ -8,6 +8,7 @@
 #include "mainwindow/accountbuttons.h"
 #include "mainwindow/exitanimation.h"
 #include "mainwindow/ledgerfind.h"
+#include "mainwindow/screenreadernames.h"
 #include "platform/controls/bgrcolors.h"
 #include "platform/controls/imagecontrol.h"
 #include "platform/controls/label.h"
@@ -54,6 +55,7 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
     keepLedgerHistories();
     c.ledgerFind = new LedgerFind(*this);
     addSummaryAndHelp();
+    nameForScreenReaders(*this);
     load();
 }
 

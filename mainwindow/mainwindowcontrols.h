@@ -57,6 +57,8 @@ struct MainWindowControls {
     // "Riepilogo..." (F4 and the totals' context menu) and "Guida" (F1).
     QAction* summaryAction = nullptr;
     QAction* helpAction = nullptr;
+    // "Conti…" (F6, and a right click on the account buttons).
+    QAction* accountsAction = nullptr;
 
     // Both panes, deposits first.
     std::array<LedgerPane*, 2> panes() { return {&deposits, &withdrawals}; }

@@ -1,5 +1,7 @@
 // The commands the main window does not show: "Riepilogo..." (F4, and the context menu of the
-// totals) and "Guida" (F1). F3 is the grids' "find next", so the summary takes F4.
+// totals), "Guida" (F1) and "Conti…" (F6, and a right click on the account buttons). F3 is the
+// grids' "find next", so the summary takes F4; Ctrl+K is the cell editor's "delete to the end of
+// the line", so "Conti…" takes F6.
 
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/mainwindow.h"
@@ -39,8 +41,17 @@ void MainWindow::addSummaryAndHelp()
     c.helpAction->setShortcutContext(Qt::WindowShortcut);
     c.helpAction->setWhatsThis(QStringLiteral("Guida: i tasti e i comandi, i dati e le copie"));
     connect(c.helpAction, &QAction::triggered, this, [this] { showAndRaise(helpWindow()); });
+    c.accountsAction = new QAction(QStringLiteral("Conti…"), this);
+    c.accountsAction->setObjectName(QStringLiteral("actConti"));
+    c.accountsAction->setShortcut(QKeySequence(Qt::Key_F6));
+    c.accountsAction->setShortcutContext(Qt::WindowShortcut);
+    c.accountsAction->setWhatsThis(
+        QStringLiteral("Conti…: aggiunge, nomina, mostra, nasconde e ordina i conti (anche con un "
+                       "clic destro sui pulsanti dei conti)"));
+    connect(c.accountsAction, &QAction::triggered, this, &MainWindow::openAccountsDialog);
     addAction(c.summaryAction);
     addAction(c.helpAction);
+    addAction(c.accountsAction);
     // The totals block offers both on a right click; nothing of the layout changes.
     for (platform::Label* figure :
          {c.deposits.total, c.deposits.lire, c.withdrawals.total, c.withdrawals.lire, c.balance,

@@ -138,6 +138,29 @@ TEST_F(OwnAccounts, AddedAccountTakesARowPrintsWithItsTemplatesAndIsThereAfterAR
     EXPECT_EQ(again.controls().deposits.total->caption(), QStringLiteral("250,00"));
 }
 
+// The keyboard's way to "Conti…": F6 from a grid, the row typed there written first.
+TEST_F(OwnAccounts, F6InAGridOpensContiAfterWritingTheRowInEdit)
+{
+    auto& w = f.open();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    testsupport::clickCell(w.controls().deposits.grid, 0, 0);
+    typeKeys(QStringLiteral("3/3/2003"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeKeys(QStringLiteral("STIPENDIO"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeKeys(QStringLiteral("1000"));
+    int opened = 0;
+    onDialog<mainwindow::AccountsDialog>([&opened](mainwindow::AccountsDialog* accounts) {
+        ++opened;
+        QTest::mouseClick(accounts->closeButton, Qt::LeftButton);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(w.controls().deposits.total->caption(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(f.messages.texts, QStringList());
+}
+
 TEST_F(OwnAccounts, AFileAlreadyThereIsUsedOnlyWhenTheUserSaysSoAndNeverWritten)
 {
     testsupport::runSql(host("22222.mdb"), "CREATE TABLE versamenti (datavers DATE, causalevers "

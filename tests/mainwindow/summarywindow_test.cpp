@@ -202,7 +202,7 @@ TEST_F(SummaryWindowTest, GuidaListsEveryKeyTheWindowHas)
         if (const auto* at = qobject_cast<const QWidget*>(action->parent()))
             check(action->shortcut(), action->whatsThis(), at);
     }
-    EXPECT_GE(keys, 8); // F4, F1, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+F, F3, Shift+F3
+    EXPECT_GE(keys, 9); // F4, F1, F6, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+F, F3, Shift+F3
     EXPECT_TRUE(text.contains(QStringLiteral("Quilvarasto")));
     EXPECT_TRUE(text.contains(QStringLiteral("gestione-cc-dati backup")));
     EXPECT_TRUE(text.contains(QStringLiteral("Versione")));
