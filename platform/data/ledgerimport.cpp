@@ -5,7 +5,6 @@
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
 
-#include <sqlite3.h>
 #include <vector>
 
 namespace platform
@@ -35,18 +34,16 @@ Status bindRow(SqliteStatement& s, int first, const ImportRow& row)
     return status;
 }
 
-ImportRow rowOf(sqlite3_stmt* stmt)
+ImportRow rowOf(const SqliteStatement& stmt)
 {
     ImportRow row;
-    row.line = sqlite3_column_int64(stmt, 0);
-    row.ledger = sqlite3_column_int(stmt, 1);
-    if (sqlite3_column_type(stmt, 2) != SQLITE_NULL)
-        row.isoDate = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
-                                 sqlite3_column_bytes(stmt, 2));
-    row.description = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)),
-                                 sqlite3_column_bytes(stmt, 3));
-    if (sqlite3_column_type(stmt, 4) != SQLITE_NULL)
-        row.cents = sqlite3_column_int64(stmt, 4);
+    row.line = stmt.columnInt64(0);
+    row.ledger = int(stmt.columnInt64(1));
+    if (stmt.columnType(2) != SqliteType::Null)
+        row.isoDate = stmt.columnUtf8(2).toByteArray();
+    row.description = stmt.columnUtf8(3).toByteArray();
+    if (stmt.columnType(4) != SqliteType::Null)
+        row.cents = stmt.columnInt64(4);
     return row;
 }
 
@@ -96,7 +93,7 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
         auto stepped = any.value().step();
         if (!stepped)
             return Error{import->failed_, stepped.error().detail};
-        ledger->empty = sqlite3_column_int(any.value().handle(), 0) == 0;
+        ledger->empty = any.value().columnInt64(0) == 0;
         auto insert = c.prepare("INSERT INTO " + quoteIdentifier(table) + " (" +
                                 quoteIdentifier(ledger->fields[0]) + ", " +
                                 quoteIdentifier(ledger->fields[1]) + ", " +
@@ -191,8 +188,8 @@ Status LedgerImport::walkNew(bool apply, ImportCounts* counts)
             return Error{failed_, stepped.error().detail};
         if (!stepped.value())
             return {};
-        sqlite3_stmt* stmt = read.value().handle();
-        if (sqlite3_column_int(stmt, 5) != 0) {
+        const SqliteStatement& stmt = read.value();
+        if (stmt.columnInt64(5) != 0) {
             ++counts->duplicates;
             continue;
         }

@@ -44,7 +44,7 @@ private:
         std::uint32_t tag = 0;   // the high half of the hash, to pass other rows unchecked
     };
     LedgerKeys() = default;
-    Status walk(sqlite3_stmt* rows);
+    Status walk(SqliteStatement& rows);
     void place(std::uint64_t hash, std::int64_t rowid);
     Result<bool> sameRow(std::int64_t rowid, const ImportRow& row);
 
