@@ -1,8 +1,10 @@
 #include "datatool/datatool.h"
 
+#include "ledger/accountbackups.h"
 #include "ledger/accountsetting.h"
 #include "ledger/accounttable.h"
 #include "ledger/importtext.h"
+#include "ledger/ledgerexport.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
 #include "ledger/startupcheck.h"
@@ -10,9 +12,7 @@
 #include "platform/core/datafolderlock.h"
 #include "platform/core/displayformat.h"
 #include "platform/core/programpath.h"
-#include "platform/data/accountbackups.h"
 #include "platform/data/databasebackup.h"
-#include "platform/data/ledgerexport.h"
 #include "version.h"
 
 #include <QDir>
@@ -237,12 +237,12 @@ int exportCommand(const QStringList& args, Io& io)
     if (!file)
         return io.fail(unknownAccount(p.words[0]));
 
-    platform::LedgerExport request;
+    ledger::LedgerExport request;
     const QString ledgerName = p.value("--ledger").value_or(QStringLiteral("both"));
-    const platform::LedgerExport::Table deposits{QString::fromLatin1(ledger::kDepositsTable),
-                                                 QStringLiteral("versamenti"), false};
-    const platform::LedgerExport::Table withdrawals{QString::fromLatin1(ledger::kWithdrawalsTable),
-                                                    QStringLiteral("prelievi"), true};
+    const ledger::LedgerExport::Table deposits{QString::fromLatin1(ledger::kDepositsTable),
+                                               QStringLiteral("versamenti"), false};
+    const ledger::LedgerExport::Table withdrawals{QString::fromLatin1(ledger::kWithdrawalsTable),
+                                                  QStringLiteral("prelievi"), true};
     if (ledgerName == QLatin1String("versamenti"))
         request.tables = {deposits};
     else if (ledgerName == QLatin1String("prelievi"))
@@ -253,7 +253,7 @@ int exportCommand(const QStringList& args, Io& io)
         return io.usage(QStringLiteral("--ledger vuole versamenti, prelievi o both."));
     const QString format = p.value("--format").value_or(QStringLiteral("csv"));
     if (format == QLatin1String("qif"))
-        request.format = platform::LedgerExport::Format::Qif;
+        request.format = ledger::LedgerExport::Format::Qif;
     else if (format != QLatin1String("csv"))
         return io.usage(QStringLiteral("--format vuole csv o qif."));
     request.iso = p.has("--iso");
@@ -266,8 +266,8 @@ int exportCommand(const QStringList& args, Io& io)
 
     const auto output = p.value("--output");
     auto exported =
-        output ? platform::exportLedgerToFile(*file, request, QFileInfo(*output).absoluteFilePath())
-               : platform::exportLedger(*file, request, io.out());
+        output ? ledger::exportLedgerToFile(*file, request, QFileInfo(*output).absoluteFilePath())
+               : ledger::exportLedger(*file, request, io.out());
     if (!exported)
         return io.fail(exported.error().userMessage, exported.error().detail);
     if (output)
@@ -276,7 +276,7 @@ int exportCommand(const QStringList& args, Io& io)
     return 0;
 }
 
-QString rowText(const platform::ImportRow& row)
+QString rowText(const ledger::ImportRow& row)
 {
     const QString ledgerName =
         row.ledger == 0 ? QStringLiteral("versamenti") : QStringLiteral("prelievi");
@@ -377,7 +377,7 @@ int importCommand(const QStringList& args, Io& io, const QDateTime& now)
 
     auto report = ledger::importStatement(
         *file, QFileInfo(source).absoluteFilePath(), options, now,
-        options.apply ? ledger::ShownRow{} : ledger::ShownRow([&](const platform::ImportRow& row) {
+        options.apply ? ledger::ShownRow{} : ledger::ShownRow([&](const ledger::ImportRow& row) {
             io.line(QStringLiteral("da aggiungere, ") + rowText(row));
         }));
     if (!report)
@@ -466,10 +466,10 @@ int backupCommand(const QStringList& args, Io& io, const QDateTime& now)
                 return io.fail(unknownAccount(args[1]));
             account = file->mid(15).chopped(4);
         }
-        const auto copies = platform::listBackups(kDataFolder, account);
+        const auto copies = ledger::listBackups(kDataFolder, account);
         if (copies.isEmpty()) {
             io.line(QStringLiteral("Nessuna copia di sicurezza in %1.")
-                        .arg(platform::backupFolder(kDataFolder)));
+                        .arg(ledger::backupFolder(kDataFolder)));
             return 0;
         }
         const QLocale italian(QLocale::Italian, QLocale::Italy);
@@ -479,7 +479,7 @@ int backupCommand(const QStringList& args, Io& io, const QDateTime& now)
                     .arg(QStringLiteral("Dimensione"), 12)
                     .arg(QStringLiteral("Versamenti"), 11)
                     .arg(QStringLiteral("Prelievi"), 11));
-        for (const platform::BackupCopy& c : copies) {
+        for (const ledger::BackupCopy& c : copies) {
             const auto counts =
                 platform::countRows(c.hostPath, {QString::fromLatin1(ledger::kDepositsTable),
                                                  QString::fromLatin1(ledger::kWithdrawalsTable)});
@@ -506,7 +506,7 @@ int backupCommand(const QStringList& args, Io& io, const QDateTime& now)
         // A bare name is one of the copies of the backup folder; a path is taken as given.
         QString copy = p.words[1];
         if (!copy.contains(QLatin1Char('/')))
-            copy = QDir(platform::backupFolder(kDataFolder)).filePath(copy);
+            copy = QDir(ledger::backupFolder(kDataFolder)).filePath(copy);
         // The running program is named before anything about the copy: closing it comes first.
         if (platform::DataFolderLock::isHeld(kDataFolder)) {
             auto taken = platform::DataFolderLock::acquire(kDataFolder);
@@ -517,14 +517,14 @@ int backupCommand(const QStringList& args, Io& io, const QDateTime& now)
                                taken.error().detail);
         }
         const QString account = file->mid(15).chopped(4);
-        const QString copyAccount = platform::accountOfCopy(QFileInfo(copy).fileName());
+        const QString copyAccount = ledger::accountOfCopy(QFileInfo(copy).fileName());
         if (copyAccount.compare(account, Qt::CaseInsensitive) != 0 && !p.has("--force"))
             return io.fail(QStringLiteral("La copia «%1» è del conto %2, non del conto %3: per "
                                           "metterla comunque al posto del conto %3 aggiungere "
                                           "--force.")
                                .arg(QFileInfo(copy).fileName(), copyAccount, account));
-        auto restored = platform::restoreAccount(*file, QFileInfo(copy).absoluteFilePath(), now,
-                                                 ledger::ledgerTables());
+        auto restored = ledger::restoreAccount(*file, QFileInfo(copy).absoluteFilePath(), now,
+                                               ledger::ledgerTables());
         if (!restored)
             return io.fail(restored.error().userMessage, restored.error().detail);
         if (!restored.value().copy.isEmpty())

@@ -1,10 +1,10 @@
 #include "ledger/statementimport.h"
 
+#include "ledger/accountbackups.h"
 #include "ledger/accounttable.h"
 #include "ledger/ofxreader.h"
 #include "ledger/schema.h"
 #include "platform/core/fieldtext.h"
-#include "platform/data/accountbackups.h"
 
 namespace ledger
 {
@@ -72,7 +72,7 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
     RecordSource& reader = opened.value();
     const char decimalMark = reader.decimalMark;
 
-    auto import = platform::LedgerImport::open(
+    auto import = ledger::LedgerImport::open(
         accountFile, {QString::fromLatin1(kDepositsTable), QString::fromLatin1(kWithdrawalsTable)},
         options.apply);
     if (!import)
@@ -109,7 +109,7 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
                                   .arg(platform::characterCode(*refused)));
             continue;
         }
-        platform::ImportRow row;
+        ledger::ImportRow row;
         row.line = record.line;
         row.isoDate = *date;
         row.description = record.description;
@@ -146,7 +146,7 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
         return report;
 
     if (options.apply) {
-        auto copied = platform::backupAccount(accountFile, now);
+        auto copied = ledger::backupAccount(accountFile, now);
         if (!copied)
             return copied.error();
     }

@@ -1,9 +1,11 @@
 // The print buttons: the printing commands say what is to be done, and the window does it on its
 // own controls and its report engine.
 
+#include "ledger/ledgerexport.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/controls/messagebox.h"
 #include "platform/controls/textbox.h"
+#include "platform/report/reportdocument.h"
 #include "platform/report/reportengine.h"
 #include "printing/printcommands.h"
 
@@ -16,6 +18,19 @@ namespace
 printing::PrintState printState(const MainWindow& w)
 {
     return printing::PrintState{w.state.tabellaStampa, w.state.numeroConto, w.printFromBox->text()};
+}
+
+// The preview's "Salva CSV...": the rows the report shows, read again from its ledger through the
+// ledger export.
+platform::Status saveLedgerCsv(const platform::ReportDocument& document, const QString& hostFile)
+{
+    ledger::LedgerExport request;
+    request.tables = {{document.table, document.table, false}};
+    request.from = document.fromDate;
+    auto written = ledger::exportLedgerToFile(document.database, request, hostFile);
+    if (!written.ok())
+        return written.error();
+    return {};
 }
 
 // The steps in the order the commands give them; a refused run is shown and the print-from box
@@ -34,6 +49,7 @@ void carryOut(MainWindow& w, const printing::PrintSteps& steps)
         w.state.destinoData = DateTarget::PrintFromBox;
     }
     if (steps.report) {
+        w.reportEngine->setCsvSaver(saveLedgerCsv);
         if (const platform::Status ran = printing::runReport(*w.reportEngine, *steps.report);
             !ran.ok()) {
             platform::showError(&w, ran.error());

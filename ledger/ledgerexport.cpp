@@ -1,4 +1,4 @@
-#include "platform/data/ledgerexport.h"
+#include "ledger/ledgerexport.h"
 
 #include "ledgertable_p.h"
 #include "platform/core/csvcell.h"
@@ -10,8 +10,10 @@
 #include <cmath>
 #include <optional>
 
-namespace platform
+namespace ledger
 {
+
+using namespace platform;
 
 namespace
 {
@@ -291,4 +293,4 @@ Result<ExportSummary> exportLedgerToFile(const QString& accountFile, const Ledge
     return exported;
 }
 
-} // namespace platform
+} // namespace ledger

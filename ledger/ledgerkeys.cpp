@@ -1,12 +1,14 @@
+#include "ledger/ledgerimport.h"
 #include "ledgerkeys_p.h"
-#include "platform/data/ledgerimport.h"
 
 #include <QByteArrayView>
 #include <QHash>
 #include <cstring>
 
-namespace platform
+namespace ledger
 {
+
+using namespace platform;
 
 // What the hash is made of. The date counts only as text: an imported row's date is ISO text,
 // which under any affinity of the ledger's field equals nothing but the same text. So does the
@@ -174,4 +176,4 @@ Result<bool> LedgerKeys::holds(const ImportRow& row)
     return false;
 }
 
-} // namespace platform
+} // namespace ledger

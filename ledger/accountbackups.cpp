@@ -1,4 +1,4 @@
-#include "platform/data/accountbackups.h"
+#include "ledger/accountbackups.h"
 
 #include "platform/core/datafolderlock.h"
 #include "platform/core/programpath.h"
@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace platform
+namespace ledger
 {
+
+using namespace platform;
 
 namespace
 {
@@ -253,4 +255,4 @@ Result<BackupOutcome> restoreAccount(const QString& accountFile, const QString& 
     return before;
 }
 
-} // namespace platform
+} // namespace ledger

@@ -1,8 +1,10 @@
 #include "ledgertable_p.h"
 #include "platform/data/sqliteconnection.h"
 
-namespace platform
+namespace ledger
 {
+
+using namespace platform;
 
 Result<QStringList> ledgerFields(SqliteConnection& connection, const QString& table)
 {
@@ -22,4 +24,4 @@ Result<QStringList> ledgerFields(SqliteConnection& connection, const QString& ta
     return names;
 }
 
-} // namespace platform
+} // namespace ledger

@@ -1,4 +1,4 @@
-#include "platform/data/ledgerimport.h"
+#include "ledger/ledgerimport.h"
 
 #include "ledgerkeys_p.h"
 #include "ledgertable_p.h"
@@ -7,8 +7,10 @@
 
 #include <vector>
 
-namespace platform
+namespace ledger
 {
+
+using namespace platform;
 
 struct LedgerImport::Ledger {
     QString table;
@@ -228,4 +230,4 @@ Result<ImportCounts> LedgerImport::finish(bool apply)
     return counts;
 }
 
-} // namespace platform
+} // namespace ledger
