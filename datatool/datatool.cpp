@@ -278,8 +278,8 @@ int exportCommand(const QStringList& args, Io& io)
 
 QString rowText(const ledger::ImportRow& row)
 {
-    const QString ledgerName =
-        row.ledger == 0 ? QStringLiteral("versamenti") : QStringLiteral("prelievi");
+    const QString ledgerName = row.ledger == ledger::Ledger::Deposits ? QStringLiteral("versamenti")
+                                                                      : QStringLiteral("prelievi");
     QString date = QString::fromLatin1(row.isoDate);
     if (!date.isEmpty())
         date = QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));

@@ -12,7 +12,7 @@ namespace ledger
 
 using namespace platform;
 
-struct LedgerImport::Ledger {
+struct LedgerImport::Table {
     QString table;
     QStringList fields;
     bool empty = false;               // held no rows when the import began: nothing to compare with
@@ -40,7 +40,7 @@ ImportRow rowOf(const SqliteStatement& stmt)
 {
     ImportRow row;
     row.line = stmt.columnInt64(0);
-    row.ledger = int(stmt.columnInt64(1));
+    row.ledger = Ledger(stmt.columnInt64(1));
     if (stmt.columnType(2) != SqliteType::Null)
         row.isoDate = stmt.columnUtf8(2).toByteArray();
     row.description = stmt.columnUtf8(3).toByteArray();
@@ -83,7 +83,7 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
     if (auto begun = apply ? c.begin() : c.execScript("BEGIN"); !begun)
         return Error{import->failed_, begun.error().detail};
     for (const QString& table : tables) {
-        auto ledger = std::make_unique<Ledger>();
+        auto ledger = std::make_unique<Table>();
         ledger->table = table;
         auto fields = ledgerFields(c, table);
         if (!fields)
@@ -127,7 +127,7 @@ CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d DATE, c TEXT, a REAL
     SqliteStatement& s = *staging_;
     Status status = s.bindInt64(1, row.line);
     if (status)
-        status = s.bindInt64(2, row.ledger);
+        status = s.bindInt64(2, int(row.ledger));
     if (status)
         status = bindRow(s, 3, row);
     if (status)
@@ -137,7 +137,7 @@ CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d DATE, c TEXT, a REAL
     return status ? Status{} : Status{Error{failed_, status.error().detail}};
 }
 
-Result<bool> LedgerImport::isHeld(Ledger& ledger, const ImportRow& row)
+Result<bool> LedgerImport::isHeld(Table& ledger, const ImportRow& row)
 {
     if (ledger.empty)
         return false;
@@ -153,7 +153,7 @@ Result<bool> LedgerImport::isHeld(Ledger& ledger, const ImportRow& row)
 
 Status LedgerImport::add(const ImportRow& row)
 {
-    Ledger& ledger = *ledgers_.at(size_t(row.ledger));
+    Table& ledger = *ledgers_.at(size_t(row.ledger));
     auto held = isHeld(ledger, row);
     if (!held)
         return held.error();
@@ -200,7 +200,7 @@ Status LedgerImport::walkNew(bool apply, ImportCounts* counts)
         if (shown_)
             shown_(row);
         if (apply) {
-            Ledger& ledger = *ledgers_.at(size_t(row.ledger));
+            Table& ledger = *ledgers_.at(size_t(row.ledger));
             Status status = bindRow(ledger.insert, 1, row);
             if (status)
                 status = ledger.insert.run();

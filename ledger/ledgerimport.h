@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/schema.h"
 #include "platform/core/result.h"
 
 #include <QByteArray>
@@ -25,7 +26,9 @@ class LedgerKeys;
 // One row read from an import file, ready for a ledger.
 struct ImportRow {
     std::int64_t line = 0;
-    int ledger = 0;                    // index into the tables given to LedgerImport::open
+    // The ledger an imported row goes to: the first of the tables given to LedgerImport::open for
+    // deposits, the second for withdrawals.
+    Ledger ledger = Ledger::Deposits;
     QByteArray isoDate;                // yyyy-mm-dd; empty: no date
     QByteArray description;            // UTF-8
     std::optional<std::int64_t> cents; // none: an empty amount
@@ -61,10 +64,10 @@ public:
     platform::Result<ImportCounts> finish(bool apply);
 
 private:
-    struct Ledger;
+    struct Table;
     LedgerImport();
     // Whether the ledger held a row equal to row before the import began.
-    platform::Result<bool> isHeld(Ledger& ledger, const ImportRow& row);
+    platform::Result<bool> isHeld(Table& ledger, const ImportRow& row);
     platform::Status stage(const ImportRow& row, bool duplicate);
     // The waiting rows that are new, row by row, to the shown callback (and written only with
     // apply); the counts added to *counts.
@@ -72,7 +75,7 @@ private:
 
     std::unique_ptr<platform::SqliteConnection> connection_;
     // Declared after the connection, so destroyed before it.
-    std::vector<std::unique_ptr<Ledger>> ledgers_;
+    std::vector<std::unique_ptr<Table>> ledgers_;
     std::unique_ptr<platform::SqliteStatement> staging_;
     std::function<void(const ImportRow&)> shown_;
     QString failed_;

@@ -114,25 +114,27 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
         row.isoDate = *date;
         row.description = record.description;
         row.cents = *amount;
-        int ledger = options.target == StatementImport::Target::Withdrawals ? 1 : 0;
+        const Ledger chosen = options.target == StatementImport::Target::Withdrawals
+                                  ? Ledger::Withdrawals
+                                  : Ledger::Deposits;
+        Ledger ledger = chosen;
         if (reader.ledgerColumn) {
             const QByteArray named = record.ledger.trimmed().toLower();
             if (named == kDepositsTable)
-                ledger = 0;
+                ledger = Ledger::Deposits;
             else if (named == kWithdrawalsTable)
-                ledger = 1;
+                ledger = Ledger::Withdrawals;
             else {
                 fail(record.line, QStringLiteral("registro «%1» sconosciuto: versamenti o prelievi")
                                       .arg(QString::fromUtf8(record.ledger)));
                 continue;
             }
-            if (options.target != StatementImport::Target::Auto &&
-                ledger != (options.target == StatementImport::Target::Withdrawals ? 1 : 0)) {
+            if (options.target != StatementImport::Target::Auto && ledger != chosen) {
                 ++report.otherLedger;
                 continue;
             }
         } else if (options.target == StatementImport::Target::Auto && row.cents && *row.cents < 0) {
-            ledger = 1;
+            ledger = Ledger::Withdrawals;
             row.cents = -*row.cents;
         }
         row.ledger = ledger;

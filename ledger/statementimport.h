@@ -34,7 +34,7 @@ struct StatementReport {
     static constexpr int kMaxErrorsKept = 100;
 };
 
-// The ledger an imported row goes to: 0 deposits, 1 withdrawals.
+// Called with each row new to its ledger, in the order found.
 using ShownRow = std::function<void(const ledger::ImportRow&)>;
 
 // Imports a file into an account file (program path): reads every record, then, when no line

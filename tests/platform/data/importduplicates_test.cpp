@@ -227,7 +227,7 @@ TEST(ImportDuplicates, RowsOfOneImportAreNotComparedWithEachOther)
         ASSERT_TRUE(import.ok());
         for (const int ledger : {0, 0, 0, 1, 1}) {
             ledger::ImportRow row;
-            row.ledger = ledger;
+            row.ledger = ledger::Ledger(ledger);
             row.isoDate = "2024-01-05";
             row.description = ledger == 0 && apply ? "A" : "B";
             row.cents = 100;
