@@ -1,8 +1,8 @@
 #include "app/loginbackup.h"
 
+#include "ledger/accountbackups.h"
 #include "ledger/accounttable.h"
 #include "platform/controls/messagebox.h"
-#include "platform/data/accountbackups.h"
 #include "platform/data/database.h"
 
 #include <QDateTime>
@@ -56,7 +56,7 @@ private:
     {
         QStringList failed;
         for (const QString& file : files) {
-            const auto made = platform::backupAccount(file, now);
+            const auto made = ledger::backupAccount(file, now);
             if (!made) {
                 failed << made.error().userMessage;
                 details_ << made.error().detail;

@@ -5,13 +5,13 @@
 // (peak_MB) and how far it rose above what was resident before (grow_MB), for the shell the
 // child's own peak. A streaming export or import keeps grow_MB flat as the rows grow.
 #include "childprocess.h"
+#include "ledger/accountbackups.h"
+#include "ledger/ledgerexport.h"
 #include "ledger/statementimport.h"
 #include "ledgerfixture.h"
 #include "peakmemory.h"
 #include "platform/core/programpath.h"
-#include "platform/data/accountbackups.h"
 #include "platform/data/databasebackup.h"
-#include "platform/data/ledgerexport.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,7 @@ void removeDatabase(const QString& host)
 
 void removeBackups(const QString& dataFolder)
 {
-    QDir(platform::backupFolder(dataFolder)).removeRecursively();
+    QDir(ledger::backupFolder(dataFolder)).removeRecursively();
 }
 
 double secondsSince(Clock::time_point start)
@@ -113,9 +113,9 @@ void timeShell(benchmark::State& state, const QString& shell, const std::functio
 
 // ---- Export ------------------------------------------------------------------------------
 
-platform::LedgerExport depositsExport(bool iso)
+ledger::LedgerExport depositsExport(bool iso)
 {
-    platform::LedgerExport request;
+    ledger::LedgerExport request;
     request.tables = {{QStringLiteral("versamenti"), QStringLiteral("versamenti"), false}};
     request.iso = iso;
     return request;
@@ -127,11 +127,11 @@ void exportByProgram(benchmark::State& state, bool iso)
     prepareWorkFolder();
     const QString source = bench::ledgerFile(rows);
     const QString output = hostOf(workFile("esportati.csv"));
-    const platform::LedgerExport request = depositsExport(iso);
+    const ledger::LedgerExport request = depositsExport(iso);
     bench::resetPeakResident();
     for (auto _ : state) {
         const auto start = Clock::now();
-        auto exported = platform::exportLedgerToFile(source, request, output);
+        auto exported = ledger::exportLedgerToFile(source, request, output);
         state.SetIterationTime(secondsSince(start));
         if (!exported) {
             fail(state, exported.error());
@@ -188,8 +188,7 @@ QString isoCsv(benchmark::State& state, int rows)
     const QString csv = hostOf(kWorkFolder + QStringLiteral("\\versamenti-%1.csv").arg(rows));
     if (QFileInfo::exists(csv))
         return csv;
-    auto exported =
-        platform::exportLedgerToFile(bench::ledgerFile(rows), depositsExport(true), csv);
+    auto exported = ledger::exportLedgerToFile(bench::ledgerFile(rows), depositsExport(true), csv);
     if (!exported) {
         fail(state, exported.error());
         return QString();
@@ -244,7 +243,7 @@ void importByProgram(benchmark::State& state, bool full)
     options.target = full ? ledger::StatementImport::Target::Withdrawals
                           : ledger::StatementImport::Target::Deposits;
     options.apply = true;
-    platform::ImportCounts counts;
+    ledger::ImportCounts counts;
     bench::resetPeakResident();
     for (auto _ : state) {
         if (!prepareTarget(state, target, full ? rows : 0))
@@ -385,19 +384,19 @@ void BackupAccountUnchanged(benchmark::State& state)
         state.SkipWithError("copy failed");
         return;
     }
-    if (auto first = platform::backupAccount(account, QDateTime::currentDateTime()); !first) {
+    if (auto first = ledger::backupAccount(account, QDateTime::currentDateTime()); !first) {
         fail(state, first.error());
         return;
     }
     for (auto _ : state) {
         const auto start = Clock::now();
-        auto made = platform::backupAccount(account, QDateTime::currentDateTime());
+        auto made = ledger::backupAccount(account, QDateTime::currentDateTime());
         state.SetIterationTime(secondsSince(start));
         if (!made) {
             fail(state, made.error());
             return;
         }
-        if (made.value().kind != platform::BackupOutcome::Kind::Unchanged) {
+        if (made.value().kind != ledger::BackupOutcome::Kind::Unchanged) {
             state.SkipWithError("the copy was not found unchanged");
             return;
         }

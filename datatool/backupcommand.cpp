@@ -1,10 +1,10 @@
 // gestione-cc-dati backup list and backup restore: the backup copies of the data folder.
 
 #include "datatool/subcommand.h"
+#include "ledger/accountbackups.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
 #include "platform/core/datafolderlock.h"
-#include "platform/data/accountbackups.h"
 #include "platform/data/databasebackup.h"
 
 #include <QCommandLineParser>
@@ -64,10 +64,10 @@ int BackupCommand::list(const QStringList& arguments, Io& io)
             return io.fail(unknownAccount(arguments[0]));
         accountName = account->name();
     }
-    const auto copies = platform::listBackups(kDataFolder, accountName);
+    const auto copies = ledger::listBackups(kDataFolder, accountName);
     if (copies.isEmpty()) {
         io.line(QStringLiteral("Nessuna copia di sicurezza in %1.")
-                    .arg(platform::backupFolder(kDataFolder)));
+                    .arg(ledger::backupFolder(kDataFolder)));
         return 0;
     }
     const QLocale italian(QLocale::Italian, QLocale::Italy);
@@ -77,7 +77,7 @@ int BackupCommand::list(const QStringList& arguments, Io& io)
                 .arg(QStringLiteral("Dimensione"), 12)
                 .arg(QStringLiteral("Versamenti"), 11)
                 .arg(QStringLiteral("Prelievi"), 11));
-    for (const platform::BackupCopy& c : copies) {
+    for (const ledger::BackupCopy& c : copies) {
         const auto counts =
             platform::countRows(c.hostPath, {QString::fromLatin1(ledger::kDepositsTable),
                                              QString::fromLatin1(ledger::kWithdrawalsTable)});
@@ -109,7 +109,7 @@ int BackupCommand::restore(const QStringList& arguments, Io& io, const QDateTime
     // A bare name is one of the copies of the backup folder; a path is taken as given.
     QString copy = words[1];
     if (!copy.contains(QLatin1Char('/')))
-        copy = QDir(platform::backupFolder(kDataFolder)).filePath(copy);
+        copy = QDir(ledger::backupFolder(kDataFolder)).filePath(copy);
     // The running program is named before anything about the copy: closing it comes first.
     if (platform::DataFolderLock::isHeld(kDataFolder)) {
         auto taken = platform::DataFolderLock::acquire(kDataFolder);
@@ -120,15 +120,15 @@ int BackupCommand::restore(const QStringList& arguments, Io& io, const QDateTime
                            taken.error().detail);
     }
     const QString name = account->name();
-    const QString copyAccount = platform::accountOfCopy(QFileInfo(copy).fileName());
+    const QString copyAccount = ledger::accountOfCopy(QFileInfo(copy).fileName());
     if (copyAccount.compare(name, Qt::CaseInsensitive) != 0 &&
         !parser.isSet(QStringLiteral("force")))
         return io.fail(QStringLiteral("La copia «%1» è del conto %2, non del conto %3: per "
                                       "metterla comunque al posto del conto %3 aggiungere "
                                       "--force.")
                            .arg(QFileInfo(copy).fileName(), copyAccount, name));
-    auto restored = platform::restoreAccount(file, QFileInfo(copy).absoluteFilePath(), now,
-                                             ledger::ledgerTables());
+    auto restored = ledger::restoreAccount(file, QFileInfo(copy).absoluteFilePath(), now,
+                                           ledger::ledgerTables());
     if (!restored)
         return io.fail(restored.error().userMessage, restored.error().detail);
     if (!restored.value().copy.isEmpty())

@@ -1,8 +1,8 @@
 // gestione-cc-dati export: an account's movements as CSV or QIF.
 
 #include "datatool/subcommand.h"
+#include "ledger/ledgerexport.h"
 #include "ledger/schema.h"
-#include "platform/data/ledgerexport.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -31,7 +31,7 @@ public:
 private:
     // The request the options ask for, or the usage message of the first one that does not read.
     static std::optional<QString> readRequest(const QCommandLineParser& parser,
-                                              platform::LedgerExport& request);
+                                              ledger::LedgerExport& request);
 };
 
 const QList<QCommandLineOption> kOptions{
@@ -45,13 +45,13 @@ const QList<QCommandLineOption> kOptions{
 };
 
 std::optional<QString> ExportCommand::readRequest(const QCommandLineParser& parser,
-                                                  platform::LedgerExport& request)
+                                                  ledger::LedgerExport& request)
 {
     const QString ledgerName = optionValue(parser, "ledger").value_or(QStringLiteral("both"));
-    const platform::LedgerExport::Table deposits{QString::fromLatin1(ledger::kDepositsTable),
-                                                 QStringLiteral("versamenti"), false};
-    const platform::LedgerExport::Table withdrawals{QString::fromLatin1(ledger::kWithdrawalsTable),
-                                                    QStringLiteral("prelievi"), true};
+    const ledger::LedgerExport::Table deposits{QString::fromLatin1(ledger::kDepositsTable),
+                                               QStringLiteral("versamenti"), false};
+    const ledger::LedgerExport::Table withdrawals{QString::fromLatin1(ledger::kWithdrawalsTable),
+                                                  QStringLiteral("prelievi"), true};
     if (ledgerName == QLatin1String("versamenti"))
         request.tables = {deposits};
     else if (ledgerName == QLatin1String("prelievi"))
@@ -62,7 +62,7 @@ std::optional<QString> ExportCommand::readRequest(const QCommandLineParser& pars
         return QStringLiteral("--ledger vuole versamenti, prelievi o both.");
     const QString format = optionValue(parser, "format").value_or(QStringLiteral("csv"));
     if (format == QLatin1String("qif"))
-        request.format = platform::LedgerExport::Format::Qif;
+        request.format = ledger::LedgerExport::Format::Qif;
     else if (format != QLatin1String("csv"))
         return QStringLiteral("--format vuole csv o qif.");
     request.iso = parser.isSet(QStringLiteral("iso"));
@@ -86,15 +86,15 @@ int ExportCommand::run(const QStringList& arguments, Io& io, const QDateTime&)
     const auto account = findAccount(words[0]);
     if (!account)
         return io.fail(unknownAccount(words[0]));
-    platform::LedgerExport request;
+    ledger::LedgerExport request;
     if (const auto problem = readRequest(parser, request))
         return io.usage(*problem);
 
     const QString file = account->databaseFile();
     const auto output = optionValue(parser, "output");
     auto exported =
-        output ? platform::exportLedgerToFile(file, request, QFileInfo(*output).absoluteFilePath())
-               : platform::exportLedger(file, request, io.out());
+        output ? ledger::exportLedgerToFile(file, request, QFileInfo(*output).absoluteFilePath())
+               : ledger::exportLedger(file, request, io.out());
     if (!exported)
         return io.fail(exported.error().userMessage, exported.error().detail);
     if (output)

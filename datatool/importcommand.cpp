@@ -107,10 +107,10 @@ std::optional<QString> readTextForm(const QCommandLineParser& parser,
     return std::nullopt;
 }
 
-QString rowText(const platform::ImportRow& row)
+QString rowText(const ledger::ImportRow& row)
 {
-    const QString ledgerName =
-        row.ledger == 0 ? QStringLiteral("versamenti") : QStringLiteral("prelievi");
+    const QString ledgerName = row.ledger == ledger::Ledger::Deposits ? QStringLiteral("versamenti")
+                                                                      : QStringLiteral("prelievi");
     QString date = QString::fromLatin1(row.isoDate);
     if (!date.isEmpty())
         date = QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
@@ -182,7 +182,7 @@ int ImportCommand::run(const QStringList& arguments, Io& io, const QDateTime& no
     }
     auto report = ledger::importStatement(
         account->databaseFile(), QFileInfo(source).absoluteFilePath(), options, now,
-        options.apply ? ledger::ShownRow{} : ledger::ShownRow([&](const platform::ImportRow& row) {
+        options.apply ? ledger::ShownRow{} : ledger::ShownRow([&](const ledger::ImportRow& row) {
             io.line(QStringLiteral("da aggiungere, ") + rowText(row));
         }));
     if (!report)

@@ -6,6 +6,9 @@
 namespace ledger
 {
 
+// The two ledgers of an account, in the order their tables are named and given.
+enum class Ledger { Deposits, Withdrawals };
+
 inline constexpr const char* kDepositsTable = "versamenti";
 inline constexpr const char* kWithdrawalsTable = "prelievi";
 inline constexpr const char* kDepositsAmount = "importovers";

@@ -1,10 +1,10 @@
 #include "ledger/statementimport.h"
 
+#include "ledger/accountbackups.h"
 #include "ledger/accounttable.h"
 #include "ledger/ofxreader.h"
 #include "ledger/schema.h"
 #include "platform/core/fieldtext.h"
-#include "platform/data/accountbackups.h"
 
 namespace ledger
 {
@@ -72,7 +72,7 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
     RecordSource& reader = opened.value();
     const char decimalMark = reader.decimalMark;
 
-    auto import = platform::LedgerImport::open(
+    auto import = ledger::LedgerImport::open(
         accountFile, {QString::fromLatin1(kDepositsTable), QString::fromLatin1(kWithdrawalsTable)},
         options.apply);
     if (!import)
@@ -109,30 +109,32 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
                                   .arg(platform::characterCode(*refused)));
             continue;
         }
-        platform::ImportRow row;
+        ledger::ImportRow row;
         row.line = record.line;
         row.isoDate = *date;
         row.description = record.description;
         row.cents = *amount;
-        int ledger = options.target == StatementImport::Target::Withdrawals ? 1 : 0;
+        const Ledger chosen = options.target == StatementImport::Target::Withdrawals
+                                  ? Ledger::Withdrawals
+                                  : Ledger::Deposits;
+        Ledger ledger = chosen;
         if (reader.ledgerColumn) {
             const QByteArray named = record.ledger.trimmed().toLower();
             if (named == kDepositsTable)
-                ledger = 0;
+                ledger = Ledger::Deposits;
             else if (named == kWithdrawalsTable)
-                ledger = 1;
+                ledger = Ledger::Withdrawals;
             else {
                 fail(record.line, QStringLiteral("registro «%1» sconosciuto: versamenti o prelievi")
                                       .arg(QString::fromUtf8(record.ledger)));
                 continue;
             }
-            if (options.target != StatementImport::Target::Auto &&
-                ledger != (options.target == StatementImport::Target::Withdrawals ? 1 : 0)) {
+            if (options.target != StatementImport::Target::Auto && ledger != chosen) {
                 ++report.otherLedger;
                 continue;
             }
         } else if (options.target == StatementImport::Target::Auto && row.cents && *row.cents < 0) {
-            ledger = 1;
+            ledger = Ledger::Withdrawals;
             row.cents = -*row.cents;
         }
         row.ledger = ledger;
@@ -146,7 +148,7 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
         return report;
 
     if (options.apply) {
-        auto copied = platform::backupAccount(accountFile, now);
+        auto copied = ledger::backupAccount(accountFile, now);
         if (!copied)
             return copied.error();
     }

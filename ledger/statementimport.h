@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ledger/importtext.h"
+#include "ledger/ledgerimport.h"
 #include "ledger/statementreader.h"
 #include "platform/core/result.h"
-#include "platform/data/ledgerimport.h"
 
 #include <QDateTime>
 #include <QVector>
@@ -26,7 +26,7 @@ struct StatementImport {
 };
 
 struct StatementReport {
-    platform::ImportCounts counts;
+    ledger::ImportCounts counts;
     std::int64_t otherLedger = 0; // rows the ledger column gives to the ledger not chosen
     QVector<LineError> errors;    // the first kMaxErrorsKept, in file order
     std::int64_t errorCount = 0;
@@ -34,8 +34,8 @@ struct StatementReport {
     static constexpr int kMaxErrorsKept = 100;
 };
 
-// The ledger an imported row goes to: 0 deposits, 1 withdrawals.
-using ShownRow = std::function<void(const platform::ImportRow&)>;
+// Called with each row new to its ledger, in the order found.
+using ShownRow = std::function<void(const ledger::ImportRow&)>;
 
 // Imports a file into an account file (program path): reads every record, then, when no line
 // failed, compares with the ledgers, and with apply writes the new rows in one transaction after

@@ -1,8 +1,8 @@
 #include "mainwindow/helpwindow.h"
 
+#include "ledger/accountbackups.h"
 #include "ledger/accounttable.h"
 #include "platform/core/programpath.h"
-#include "platform/data/accountbackups.h"
 #include "version.h"
 
 #include <QAction>
@@ -122,7 +122,7 @@ void HelpWindow::refresh()
                 "<h3>Copie di sicurezza</h3><p>A ogni accesso il programma copia ogni conto in "
                 "<tt>%1</tt>; restano le dieci copie più recenti e la più recente di ciascuno "
                 "degli ultimi dodici mesi.</p>")
-                .arg(escaped(platform::backupFolder(dataFolder)));
+                .arg(escaped(ledger::backupFolder(dataFolder)));
     html += QStringLiteral(
         "<h3>Lo strumento gestione-cc-dati</h3><p>Da un terminale, a programma chiuso per il "
         "ripristino:</p><ul>"

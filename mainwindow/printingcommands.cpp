@@ -1,9 +1,11 @@
 // The print buttons: the printing commands say what is to be done, and the window does it on its
 // own controls and its report engine.
 
+#include "ledger/ledgerexport.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/controls/messagebox.h"
 #include "platform/controls/textbox.h"
+#include "platform/report/reportdocument.h"
 #include "platform/report/reportengine.h"
 #include "printing/printcommands.h"
 
@@ -17,6 +19,19 @@ printing::PrintState printState(const MainWindow& w)
 {
     return printing::PrintState{w.state.tabellaStampa, w.state.numeroConto,
                                 w.controls().printFromBox->text()};
+}
+
+// The preview's "Salva CSV...": the rows the report shows, read again from its ledger through the
+// ledger export.
+platform::Status saveLedgerCsv(const platform::ReportDocument& document, const QString& hostFile)
+{
+    ledger::LedgerExport request;
+    request.tables = {{document.table, document.table, false}};
+    request.from = document.fromDate;
+    auto written = ledger::exportLedgerToFile(document.database, request, hostFile);
+    if (!written.ok())
+        return written.error();
+    return {};
 }
 
 // The window as the print steps' target. A refused run is shown and the print-from box stays, so
@@ -51,6 +66,8 @@ private:
 
 void carryOut(MainWindow& w, const printing::PrintSteps& steps)
 {
+    // The preview's "Salva CSV..." saves through the ledger export.
+    w.controls().reportEngine->setCsvSaver(saveLedgerCsv);
     WindowPrintTarget target(w);
     printing::carryOut(steps, target);
 }

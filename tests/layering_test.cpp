@@ -150,7 +150,11 @@ QStringList reachUps(const QString& root)
             // Either form of an include line reaches either kind of header: the compiler looks
             // for a quoted one in the include paths too, and the source root is one of them.
             const QString header = match.captured(2);
-            const bool allowed = mayIncludeSystem(layer, header) &&
+            // The SQLite binding is the one file that names SQLite's own header.
+            const bool bindingOnly =
+                QFileInfo(header).fileName() != QLatin1String("sqlite3.h") ||
+                relative == QLatin1String("platform/data/sqliteconnection.cpp");
+            const bool allowed = bindingOnly && mayIncludeSystem(layer, header) &&
                                  mayInclude(layer, includedPath(relative, header));
             if (!allowed)
                 found << QStringLiteral("%1:%2: %3").arg(relative).arg(number).arg(header);
@@ -230,6 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReachUpCase{"StartUpReachesTheTools", "app/x.cpp", "\"tools/appicon.h\"", true},
         ReachUpCase{"ToolsReachTheSetUp", "tools/x.cpp", "\"setup/setup.h\"", true},
         ReachUpCase{"SqliteOutsideTheData", "ledger/x.cpp", "<sqlite3.h>", true},
+        ReachUpCase{"SqliteInTheDataBesideTheBinding", "platform/data/x.cpp", "<sqlite3.h>", true},
+        ReachUpCase{"SqliteInTheBinding", "platform/data/sqliteconnection.cpp", "<sqlite3.h>",
+                    false},
         ReachUpCase{"PrinterOutsideTheReport", "mainwindow/x.cpp", "<QPrinter>", true},
         ReachUpCase{"RelativePathReachesTheLedger", "platform/data/x.cpp",
                     "\"../../ledger/schema.h\"", true},

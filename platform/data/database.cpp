@@ -3,12 +3,10 @@
 #include "platform/core/newfile.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
-#include "readingconnection_p.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace platform
@@ -18,7 +16,6 @@ namespace
 {
 
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
-constexpr char kSqliteHeader[] = "SQLite format 3";
 
 // Whether anything is at the host path, a link to nothing included.
 bool occupied(const QString& host)
@@ -93,6 +90,17 @@ Result<std::unique_ptr<NewFile>> buildDatabase(const QString& programPath, const
     return file;
 }
 
+Result<std::int64_t> countSchemaObjects(SqliteConnection& connection)
+{
+    auto count = connection.prepare("SELECT count(*) FROM sqlite_master");
+    if (!count)
+        return count.error();
+    auto stepped = count.value().step();
+    if (!stepped)
+        return stepped.error();
+    return count.value().columnInt64(0);
+}
+
 } // namespace
 
 Status createDatabase(const QString& programPath, const QString& script)
@@ -149,38 +157,26 @@ Status checkBlankDatabase(const QString& programPath)
         return {};
 
     // The header through SQLite's own file handle, as the check of a database file reads it.
-    ReadingConnection connection;
-    QByteArray header;
-    if (const int rc = connection.open(host);
-        rc != SQLITE_OK || connection.readBytes(0, sizeof kSqliteHeader, &header) != SQLITE_OK)
-        return Error{
-            QStringLiteral("Il file dei dati \"%1\" non si può leggere: mancano i "
-                           "permessi di lettura.")
-                .arg(programPath),
-            QStringLiteral("open %1: %2").arg(host, QString::fromUtf8(sqlite3_errstr(rc)))};
-    if (header != QByteArray(kSqliteHeader, sizeof kSqliteHeader))
+    auto opened = SqliteConnection::open(host, programPath, SqliteConnection::OpenMode::ReadOnly);
+    auto header = opened ? opened.value()->readBytes(0, sqliteHeader().size())
+                         : Result<QByteArray>(opened.error());
+    if (!header)
+        return Error{QStringLiteral("Il file dei dati \"%1\" non si può leggere: mancano i "
+                                    "permessi di lettura.")
+                         .arg(programPath),
+                     header.error().detail};
+    if (header.value() != sqliteHeader())
         return notBlank;
 
-    sqlite3* db = connection.db();
-    sqlite3_int64 objects = -1;
-    {
-        sqlite3_stmt* stmt = nullptr;
-        const int rc =
-            sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
-        if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            objects = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    const QString detail =
-        QStringLiteral("%1: %2").arg(host, QString::fromUtf8(sqlite3_errmsg(db)));
-    connection.close();
-    if (objects < 0)
-        return Error{notBlank.userMessage, detail};
-    if (objects > 0)
+    auto objects = countSchemaObjects(*opened.value());
+    opened.value().reset();
+    if (!objects)
+        return Error{notBlank.userMessage, host + QStringLiteral(": ") + objects.error().detail};
+    if (objects.value() > 0)
         return Error{QStringLiteral("Il file dei dati \"%1\" contiene tabelle diverse dai registri "
                                     "del conto: non viene ricreato.")
                          .arg(programPath),
-                     QStringLiteral("%1: %2 schema objects").arg(host).arg(objects)};
+                     QStringLiteral("%1: %2 schema objects").arg(host).arg(objects.value())};
     return {};
 }
 

@@ -2,18 +2,14 @@
 
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
-#include "readingconnection_p.h"
 
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace platform
 {
 
 namespace
 {
-
-constexpr char kSqliteHeader[] = "SQLite format 3";
 
 DatabaseCheck problem(FileProblem kind, const QString& message, const QString& detail)
 {
@@ -27,20 +23,18 @@ QString damagedMessage(const QString& programPath)
         .arg(programPath);
 }
 
-DatabaseCheck fromSqlite(int rc, sqlite3* db, const QString& programPath, const QString& host)
+// A failure of SQLite on a file whose header is SQLite's.
+DatabaseCheck fromSqlite(const SqliteConnection& connection, const Error& failure,
+                         const QString& programPath, const QString& host)
 {
-    QString detail = QStringLiteral("%1: %2").arg(host, QString::fromUtf8(sqlite3_errstr(rc)));
-    if (db)
-        detail += QStringLiteral(" (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
-    switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    const QString detail = host + QStringLiteral(": ") + failure.detail;
+    switch (connection.lastFailure()) {
+    case SqliteFailure::Busy:
         return problem(FileProblem::Locked,
                        QStringLiteral("Il file dei dati \"%1\" non si può leggere: %2.")
-                           .arg(programPath, failureCause(rc)),
+                           .arg(programPath, connection.lastFailureCause()),
                        detail);
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
+    case SqliteFailure::Denied:
         return problem(FileProblem::NotReadable,
                        QStringLiteral("Il file dei dati \"%1\" non si può leggere: mancano i "
                                       "permessi di lettura.")
@@ -53,24 +47,22 @@ DatabaseCheck fromSqlite(int rc, sqlite3* db, const QString& programPath, const 
 }
 
 // The names of a table's columns in order; an empty list when the database has no such table.
-Result<QStringList> columnsOf(sqlite3* db, const QString& table, int* rc)
+Result<QStringList> columnsOf(SqliteConnection& connection, const QString& table)
 {
-    sqlite3_stmt* stmt = nullptr;
-    *rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid", -1, &stmt,
-                             nullptr);
+    auto info = connection.prepare("SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+    if (!info)
+        return info.error();
+    if (auto bound = info.value().bindText(1, table.toUtf8()); !bound)
+        return bound.error();
     QStringList names;
-    if (*rc == SQLITE_OK) {
-        const QByteArray utf8 = table.toUtf8();
-        sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        while ((*rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        if (*rc == SQLITE_DONE)
-            *rc = SQLITE_OK;
+    for (;;) {
+        auto stepped = info.value().step();
+        if (!stepped)
+            return stepped.error();
+        if (!stepped.value())
+            return names;
+        names << info.value().columnText(0);
     }
-    sqlite3_finalize(stmt);
-    if (*rc != SQLITE_OK)
-        return Error{};
-    return names;
 }
 
 bool startsWithColumns(const QStringList& columns, const QStringList& leading)
@@ -86,9 +78,10 @@ bool startsWithColumns(const QStringList& columns, const QStringList& leading)
 
 // The kind of file and the header. The header is read through the connection's own file handle:
 // the file may be open in another connection of this process, whose locks a descriptor of our own
-// would drop as it closed.
+// would drop as it closed. Read-only, so SQLite never creates, converts or writes the file; a
+// program writing it is waited for and then reported, rather than read half-written.
 DatabaseCheck checkFileItself(const QString& programPath, const QString& host,
-                              ReadingConnection& connection)
+                              std::unique_ptr<SqliteConnection>* connection)
 {
     const QFileInfo info(host);
     if (!info.exists())
@@ -104,32 +97,62 @@ DatabaseCheck checkFileItself(const QString& programPath, const QString& host,
     const QString unreadable = QStringLiteral("Il file dei dati \"%1\" non si può leggere: "
                                               "mancano i permessi di lettura.")
                                    .arg(programPath);
-    if (const int rc = connection.open(host); rc != SQLITE_OK)
-        return problem(
-            FileProblem::NotReadable, unreadable,
-            QStringLiteral("open %1: %2").arg(host, QString::fromUtf8(sqlite3_errstr(rc))));
-    qint64 size = 0;
-    QByteArray header;
-    if (const int rc = connection.readBytes(0, 100, &header);
-        rc != SQLITE_OK || connection.fileSize(&size) != SQLITE_OK)
-        return problem(
-            FileProblem::NotReadable, unreadable,
-            QStringLiteral("read %1: %2").arg(host, QString::fromUtf8(sqlite3_errstr(rc))));
-    if (size == 0)
+    auto opened = SqliteConnection::open(host, programPath, SqliteConnection::OpenMode::ReadOnly);
+    if (!opened)
+        return problem(FileProblem::NotReadable, unreadable, opened.error().detail);
+    *connection = std::move(opened.value());
+    auto header = (*connection)->readBytes(0, 100);
+    auto size = (*connection)->fileSize();
+    if (!header || !size)
+        return problem(FileProblem::NotReadable, unreadable,
+                       (header ? size.error() : header.error()).detail);
+    if (size.value() == 0)
         return problem(FileProblem::Empty,
                        QStringLiteral("Il file dei dati \"%1\" è vuoto: non contiene i registri "
                                       "del conto.")
                            .arg(programPath),
                        QStringLiteral("zero length: ") + host);
-    if (!header.startsWith(QByteArray(kSqliteHeader, sizeof kSqliteHeader)))
+    if (!header.value().startsWith(sqliteHeader()))
         return problem(FileProblem::NotDatabase,
                        QStringLiteral("Il file \"%1\" non è un file dei dati: non è un database.")
                            .arg(programPath),
                        QStringLiteral("no SQLite header: ") + host);
-    if (header.size() < 100)
+    if (header.value().size() < 100)
         return problem(FileProblem::Damaged, damagedMessage(programPath),
                        QStringLiteral("header cut short: ") + host);
     return {};
+}
+
+// The first table that lacks its leading columns, and the names of those absent.
+DatabaseCheck checkTables(SqliteConnection& connection, const QList<RequiredTable>& tables,
+                          const QString& programPath, const QString& host)
+{
+    QStringList absent;
+    for (const RequiredTable& table : tables) {
+        auto columns = columnsOf(connection, table.name);
+        if (!columns)
+            return fromSqlite(connection, columns.error(), programPath, host);
+        if (columns.value().isEmpty()) {
+            absent << table.name;
+        } else if (!startsWithColumns(columns.value(), table.leadingColumns)) {
+            return problem(
+                FileProblem::MissingColumns,
+                QStringLiteral("Nel file dei dati \"%1\" il registro \"%2\" non ha i "
+                               "campi %3 nell'ordine richiesto.")
+                    .arg(programPath, table.name, table.leadingColumns.join(QStringLiteral(", "))),
+                QStringLiteral("%1: %2 has columns %3")
+                    .arg(host, table.name, columns.value().join(QLatin1Char(','))));
+        }
+    }
+    if (absent.isEmpty())
+        return {};
+    return problem(
+        absent.size() == tables.size() ? FileProblem::NoTables : FileProblem::MissingTable,
+        QStringLiteral("Il file dei dati \"%1\" non contiene %2 \"%3\".")
+            .arg(programPath,
+                 absent.size() == 1 ? QStringLiteral("il registro") : QStringLiteral("i registri"),
+                 absent.join(QStringLiteral("\", \""))),
+        QStringLiteral("%1: no table %2").arg(host, absent.join(QLatin1Char(','))));
 }
 
 } // namespace
@@ -137,50 +160,14 @@ DatabaseCheck checkFileItself(const QString& programPath, const QString& host,
 DatabaseCheck checkDatabaseFile(const QString& programPath, const QList<RequiredTable>& tables)
 {
     const QString host = hostPath(programPath);
-    // Read-only, so SQLite never creates, converts or writes the file; a program writing it is
-    // waited for and then reported, rather than read half-written (see ReadingConnection).
-    ReadingConnection connection;
-    if (DatabaseCheck basic = checkFileItself(programPath, host, connection); !basic.ok())
+    std::unique_ptr<SqliteConnection> connection;
+    if (DatabaseCheck basic = checkFileItself(programPath, host, &connection); !basic.ok())
         return basic;
-    sqlite3* db = connection.db();
-    sqlite3_busy_timeout(db, busyTimeoutMs());
     // The schema is read whole even when no table is asked for: a file that only starts like a
     // database is found here.
-    int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-
-    DatabaseCheck result;
-    QStringList absent;
-    for (const RequiredTable& table : tables) {
-        if (rc != SQLITE_OK)
-            break;
-        auto columns = columnsOf(db, table.name, &rc);
-        if (!columns)
-            break;
-        if (columns.value().isEmpty()) {
-            absent << table.name;
-        } else if (!startsWithColumns(columns.value(), table.leadingColumns)) {
-            result = problem(
-                FileProblem::MissingColumns,
-                QStringLiteral("Nel file dei dati \"%1\" il registro \"%2\" non ha i "
-                               "campi %3 nell'ordine richiesto.")
-                    .arg(programPath, table.name, table.leadingColumns.join(QStringLiteral(", "))),
-                QStringLiteral("%1: %2 has columns %3")
-                    .arg(host, table.name, columns.value().join(QLatin1Char(','))));
-            break;
-        }
-    }
-    if (rc != SQLITE_OK)
-        result = fromSqlite(rc, db, programPath, host);
-    else if (result.ok() && !absent.isEmpty())
-        result = problem(
-            absent.size() == tables.size() ? FileProblem::NoTables : FileProblem::MissingTable,
-            QStringLiteral("Il file dei dati \"%1\" non contiene %2 \"%3\".")
-                .arg(programPath,
-                     absent.size() == 1 ? QStringLiteral("il registro")
-                                        : QStringLiteral("i registri"),
-                     absent.join(QStringLiteral("\", \""))),
-            QStringLiteral("%1: no table %2").arg(host, absent.join(QLatin1Char(','))));
-    return result;
+    if (auto read = connection->execScript("SELECT count(*) FROM sqlite_schema"); !read)
+        return fromSqlite(*connection, read.error(), programPath, host);
+    return checkTables(*connection, tables, programPath, host);
 }
 
 Status checkWritable(const QString& programPath)

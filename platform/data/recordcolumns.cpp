@@ -1,11 +1,11 @@
 // The column store of a record set: the one place that appends, erases, inserts and stores the
 // rows of every field kind.
 
+#include "platform/data/sqliteconnection.h"
 #include "recordcolumns_p.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sqlite3.h>
 
 namespace platform
 {
@@ -15,13 +15,13 @@ namespace
 
 // A stored integer or real is the number memory holds: an integer only when the double is that
 // very integer, so a large one changed in its last digits is not taken for the same.
-bool storedNumberIs(sqlite3_stmt* stmt, int c, double expected)
+bool storedNumberIs(const SqliteStatement& stmt, int c, double expected)
 {
     if (std::isnan(expected))
         return false;
-    if (sqlite3_column_type(stmt, c) != SQLITE_INTEGER)
-        return sqlite3_column_double(stmt, c) == expected;
-    const sqlite3_int64 stored = sqlite3_column_int64(stmt, c);
+    if (stmt.columnType(c) != SqliteType::Integer)
+        return stmt.columnDouble(c) == expected;
+    const std::int64_t stored = stmt.columnInt64(c);
     constexpr double kTwoTo63 = 9223372036854775808.0;
     if (!(expected >= -kTwoTo63 && expected < kTwoTo63))
         return false;
@@ -66,29 +66,30 @@ std::vector<int> insertAt(std::vector<T>& values, const std::vector<int>& finalI
 }
 
 // The values of a field of a row as a statement reads them, at column c.
-void readNumber(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type)
+void readNumber(RecordColumn& column, std::int64_t rowid, const SqliteStatement& stmt, int c,
+                SqliteType type)
 {
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        column.numbers.push_back(sqlite3_column_double(stmt, c));
+    if (type == SqliteType::Integer || type == SqliteType::Float) {
+        column.numbers.push_back(stmt.columnDouble(c));
         return;
     }
     column.numbers.push_back(kNoNumber);
-    if (type != SQLITE_NULL)
-        column.raw.emplace(
-            rowid, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                     sqlite3_column_bytes(stmt, c)));
+    if (type != SqliteType::Null)
+        column.raw.emplace(rowid, stmt.columnText(c));
 }
 
-void readDate(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int c, int type)
+void readDate(RecordColumn& column, std::int64_t rowid, const SqliteStatement& stmt, int c,
+              SqliteType type)
 {
-    if (type == SQLITE_NULL) {
+    if (type == SqliteType::Null) {
         column.days.push_back(RecordColumn::kNoDate);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-    const int length = sqlite3_column_bytes(stmt, c);
-    const auto day = text && type == SQLITE_TEXT ? isoDateToJulianDay(text, length)
-                                                 : std::optional<std::int32_t>();
+    const QByteArrayView utf8 = stmt.columnUtf8(c);
+    const char* text = utf8.data();
+    const int length = int(utf8.size());
+    const auto day = text && type == SqliteType::Text ? isoDateToJulianDay(text, length)
+                                                      : std::optional<std::int32_t>();
     if (day) {
         column.days.push_back(*day);
     } else {
@@ -97,18 +98,18 @@ void readDate(RecordColumn& column, std::int64_t rowid, sqlite3_stmt* stmt, int 
     }
 }
 
-void readText(RecordColumn& column, std::vector<char>& arena, sqlite3_stmt* stmt, int c, int type)
+void readText(RecordColumn& column, std::vector<char>& arena, const SqliteStatement& stmt, int c,
+              SqliteType type)
 {
-    if (type == SQLITE_NULL) {
+    if (type == SqliteType::Null) {
         column.textStart.push_back(0);
         column.textLength.push_back(RecordColumn::kNoText);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-    const int length = sqlite3_column_bytes(stmt, c);
+    const QByteArrayView text = stmt.columnUtf8(c);
     column.textStart.push_back(arena.size());
-    column.textLength.push_back(std::uint32_t(length));
-    arena.insert(arena.end(), text, text + length);
+    column.textLength.push_back(std::uint32_t(text.size()));
+    arena.insert(arena.end(), text.begin(), text.end());
 }
 
 } // namespace
@@ -126,19 +127,19 @@ void RecordColumns::reserve(std::size_t rows)
         column.forEachVector([rows](auto& values, auto) { values.reserve(rows); });
 }
 
-void RecordColumns::appendRead(sqlite3_stmt* stmt)
+void RecordColumns::appendRead(const SqliteStatement& stmt)
 {
-    const std::int64_t rowid = sqlite3_column_int64(stmt, 0);
+    const std::int64_t rowid = stmt.columnInt64(0);
     rowids.push_back(rowid);
     for (std::size_t f = 0; f < columns.size(); ++f) {
         RecordColumn& column = columns[f];
         const int c = int(f) + 1;
-        const int type = sqlite3_column_type(stmt, c);
-        if (type == SQLITE_BLOB)
+        const SqliteType type = stmt.columnType(c);
+        if (type == SqliteType::Blob)
             column.storedBlobs.insert(rowid);
-        else if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
+        else if ((type == SqliteType::Integer || type == SqliteType::Float) &&
                  column.kind != FieldKind::Number)
-            column.storedNumbers.emplace(rowid, sqlite3_column_double(stmt, c));
+            column.storedNumbers.emplace(rowid, stmt.columnDouble(c));
         switch (column.kind) {
         case FieldKind::Number:
             readNumber(column, rowid, stmt, c, type);
@@ -288,30 +289,31 @@ RecordCell RecordColumns::cellAt(int field, std::size_t row) const
     return cell;
 }
 
-bool RecordColumns::storedMatches(int field, std::size_t row, sqlite3_stmt* stmt, int c) const
+bool RecordColumns::storedMatches(int field, std::size_t row, const SqliteStatement& stmt,
+                                  int c) const
 {
     const RecordColumn& column = columns[field];
     const std::int64_t rowid = rowids[row];
-    const int type = sqlite3_column_type(stmt, c);
-    const bool isNumber = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-    if ((type == SQLITE_BLOB) != (column.storedBlobs.count(rowid) > 0))
+    const SqliteType type = stmt.columnType(c);
+    const bool isNumber = type == SqliteType::Integer || type == SqliteType::Float;
+    if ((type == SqliteType::Blob) != (column.storedBlobs.count(rowid) > 0))
         return false;
     const auto storedNumber = column.storedNumbers.find(rowid);
     if (column.kind != FieldKind::Number &&
         isNumber != (storedNumber != column.storedNumbers.end()))
         return false;
     const CellRead cell = read(column, row);
-    if (type == SQLITE_NULL)
+    if (type == SqliteType::Null)
         return cell.kind == RecordCell::Kind::Null;
     if (isNumber)
         return storedNumberIs(
             stmt, c, column.kind == FieldKind::Number ? column.numbers[row] : storedNumber->second);
 
     // Text or blob: its bytes against what memory keeps of them.
-    const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
-                                           : sqlite3_column_blob(stmt, c);
-    const auto* bytes = static_cast<const char*>(data);
-    const int length = sqlite3_column_bytes(stmt, c);
+    const QByteArrayView stored =
+        type == SqliteType::Text ? stmt.columnUtf8(c) : stmt.columnBlob(c);
+    const char* bytes = stored.data();
+    const int length = int(stored.size());
     switch (cell.kind) {
     case RecordCell::Kind::Null:
     case RecordCell::Kind::Number:
@@ -320,7 +322,7 @@ bool RecordColumns::storedMatches(int field, std::size_t row, sqlite3_stmt* stmt
         return *cell.raw == QString::fromUtf8(bytes, length);
     case RecordCell::Kind::Date:
         // The one text a read turns into this day is its own yyyy-mm-dd.
-        return type == SQLITE_TEXT && bytes && isoDateToJulianDay(bytes, length) == cell.day;
+        return type == SqliteType::Text && bytes && isoDateToJulianDay(bytes, length) == cell.day;
     case RecordCell::Kind::Text:
         return cell.text.size() == std::size_t(length) &&
                (length == 0 || std::memcmp(cell.text.data(), bytes, std::size_t(length)) == 0);

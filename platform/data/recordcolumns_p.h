@@ -18,10 +18,10 @@
 #include <unordered_set>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace platform
 {
+
+class SqliteStatement;
 
 // One field's values, one entry per row, in the form its kind keeps them. A stored value that
 // does not fit the kind (a text in a date or amount field) is kept as text in raw, by rowid, and
@@ -93,7 +93,7 @@ struct RecordColumns {
     // The load: room for the rows a table holds, a row as a statement reads it (the rowid in
     // column 0, the fields from 1 on), and the spare room given back once every row is in.
     void reserve(std::size_t rows);
-    void appendRead(sqlite3_stmt* stmt);
+    void appendRead(const SqliteStatement& stmt);
     void releaseSpareCapacity();
 
     // A row of no value at the end; returns its index.
@@ -117,7 +117,7 @@ struct RecordColumns {
     // Whether a stored value (column c of a row statement) is exactly what memory holds of a
     // field: the same storage class as read (integer and real count as one, numbers) and the
     // same value.
-    bool storedMatches(int field, std::size_t row, sqlite3_stmt* stmt, int c) const;
+    bool storedMatches(int field, std::size_t row, const SqliteStatement& stmt, int c) const;
     // The index of each rowid, -1 when not there: one pass over the rows.
     std::vector<int> indexesOf(const std::vector<std::int64_t>& wanted) const;
 

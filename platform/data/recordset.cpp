@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <sqlite3.h>
 
 namespace platform
 {
@@ -116,14 +115,14 @@ Status RecordSet::Data::readRows(SqliteConnection& from)
     if (!prepared)
         return withMessage(prepared.error(), readFailed);
     reserveRows(from);
-    sqlite3_stmt* stmt = prepared.value().handle();
+    SqliteStatement& rows = prepared.value();
     for (;;) {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
+        auto stepped = rows.step();
+        if (!stepped)
             return from.error(readFailed, "step");
-        store.appendRead(stmt);
+        if (!stepped.value())
+            break;
+        store.appendRead(rows);
     }
     store.releaseSpareCapacity();
     orderRows();

@@ -185,7 +185,8 @@ struct RecordSet::Data {
     Result<std::optional<StoredRow>> storedRow(std::int64_t rowid);
     // Reads the file's row at a rowid (its fields from column 0 of a statement prepared once)
     // through read; false, read not called, when there is none.
-    Result<bool> withRowByRowid(std::int64_t rowid, const std::function<void(sqlite3_stmt*)>& read);
+    Result<bool> withRowByRowid(std::int64_t rowid,
+                                const std::function<void(const SqliteStatement&)>& read);
 
     // The many-row delete: the rows (indexes ascending, each once) deleted from the file in one
     // transaction, refused whole with conflictMessage if the file holds any of them otherwise

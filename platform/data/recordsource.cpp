@@ -4,7 +4,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <sqlite3.h>
 
 namespace platform
 {
@@ -35,12 +34,6 @@ Error refused(const QString& text, const QString& why)
                                 "\"DESC\" facoltativo.")
                      .arg(text.trimmed()),
                  why};
-}
-
-QString columnText(sqlite3_stmt* stmt, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
 }
 
 } // namespace
@@ -95,7 +88,7 @@ Result<QVector<ColumnInfo>> resolveRecordSource(SqliteConnection& connection,
             return stepped.error();
         if (!stepped.value())
             break;
-        const QString name = columnText(tables.value().handle(), 0);
+        const QString name = tables.value().columnText(0);
         if (name.compare(query.table, Qt::CaseInsensitive) == 0) {
             table = name;
             break;
@@ -119,8 +112,7 @@ Result<QVector<ColumnInfo>> resolveRecordSource(SqliteConnection& connection,
             return stepped.error();
         if (!stepped.value())
             break;
-        columns.push_back(
-            ColumnInfo{columnText(info.value().handle(), 0), columnText(info.value().handle(), 1)});
+        columns.push_back(ColumnInfo{info.value().columnText(0), info.value().columnText(1)});
     }
     info.value().reset();
     query.table = table;

@@ -5,7 +5,6 @@
 #include "recordsetdata_p.h"
 
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace platform
 {
@@ -32,26 +31,24 @@ const QString kDeleteManyConflict =
                    "nessuna riga è stata eliminata.");
 // A stored value of a row statement's column, as the file holds it. withNumberText: a number
 // keeps the text SQLite gives for it too, which only a date or text field shows.
-StoredValue storedValueOf(sqlite3_stmt* stmt, int c, bool withNumberText)
+StoredValue storedValueOf(const SqliteStatement& stmt, int c, bool withNumberText)
 {
     StoredValue value;
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_NULL:
+    switch (stmt.columnType(c)) {
+    case SqliteType::Null:
         return value;
-    case SQLITE_INTEGER:
+    case SqliteType::Integer:
         value.type = StoredValue::Type::Integer;
-        value.integer = sqlite3_column_int64(stmt, c);
+        value.integer = stmt.columnInt64(c);
         break;
-    case SQLITE_FLOAT:
+    case SqliteType::Float:
         value.type = StoredValue::Type::Real;
-        value.real = sqlite3_column_double(stmt, c);
+        value.real = stmt.columnDouble(c);
         break;
-    case SQLITE_BLOB: {
+    case SqliteType::Blob:
         value.type = StoredValue::Type::Blob;
-        const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-        value.bytes = QByteArray(blob, sqlite3_column_bytes(stmt, c));
+        value.bytes = stmt.columnBlob(c).toByteArray();
         return value;
-    }
     default:
         value.type = StoredValue::Type::Text;
         break;
@@ -62,14 +59,14 @@ StoredValue storedValueOf(sqlite3_stmt* stmt, int c, bool withNumberText)
         return value;
     // After the typed read: the text SQLite gives a number is what a read keeps of it in a date
     // or text field.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-    value.bytes = QByteArray(text, sqlite3_column_bytes(stmt, c));
+    value.bytes = stmt.columnUtf8(c).toByteArray();
     return value;
 }
 
 // The fields of a row statement from its column first on. Every row compared with another goes
 // through here, so both hold a number's text or neither does.
-StoredRow storedRowOf(sqlite3_stmt* stmt, const std::vector<RecordColumn>& columns, int first = 0)
+StoredRow storedRowOf(const SqliteStatement& stmt, const std::vector<RecordColumn>& columns,
+                      int first = 0)
 {
     StoredRow row;
     row.reserve(columns.size());
@@ -204,8 +201,9 @@ Status RecordSet::Data::inTransaction(const QString& failedMessage,
 
 // --- the check against the file ---
 
-Result<bool> RecordSet::Data::withRowByRowid(std::int64_t rowid,
-                                             const std::function<void(sqlite3_stmt*)>& read)
+Result<bool>
+RecordSet::Data::withRowByRowid(std::int64_t rowid,
+                                const std::function<void(const SqliteStatement&)>& read)
 {
     auto statement = this->statement(rowStatement, [this] {
         QByteArray sql = "SELECT ";
@@ -222,7 +220,7 @@ Result<bool> RecordSet::Data::withRowByRowid(std::int64_t rowid,
     if (!stepped)
         return stepped.error();
     if (stepped.value())
-        read(select.handle());
+        read(select);
     select.reset();
     return stepped.value();
 }
@@ -230,7 +228,7 @@ Result<bool> RecordSet::Data::withRowByRowid(std::int64_t rowid,
 Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* stored)
 {
     FileRow state = FileRow::Unchanged;
-    auto found = withRowByRowid(store.rowids[row], [&](sqlite3_stmt* read) {
+    auto found = withRowByRowid(store.rowids[row], [&](const SqliteStatement& read) {
         for (int f = 0; f < int(fields.size()) && state == FileRow::Unchanged; ++f) {
             if (!store.storedMatches(f, std::size_t(row), read, f))
                 state = FileRow::Changed;
@@ -246,8 +244,8 @@ Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* st
 Result<std::optional<StoredRow>> RecordSet::Data::storedRow(std::int64_t rowid)
 {
     std::optional<StoredRow> row;
-    auto found =
-        withRowByRowid(rowid, [&](sqlite3_stmt* read) { row = storedRowOf(read, store.columns); });
+    auto found = withRowByRowid(
+        rowid, [&](const SqliteStatement& read) { row = storedRowOf(read, store.columns); });
     if (!found)
         return found.error();
     return row;
@@ -467,8 +465,8 @@ Result<std::size_t> RecordSet::Data::ManyRowDelete::checkEveryRow()
             return withMessage(stepped.error(), failed);
         if (!stepped.value())
             return present;
-        sqlite3_stmt* read = check->handle();
-        const std::int64_t rowid = sqlite3_column_int64(read, 0);
+        const SqliteStatement& read = *check;
+        const std::int64_t rowid = read.columnInt64(0);
         const auto place = std::lower_bound(places.begin(), places.end(),
                                             std::pair<std::int64_t, std::size_t>(rowid, 0));
         if (place == places.end() || place->first != rowid)

@@ -1,9 +1,10 @@
 #include "platform/data/sqliteconnection.h"
 
-#include "readingconnection_p.h"
+#include "sqlitefailure_p.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include <QFileInfo>
+#include <QThread>
+#include <QUrl>
 #include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
@@ -14,8 +15,6 @@ namespace platform
 
 namespace
 {
-
-int busyTimeout = 5000;
 
 QString sqliteDetail(sqlite3* db, int rc, const char* what)
 {
@@ -29,102 +28,41 @@ QString sqliteDetail(sqlite3* db, int rc, const char* what)
     return detail;
 }
 
-const QString kGenericFailure = QStringLiteral("Errore nell'accesso al file dei dati.");
-
-// The message of a failure with a cause; restated() reads the cause back out of it.
-QString failureWithCause(const QString& programPath, const QString& cause)
-{
-    return QStringLiteral("Errore nell'accesso al file dei dati \"%1\": %2.")
-        .arg(programPath, cause);
-}
-
-// Why a file could not be opened for the window: its cause, or that it is not a ledger file.
-QString openFailure(const QString& programPath, int rc);
-
-// "5 secondi", "1 secondo", "0,25 secondi".
-QString waitText()
-{
-    const double seconds = busyTimeout / 1000.0;
-    const QString number = QLocale(QLocale::Italian).toString(seconds, 'g', 3);
-    return number + (seconds == 1.0 ? QStringLiteral(" secondo") : QStringLiteral(" secondi"));
-}
-
-} // namespace
-
-namespace
-{
-
-QString openFailure(const QString& programPath, int rc)
-{
-    const QString cause = failureCause(rc);
-    if (cause.isEmpty())
-        return QStringLiteral("Il file \"%1\" non è un file dei dati valido.").arg(programPath);
-    return QStringLiteral("Impossibile aprire il file dei dati \"%1\": %2.")
-        .arg(programPath, cause);
-}
-
-} // namespace
-
-int busyTimeoutMs()
-{
-    return busyTimeout;
-}
-
-void setBusyTimeoutMs(int milliseconds)
-{
-    busyTimeout = std::max(0, milliseconds);
-}
-
-QString failureCause(int resultCode)
+// What a result code means, by the kind the user is told of; extended codes by their primary one.
+SqliteFailure failureOf(int resultCode)
 {
     if (resultCode == SQLITE_READONLY_DIRECTORY || resultCode == SQLITE_READONLY_CANTINIT)
-        return QStringLiteral("la cartella che lo contiene non permette di scrivere, e accanto al "
-                              "file non si può creare il registro delle modifiche (-wal): dare il "
-                              "permesso di scrittura sulla cartella e riprovare");
+        return SqliteFailure::FolderNotWritable;
     switch (resultCode & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return SqliteFailure::None;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("il file è in uso da un altro programma e dopo un'attesa di %1 è "
-                              "ancora bloccato: chiudere l'altro programma e riprovare")
-            .arg(waitText());
+        return SqliteFailure::Busy;
     case SQLITE_FULL:
-        return QStringLiteral("il disco è pieno: liberare spazio sul disco e riprovare");
+        return SqliteFailure::DiskFull;
     case SQLITE_READONLY:
-        return QStringLiteral("il file è di sola lettura: togliere la sola lettura e riprovare");
+        return SqliteFailure::ReadOnly;
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return QStringLiteral("mancano i permessi per leggere o scrivere il file");
+        return SqliteFailure::Denied;
     case SQLITE_CANTOPEN:
-        return QStringLiteral("il file, o i file di appoggio che il programma crea accanto, non "
-                              "si possono aprire: controllare i permessi del file e della sua "
-                              "cartella");
+        return SqliteFailure::CannotOpen;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return QStringLiteral("il file è danneggiato: ripristinare una copia di sicurezza");
+        return SqliteFailure::Damaged;
     case SQLITE_IOERR:
-        return QStringLiteral("il disco ha dato un errore di lettura o di scrittura");
+        return SqliteFailure::DiskError;
     case SQLITE_NOMEM:
-        return QStringLiteral("la memoria non basta");
+        return SqliteFailure::NoMemory;
     default:
-        return {};
+        return SqliteFailure::Other;
     }
 }
 
-Error restated(Error failure, const QString& userMessage)
-{
-    static const QRegularExpression withCause(
-        QStringLiteral("^Errore nell'accesso al file dei dati \"[^\"]*\": (.*)\\.$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = withCause.match(failure.userMessage);
-    QString message = userMessage;
-    if (match.hasMatch()) {
-        if (message.endsWith(QLatin1Char('.')))
-            message.chop(1);
-        message += QStringLiteral(": ") + match.captured(1) + QLatin1Char('.');
-    }
-    failure.userMessage = message;
-    return failure;
-}
+} // namespace
 
 // --- SqliteStatement ---
 
@@ -157,8 +95,7 @@ Error SqliteStatement::failure(int rc, const char* what) const
     QString detail = sqliteDetail(db_, rc, what);
     if (stmt_)
         detail += QStringLiteral(" in: ") + QString::fromUtf8(sqlite3_sql(stmt_));
-    const QString cause = failureCause(rc);
-    return Error{cause.isEmpty() ? kGenericFailure : failureWithCause(programPath_, cause), detail};
+    return accessFailure(programPath_, failureOf(rc), detail);
 }
 
 Status SqliteStatement::bindNull(int index)
@@ -237,9 +174,23 @@ void SqliteStatement::reset()
     }
 }
 
+static_assert(int(SqliteType::Integer) == SQLITE_INTEGER &&
+              int(SqliteType::Float) == SQLITE_FLOAT && int(SqliteType::Text) == SQLITE_TEXT &&
+              int(SqliteType::Blob) == SQLITE_BLOB && int(SqliteType::Null) == SQLITE_NULL);
+
+SqliteType SqliteStatement::columnType(int column) const
+{
+    return SqliteType(sqlite3_column_type(stmt_, column));
+}
+
 std::int64_t SqliteStatement::columnInt64(int column) const
 {
     return sqlite3_column_int64(stmt_, column);
+}
+
+double SqliteStatement::columnDouble(int column) const
+{
+    return sqlite3_column_double(stmt_, column);
 }
 
 QString SqliteStatement::columnText(int column) const
@@ -247,6 +198,87 @@ QString SqliteStatement::columnText(int column) const
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
 }
+
+QByteArrayView SqliteStatement::columnUtf8(int column) const
+{
+    // The text first, then its length: the order SQLite asks for after a conversion.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+}
+
+QByteArrayView SqliteStatement::columnBlob(int column) const
+{
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(stmt_, column));
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+QString SqliteStatement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+QByteArray SqliteStatement::columnDeclaredType(int column) const
+{
+    return QByteArray(sqlite3_column_decltype(stmt_, column));
+}
+
+// --- Reading without leaving anything beside the file ---
+
+namespace
+{
+
+constexpr const char* kBeside[] = {"-wal", "-shm", "-journal"};
+
+bool anythingBeside(const QString& host)
+{
+    return std::any_of(std::begin(kBeside), std::end(kBeside), [&](const char* suffix) {
+        const QFileInfo info(host + QLatin1String(suffix));
+        return info.exists() || info.isSymLink();
+    });
+}
+
+// Opens the host file read-only (see OpenMode::ReadOnly): *tidy tells whether tidyAfterReading
+// must run once the connection is closed.
+int openForReading(const QString& host, int extraFlags, sqlite3** db, bool* tidy)
+{
+    const bool alone = !anythingBeside(host);
+    QByteArray uri = QUrl::fromLocalFile(host).toEncoded() + QByteArrayLiteral("?mode=ro");
+    const bool immutable = alone && !QFileInfo(host).isWritable();
+    if (immutable)
+        uri += QByteArrayLiteral("&immutable=1");
+    *tidy = alone && !immutable;
+    return sqlite3_open_v2(uri.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | extraFlags,
+                           nullptr);
+}
+
+// Removes the -wal and -shm files a reader made beside the host file, when no connection holds it.
+void tidyAfterReading(const QString& host)
+{
+    if (!QFileInfo::exists(host + QLatin1String("-wal")) &&
+        !QFileInfo::exists(host + QLatin1String("-shm")))
+        return;
+    sqlite3* db = nullptr;
+    // Without waiting: a connection held elsewhere keeps the files, whatever the wait.
+    if (sqlite3_open_v2(host.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+sqlite3_file* fileOf(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK)
+        return nullptr;
+    return file && file->pMethods ? file : nullptr;
+}
+
+} // namespace
 
 // --- SqliteConnection ---
 
@@ -271,15 +303,15 @@ SqliteConnection::open(const QString& hostPath, const QString& programPath, Open
                                         "aperto.")
                              .arg(programPath),
                          detail};
-        return Error{openFailure(programPath, rc), detail};
+        return Error{openFailure(programPath, failureOf(rc)), detail};
     }
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db, programPath));
     if (tidy)
         connection->tidyHost_ = hostPath;
     sqlite3_update_hook(db, &SqliteConnection::countRowWritten, connection.get());
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeout);
-    if (mode == OpenMode::ReadOnly)
+    sqlite3_busy_timeout(db, busyTimeoutMs());
+    if (mode == OpenMode::ReadOnly || mode == OpenMode::KeepJournal)
         return connection;
 
     // journal_mode answers with the mode in force; a file that is not a database fails here, and so
@@ -296,13 +328,13 @@ SqliteConnection::open(const QString& hostPath, const QString& programPath, Open
         const auto* mode =
             reinterpret_cast<const char*>(sqlite3_column_text(pragma.value().handle(), 0));
         if (!mode || qstricmp(mode, "wal") != 0)
-            return Error{openFailure(programPath, SQLITE_READONLY_DIRECTORY),
+            return Error{openFailure(programPath, SqliteFailure::FolderNotWritable),
                          QStringLiteral("journal_mode=WAL answered %1: %2")
                              .arg(QString::fromUtf8(mode ? mode : "nothing"), hostPath)};
     }
     if (!switched) {
         const int code = sqlite3_extended_errcode(db);
-        return Error{openFailure(programPath, code), switched.error().detail};
+        return Error{openFailure(programPath, failureOf(code)), switched.error().detail};
     }
     pragma.value().reset();
     return connection;
@@ -328,13 +360,12 @@ Result<SqliteStatement> SqliteConnection::prepare(const QByteArray& sql)
                                       SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        const QString cause = failureCause(rc);
-        return Error{cause.isEmpty() ? kGenericFailure : failureWithCause(programPath_, cause),
-                     sqliteDetail(db_, rc, "prepare") + QStringLiteral(" in: ") +
-                         QString::fromUtf8(sql)};
+        return accessFailure(programPath_, failureOf(rc),
+                             sqliteDetail(db_, rc, "prepare") + QStringLiteral(" in: ") +
+                                 QString::fromUtf8(sql));
     }
     if (!stmt)
-        return Error{kGenericFailure,
+        return Error{genericFailure(),
                      QStringLiteral("prepare: empty statement: ") + QString::fromUtf8(sql)};
     return SqliteStatement(stmt, db_, programPath_);
 }
@@ -348,9 +379,7 @@ Status SqliteConnection::execScript(const QByteArray& sql)
         if (message)
             detail += QStringLiteral(" (") + QString::fromUtf8(message) + QLatin1Char(')');
         sqlite3_free(message);
-        const QString cause = failureCause(sqlite3_extended_errcode(db_));
-        return Error{cause.isEmpty() ? kGenericFailure : failureWithCause(programPath_, cause),
-                     detail};
+        return accessFailure(programPath_, failureOf(sqlite3_extended_errcode(db_)), detail);
     }
     return {};
 }
@@ -446,12 +475,79 @@ Error SqliteConnection::error(const QString& userMessage, const char* what) cons
 {
     const int rc = sqlite3_extended_errcode(db_);
     QString message = userMessage;
-    if (const QString cause = failureCause(rc); !cause.isEmpty()) {
+    if (const QString cause = failureCause(failureOf(rc)); !cause.isEmpty()) {
         if (message.endsWith(QLatin1Char('.')))
             message.chop(1);
         message += QStringLiteral(": ") + cause + QLatin1Char('.');
     }
     return Error{message, sqliteDetail(db_, rc, what)};
+}
+
+SqliteFailure SqliteConnection::lastFailure() const
+{
+    return failureOf(sqlite3_extended_errcode(db_));
+}
+
+QString SqliteConnection::lastFailureCause() const
+{
+    return failureCause(lastFailure());
+}
+
+Result<qint64> SqliteConnection::fileSize() const
+{
+    sqlite3_file* file = fileOf(db_);
+    sqlite3_int64 bytes = 0;
+    const int rc = file ? file->pMethods->xFileSize(file, &bytes) : SQLITE_CANTOPEN;
+    if (rc != SQLITE_OK)
+        return Error{genericFailure(),
+                     QStringLiteral("size of %1: %2")
+                         .arg(programPath_, QString::fromUtf8(sqlite3_errstr(rc)))};
+    return qint64(bytes);
+}
+
+Result<QByteArray> SqliteConnection::readBytes(qint64 offset, qint64 length) const
+{
+    auto size = fileSize();
+    if (!size)
+        return size.error();
+    QByteArray bytes(std::clamp<qint64>(size.value() - offset, 0, length), Qt::Uninitialized);
+    if (bytes.isEmpty())
+        return bytes;
+    sqlite3_file* file = fileOf(db_);
+    if (const int rc = file->pMethods->xRead(file, bytes.data(), int(bytes.size()), offset);
+        rc != SQLITE_OK)
+        return Error{genericFailure(),
+                     QStringLiteral("read of %1: %2")
+                         .arg(programPath_, QString::fromUtf8(sqlite3_errstr(rc)))};
+    return bytes;
+}
+
+Status SqliteConnection::copyTo(SqliteConnection& target)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(target.db_, "main", db_, "main");
+    if (!backup)
+        return target.error(genericFailure(), "backup_init");
+    int rc = SQLITE_OK;
+    // Busy or locked only while a writer holds the file for a moment: the copy waits and goes
+    // on; a write by another connection between steps restarts the copy by itself.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        QThread::msleep(25);
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        return accessFailure(programPath_, failureOf(rc == SQLITE_DONE ? finished : rc),
+                             sqliteDetail(target.db_, rc, "backup_step"));
+    }
+    return {};
+}
+
+QByteArray sqliteHeader()
+{
+    static const QByteArray header("SQLite format 3", 16);
+    return header;
 }
 
 QByteArray quoteIdentifier(const QString& name)

@@ -3,6 +3,7 @@
 #include "platform/core/result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -22,10 +23,28 @@ class SqliteConnection;
 int busyTimeoutMs();
 void setBusyTimeoutMs(int milliseconds);
 
-// What an SQLite result code means for the user, as the end of an Italian sentence ("il disco è
-// pieno..."), naming what to do where something can be done; empty for codes that say nothing the
-// user can act on. Extended codes are read by their primary code.
-QString failureCause(int resultCode);
+// What kind of failure a result code is: what the user is told of it (failureCause), and what a
+// caller that tells more answers to.
+enum class SqliteFailure {
+    None,
+    Busy, // held by another program past the busy wait
+    DiskFull,
+    ReadOnly,          // the file is read-only
+    FolderNotWritable, // the log (-wal) cannot be made beside the file
+    Denied,            // no permission
+    CannotOpen,        // the file or a file beside it will not open
+    Damaged,           // not a database, or a damaged one
+    DiskError,
+    NoMemory,
+    Other, // nothing the user can act on
+};
+
+// A column's storage class in the row a step made ready (SQLite's own numbering).
+enum class SqliteType { Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5 };
+
+// What a failure means for the user, as the end of an Italian sentence ("il disco è pieno..."),
+// naming what to do where something can be done; empty for None and Other.
+QString failureCause(SqliteFailure kind);
 
 // A failure of a statement or a connection said again with the caller's own message, keeping its
 // cause: "Impossibile salvare la riga nel file dei dati: il disco è pieno: ...". A failure without
@@ -45,6 +64,7 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     bool isValid() const { return stmt_ != nullptr; }
+    // For tests that read a statement with SQLite's own calls.
     sqlite3_stmt* handle() const { return stmt_; }
 
     Status bindNull(int index);
@@ -63,9 +83,20 @@ public:
     void reset();
 
     // The columns of the row a step made ready, 0-based as in SQLite, converted as SQLite
-    // converts them: an integer, and text as UTF-8 (a null is 0 and a null string).
+    // converts them: an integer, a real, and text as UTF-8 (a null is 0 and a null string). The
+    // bytes of columnUtf8 and columnBlob stay valid until the next step, reset or conversion of
+    // that column.
+    SqliteType columnType(int column) const;
     std::int64_t columnInt64(int column) const;
+    double columnDouble(int column) const;
     QString columnText(int column) const;
+    QByteArrayView columnUtf8(int column) const;
+    QByteArrayView columnBlob(int column) const;
+    // The statement's columns: how many, their names, and a column's declared type in its table
+    // (empty for an expression).
+    int columnCount() const;
+    QString columnName(int column) const;
+    QByteArray columnDeclaredType(int column) const;
 
 private:
     friend class SqliteConnection;
@@ -86,16 +117,28 @@ private:
 class SqliteConnection
 {
 public:
-    enum class OpenMode { ExistingFile, CreateNew, ReadOnly };
+    enum class OpenMode { ExistingFile, CreateNew, ReadOnly, KeepJournal };
 
     // Opens the host file. ExistingFile never creates it (a missing file is an Error that names
-    // programPath, as the user knows it); CreateNew creates it. ReadOnly only reads: it never
-    // creates, converts or writes the file, keeps its journal mode, and leaves nothing beside it
-    // once closed that was not there (see readingconnection_p.h); begin() cannot be used on it. The
-    // connection runs in WAL mode with a busy timeout, so several connections may hold the same
-    // file. The switch to WAL is a write when the file is not yet in that mode: a caller that must
-    // not write into a file that is not a database checks it first (databasecheck.h). A failure
-    // names the file and its cause (failureCause).
+    // programPath, as the user knows it); CreateNew creates it; both run the connection in WAL
+    // mode, so several connections may hold the same file. The switch to WAL is a write when the
+    // file is not yet in that mode: a caller that must not write into a file that is not a
+    // database checks it first (databasecheck.h). KeepJournal opens an existing file for writing
+    // and leaves its journal mode as it is (a copy being made, a log being closed).
+    //
+    // ReadOnly only reads: it never creates, converts or writes the file, and reads nothing at
+    // open (a file that is no database opens, and fails at the first statement). SQLite takes its
+    // locks as any reader does: a program writing the file is waited for, and its log is read. A
+    // reader of a file in WAL mode makes the -wal and -shm files when they are missing and, being
+    // read-only, cannot remove them as it closes; so when it made them, a connection that may
+    // write opens the file once more after the reader has closed, reads the schema's version and
+    // closes: SQLite removes both only when no connection of any program holds the file, and
+    // writes nothing when the log is empty. A file the user cannot write, with nothing beside it,
+    // is read as immutable: nothing can be writing it, and SQLite could not remove what it made.
+    // begin() cannot be used on it.
+    //
+    // Every connection waits busyTimeoutMs() for a file held by another program. A failure names
+    // the file and its cause (failureCause).
     static Result<std::unique_ptr<SqliteConnection>>
     open(const QString& hostPath, const QString& programPath, OpenMode mode);
 
@@ -103,7 +146,6 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    sqlite3* handle() const { return db_; }
     const QString& programPath() const { return programPath_; }
 
     Result<SqliteStatement> prepare(const QByteArray& sql);
@@ -134,6 +176,20 @@ public:
     // An Error with the given Italian message, followed by the cause of the connection's last
     // failure where it names one, and the last SQLite message as detail.
     Error error(const QString& userMessage, const char* what = nullptr) const;
+    // The kind of the connection's last failure, and its cause as failureCause says it.
+    SqliteFailure lastFailure() const;
+    QString lastFailureCause() const;
+
+    // The file's size, and up to length bytes from offset (fewer at the file's end), read through
+    // the connection's own file handle: the bytes of a database file this process holds are never
+    // read through a descriptor of another, whose close on Linux would drop every lock this process
+    // holds on the file, the locks of SQLite's other connections included.
+    Result<qint64> fileSize() const;
+    Result<QByteArray> readBytes(qint64 offset, qint64 length) const;
+
+    // Copies the whole database into target's (an online backup): a writer holding the file for a
+    // moment is waited for, and a write by another connection between steps restarts the copy.
+    Status copyTo(SqliteConnection& target);
 
 private:
     SqliteConnection(sqlite3* db, QString programPath)
@@ -153,6 +209,9 @@ private:
     // A reader that made the log and index beside this file: removed after the close if unused.
     QString tidyHost_;
 };
+
+// The 16 bytes every SQLite database file starts with, its final NUL included.
+QByteArray sqliteHeader();
 
 // An SQL identifier in double quotes, embedded quotes doubled: "a""b".
 QByteArray quoteIdentifier(const QString& name);

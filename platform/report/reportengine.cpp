@@ -11,6 +11,13 @@ ReportEngine::ReportEngine(QObject* parent) : QObject(parent) {}
 
 ReportEngine::~ReportEngine() = default;
 
+void ReportEngine::setCsvSaver(std::function<Status(const ReportDocument&, const QString&)> saver)
+{
+    csvSaver_ = std::move(saver);
+    if (preview_)
+        preview_->setCsvSaver(csvSaver_);
+}
+
 Status ReportEngine::setAction(std::int16_t action)
 {
     if (action == NoAction)
@@ -36,8 +43,10 @@ Status ReportEngine::run()
     if (!prepared.ok())
         return prepared.error();
 
-    if (!preview_)
+    if (!preview_) {
         preview_ = std::make_unique<ReportPreview>();
+        preview_->setCsvSaver(csvSaver_);
+    }
     preview_->move(windowLeft_, windowTop_);
     preview_->resize(std::max<int>(windowWidth_, 1), std::max<int>(windowHeight_, 1));
     preview_->setDocument(std::make_shared<const ReportDocument>(std::move(prepared).value()));

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <functional>
 #include <memory>
 
 namespace platform
@@ -55,6 +56,9 @@ public:
     // The preview window of the last successful run to the screen; null before the first.
     ReportPreview* previewWindow() const { return preview_.get(); }
 
+    // How the preview window's "Salva CSV..." writes the report's rows (ReportPreview::CsvSaver).
+    void setCsvSaver(std::function<Status(const ReportDocument&, const QString&)> saver);
+
     // The date of printing shown on the report; today unless set.
     void setPrintDate(const QDate& date) { printDate_ = date; }
 
@@ -73,6 +77,7 @@ private:
     QDate printDate_;
     HeldSources held_;
     std::unique_ptr<ReportPreview> preview_;
+    std::function<Status(const ReportDocument&, const QString&)> csvSaver_;
 };
 
 } // namespace platform

@@ -2,7 +2,6 @@
 
 #include "platform/controls/messagebox.h"
 #include "platform/core/filenames.h"
-#include "platform/data/ledgerexport.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportpageview.h"
 
@@ -211,7 +210,7 @@ void ReportPreview::updatePageInfo()
     last_->setEnabled(page < pages || !counted);
     print_->setEnabled(document_ != nullptr);
     savePdf_->setEnabled(document_ != nullptr);
-    saveCsv_->setEnabled(document_ && document_->csvExportable);
+    saveCsv_->setEnabled(document_ && document_->csvExportable && csvSaver_);
 }
 
 void ReportPreview::printReport()
@@ -257,23 +256,23 @@ void ReportPreview::chooseAndSavePdf()
         showError(this, saved.error());
 }
 
+void ReportPreview::setCsvSaver(CsvSaver saver)
+{
+    csvSaver_ = std::move(saver);
+    updatePageInfo();
+}
+
 Status ReportPreview::saveCsv(const QString& hostFile) const
 {
-    if (!document_ || !document_->csvExportable)
+    if (!document_ || !document_->csvExportable || !csvSaver_)
         return Error{QStringLiteral("Non c'è nessuna stampa da salvare."),
                      QStringLiteral("saveCsv without an exportable document")};
-    LedgerExport request;
-    request.tables = {{document_->table, document_->table, false}};
-    request.from = document_->fromDate;
-    auto written = exportLedgerToFile(document_->database, request, hostFile);
-    if (!written.ok())
-        return written.error();
-    return {};
+    return csvSaver_(*document_, hostFile);
 }
 
 void ReportPreview::chooseAndSaveCsv()
 {
-    if (!document_ || !document_->csvExportable)
+    if (!document_ || !document_->csvExportable || !csvSaver_)
         return;
     QFileDialog dialog(this, QStringLiteral("Salva CSV"), proposedFile(QStringLiteral("csv")),
                        QStringLiteral("File CSV (*.csv)"));

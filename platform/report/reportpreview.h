@@ -5,6 +5,7 @@
 #include "platform/report/reportpageview.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -51,8 +52,12 @@ public:
 
     // What the toolbar's "Salva PDF..." does once a file has been chosen.
     Status savePdf(const QString& hostFile) const;
-    // What "Salva CSV..." does once a file has been chosen: the rows the report shows, read again
-    // from its ledger through the ledger export.
+    // What "Salva CSV..." writes once a file has been chosen: the rows the report shows, read
+    // again from its table. The report knows no ledger: the window that opens the preview says
+    // how; without it the action stays disabled.
+    using CsvSaver = std::function<Status(const ReportDocument& document, const QString& hostFile)>;
+    void setCsvSaver(CsvSaver saver);
+    // What "Salva CSV..." does once a file has been chosen.
     Status saveCsv(const QString& hostFile) const;
 
     ReportPageView* previewWidget() const { return preview_; }
@@ -76,6 +81,7 @@ private:
     void chooseAndSaveCsv();
 
     std::shared_ptr<const ReportDocument> document_;
+    CsvSaver csvSaver_;
     std::unique_ptr<QPrinter> printer_; // the page the preview lays the report out on
     std::shared_ptr<ReportLayout> layout_;
     QTimer* counting_ = nullptr; // finds further pages of a long report, a part at a time

@@ -1,6 +1,6 @@
 // Backup copies: the rotation rule over a year of starts, copies not repeated, restore.
 #include "datatool/datatool.h"
-#include "platform/data/accountbackups.h"
+#include "ledger/accountbackups.h"
 #include "support/diskwithoutroom.h"
 #include "support/driveroot.h"
 #include "support/filerows.h"
@@ -22,17 +22,17 @@ const QString kFolder = QStringLiteral("C:\\Quilvarasto");
 
 TEST(BackupRotation, AYearOfStartsKeepsTenNewestAndOnePerMonth)
 {
-    QVector<platform::BackupCopy> kept;
+    QVector<ledger::BackupCopy> kept;
     QDateTime now(QDate(2023, 1, 1), QTime(8, 0));
     for (int day = 0; day < 400; ++day, now = now.addSecs(86400 / 2 * 2)) {
         for (int start = 0; start < 2; ++start) {
             const QDateTime at = now.addSecs(start * 3600);
             kept.push_back(
                 {QString::number(day * 2 + start), QString(), QStringLiteral("04827"), at, 0});
-            const auto removed = platform::copiesToRemove(kept, at);
+            const auto removed = ledger::copiesToRemove(kept, at);
             for (const auto& r : removed)
                 kept.removeIf(
-                    [&](const platform::BackupCopy& c) { return c.fileName == r.fileName; });
+                    [&](const ledger::BackupCopy& c) { return c.fileName == r.fileName; });
         }
     }
     const QDateTime last = kept.constLast().taken;
@@ -58,12 +58,12 @@ TEST(Backup, UnchangedFileIsNotCopiedAgainAndRestorePutsTheChosenCopyBack)
     drive.createAccounts();
     drive.exec(kAccount, QStringLiteral("INSERT INTO versamenti VALUES ('2024-01-05', 'A', 1)"));
     const QDateTime t0(QDate(2024, 3, 1), QTime(9, 0));
-    auto first = platform::backupAccount(kAccount, t0);
+    auto first = ledger::backupAccount(kAccount, t0);
     ASSERT_TRUE(first.ok()) << first.error().detail.toStdString();
-    auto again = platform::backupAccount(kAccount, t0.addSecs(60));
+    auto again = ledger::backupAccount(kAccount, t0.addSecs(60));
     ASSERT_TRUE(again.ok());
-    EXPECT_EQ(again.value().kind, platform::BackupOutcome::Kind::Unchanged);
-    EXPECT_EQ(platform::listBackups(kFolder).size(), 1);
+    EXPECT_EQ(again.value().kind, ledger::BackupOutcome::Kind::Unchanged);
+    EXPECT_EQ(ledger::listBackups(kFolder).size(), 1);
 
     drive.exec(kAccount, QStringLiteral("INSERT INTO versamenti VALUES ('2024-01-06', 'B', 2)"));
     QBuffer out, err;
@@ -75,7 +75,7 @@ TEST(Backup, UnchangedFileIsNotCopiedAgainAndRestorePutsTheChosenCopyBack)
                       out, err, t0.addSecs(120));
     ASSERT_EQ(status, 0) << err.data().toStdString();
     // The state before the restore was copied first: two copies now.
-    ASSERT_EQ(platform::listBackups(kFolder).size(), 2);
+    ASSERT_EQ(ledger::listBackups(kFolder).size(), 2);
     QBuffer list, listErr;
     list.open(QIODevice::WriteOnly);
     listErr.open(QIODevice::WriteOnly);
@@ -197,7 +197,7 @@ TEST_F(Restore, CopyOfAnotherAccountGoesInPlaceWithForce)
 {
     drive.exec(QStringLiteral("C:\\Quilvarasto\\51736.mdb"),
                QStringLiteral("INSERT INTO versamenti VALUES ('2024-02-02', 'B', 2)"));
-    auto copied = platform::backupAccount(QStringLiteral("C:\\Quilvarasto\\51736.mdb"), now);
+    auto copied = ledger::backupAccount(QStringLiteral("C:\\Quilvarasto\\51736.mdb"), now);
     ASSERT_TRUE(copied.ok()) << copied.error().detail.toStdString();
     const ToolRun run =
         tool({QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("04827"),
@@ -218,7 +218,7 @@ TEST_F(Restore, LinkedBackupFolderGotItsTargetChmodded)
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QFile::link(target, folder));
 
-    const auto made = platform::backupAccount(kAccount, now);
+    const auto made = ledger::backupAccount(kAccount, now);
     ASSERT_FALSE(made.ok());
     EXPECT_EQ(made.error().userMessage.toStdString(),
               "Impossibile fare la copia di sicurezza del file dei dati "
@@ -241,7 +241,7 @@ TEST_F(Restore, CopyOnAFullDiskSaysSoAndLeavesNothing)
     const QString backups = drive.file(QStringLiteral("Quilvarasto/backup"));
     const QStringList before = filesBelow(backups);
     testsupport::DiskWithoutRoom disk;
-    const auto made = platform::backupAccount(kAccount, now);
+    const auto made = ledger::backupAccount(kAccount, now);
     ASSERT_FALSE(made.ok());
     EXPECT_EQ(made.error().userMessage.toStdString(),
               "Impossibile fare la copia di sicurezza del file dei dati "
@@ -258,7 +258,7 @@ TEST_F(Restore, CopyOnAFullDiskSaysSoAndLeavesNothing)
 
 TEST_F(Restore, RestoreOnAFullDiskNamesTheFullDisk)
 {
-    auto copied = platform::backupAccount(kAccount, now);
+    auto copied = ledger::backupAccount(kAccount, now);
     ASSERT_TRUE(copied.ok());
     const QStringList before = filesBelow(drive.path());
     testsupport::DiskWithoutRoom disk;

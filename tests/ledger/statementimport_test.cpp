@@ -1,7 +1,7 @@
 // An import that writes: the rows go in with one commit, and the backup copy taken on the way
 // holds the ledger as it was before the import.
+#include "ledger/accountbackups.h"
 #include "ledger/statementimport.h"
-#include "platform/data/accountbackups.h"
 #include "support/driveroot.h"
 #include "support/filerows.h"
 
@@ -36,7 +36,7 @@ TEST(StatementImport, BackupCopyHoldsTheLedgerAsBeforeTheImport)
     const QString select = QStringLiteral("SELECT causalevers FROM versamenti ORDER BY rowid");
     EXPECT_EQ(testsupport::fileRows(kFile, select),
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
-    const auto copies = platform::listBackups(QStringLiteral("C:\\Quilvarasto"));
+    const auto copies = ledger::listBackups(QStringLiteral("C:\\Quilvarasto"));
     ASSERT_EQ(copies.size(), 1);
     const QString copy =
         QStringLiteral("C:\\Quilvarasto\\backup\\") + QFileInfo(copies.front().hostPath).fileName();

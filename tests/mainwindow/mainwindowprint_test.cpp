@@ -11,6 +11,8 @@
 #include "printing/templatefiles.h"
 #include "support/mainwindowfixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -97,6 +99,30 @@ TEST_F(MainWindowPrint, PrintsTheSelectedLedgerWholeThenFromTheDateInTheBox)
     EXPECT_EQ(w.controls().reportEngine->selectionFormula(), QString());
     EXPECT_EQ(printedDescriptions(w), QStringList({"PRIMA", "SECONDA"}));
     EXPECT_EQ(f.messages.count(), 0);
+}
+
+// The preview's "Salva CSV..." is the window's: the rows of the report in view, from its ledger.
+TEST_F(MainWindowPrint, SavedCsvHoldsTheRowsOfTheReportInView)
+{
+    auto& w = f.open();
+    testsupport::clickCell(w.controls().deposits.grid, 0, 1);
+    QTest::mouseClick(w.controls().printFromButton, Qt::LeftButton);
+    w.controls().calendar->setValue(QDate(2002, 3, 5));
+    emit w.controls().calendar->dateClick(QDate(2002, 3, 5));
+    testsupport::clickCell(w.controls().deposits.grid, 0, 1);
+    QTest::mouseClick(w.controls().printFromOkButton, Qt::LeftButton);
+    platform::ReportPreview* preview = w.controls().reportEngine->previewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->saveCsvAction()->isEnabled());
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("versamenti.csv"));
+    ASSERT_TRUE(preview->saveCsv(csv).ok());
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("10/03/2002;SECONDA;20,00")) << text.constData();
+    EXPECT_FALSE(text.contains("PRIMA")) << text.constData();
 }
 
 TEST_F(MainWindowPrint, AMissingTemplateIsReportedAndTheWindowGoesOn)

@@ -2,7 +2,7 @@
 // one row into the ledger by SQL, imports one row, and holds what is skipped against the rule as
 // SQLite states it (the join of the ledger with a table of the waiting rows), in a dry run and in
 // an import that writes.
-#include "platform/data/ledgerimport.h"
+#include "ledger/ledgerimport.h"
 #include "support/driveroot.h"
 
 #include <gtest/gtest.h>
@@ -98,9 +98,9 @@ const NearDuplicate kNearDuplicates[] = {
      "STIPENDIO", 100, true},
 };
 
-platform::ImportRow importRow(const NearDuplicate& c)
+ledger::ImportRow importRow(const NearDuplicate& c)
 {
-    platform::ImportRow row;
+    ledger::ImportRow row;
     row.line = 1;
     row.isoDate = QByteArray(c.isoDate);
     row.description = QByteArray(c.description);
@@ -111,7 +111,7 @@ platform::ImportRow importRow(const NearDuplicate& c)
 // The rule as SQLite states it: the waiting row in a table declared as the import's, joined with
 // the ledger; a stored text is compared with its tabs and line ends folded to blanks, as an
 // imported one is.
-bool skippedBySqlite(const QString& host, const platform::ImportRow& row)
+bool skippedBySqlite(const QString& host, const ledger::ImportRow& row)
 {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(host.toUtf8().constData(), &db), SQLITE_OK);
@@ -147,20 +147,20 @@ bool skippedBySqlite(const QString& host, const platform::ImportRow& row)
     return skipped;
 }
 
-platform::ImportCounts importOne(const platform::ImportRow& row, bool apply, int* shown)
+ledger::ImportCounts importOne(const ledger::ImportRow& row, bool apply, int* shown)
 {
-    auto import = platform::LedgerImport::open(
+    auto import = ledger::LedgerImport::open(
         kFile, {QStringLiteral("versamenti"), QStringLiteral("prelievi")}, apply);
     EXPECT_TRUE(import.ok()) << import.error().detail.toStdString();
     if (!import)
         return {};
     if (shown)
-        import.value()->setShown([shown](const platform::ImportRow&) { ++*shown;
+        import.value()->setShown([shown](const ledger::ImportRow&) { ++*shown;
 });
 EXPECT_TRUE(import.value()->add(row).ok());
 auto finished = import.value() -> finish(apply);
 EXPECT_TRUE(finished.ok()) << finished.error().detail.toStdString();
-return finished ? finished.value() : platform::ImportCounts{};
+return finished ? finished.value() : ledger::ImportCounts{};
 } // namespace
 
 class NearDuplicates : public ::testing::TestWithParam<NearDuplicate>
@@ -195,18 +195,18 @@ protected:
 
 TEST_P(NearDuplicates, SkippedExactlyWhenTheLedgerHoldsTheRow)
 {
-    const platform::ImportRow row = importRow(GetParam());
+    const ledger::ImportRow row = importRow(GetParam());
     const bool expected = GetParam().skipped;
     ASSERT_EQ(skippedBySqlite(drive.file(QStringLiteral("Quilvarasto/04827.mdb")), row), expected)
         << "the case's expectation is not SQLite's rule";
 
     int shown = 0;
-    const platform::ImportCounts dry = importOne(row, false, &shown);
+    const ledger::ImportCounts dry = importOne(row, false, &shown);
     EXPECT_EQ(dry.duplicates, expected ? 1 : 0) << "dry run";
     EXPECT_EQ(dry.added, expected ? 0 : 1) << "dry run";
     EXPECT_EQ(shown, expected ? 0 : 1) << "rows shown in the dry run";
 
-    const platform::ImportCounts applied = importOne(row, true, nullptr);
+    const ledger::ImportCounts applied = importOne(row, true, nullptr);
     EXPECT_EQ(applied.duplicates, expected ? 1 : 0) << "applied";
     EXPECT_EQ(applied.added, expected ? 0 : 1) << "applied";
 }
@@ -222,12 +222,12 @@ TEST(ImportDuplicates, RowsOfOneImportAreNotComparedWithEachOther)
     drive.createAccounts();
     drive.exec(kFile, QStringLiteral("INSERT INTO versamenti VALUES ('2024-01-05', 'A', 1)"));
     for (const bool apply : {false, true}) {
-        auto import = platform::LedgerImport::open(
+        auto import = ledger::LedgerImport::open(
             kFile, {QStringLiteral("versamenti"), QStringLiteral("prelievi")}, apply);
         ASSERT_TRUE(import.ok());
         for (const int ledger : {0, 0, 0, 1, 1}) {
-            platform::ImportRow row;
-            row.ledger = ledger;
+            ledger::ImportRow row;
+            row.ledger = ledger::Ledger(ledger);
             row.isoDate = "2024-01-05";
             row.description = ledger == 0 && apply ? "A" : "B";
             row.cents = 100;

@@ -1,12 +1,12 @@
 // What only reads an account file nobody has open leaves it as it was, with nothing beside it:
 // SQLite makes the log and the index of a file in WAL mode for any reader, and a reader that
 // cannot write cannot remove them as it closes.
+#include "ledger/accountbackups.h"
+#include "ledger/ledgerexport.h"
+#include "ledger/ledgerimport.h"
 #include "platform/core/programpath.h"
-#include "platform/data/accountbackups.h"
 #include "platform/data/databasebackup.h"
 #include "platform/data/databasecheck.h"
-#include "platform/data/ledgerexport.h"
-#include "platform/data/ledgerimport.h"
 #include "support/accountfiles.h"
 #include "support/driveroot.h"
 
@@ -28,21 +28,21 @@ struct Reader {
 
 bool exported(const QString& file)
 {
-    platform::LedgerExport request;
+    ledger::LedgerExport request;
     request.tables = {{QStringLiteral("versamenti"), QStringLiteral("versamenti")},
                       {QStringLiteral("prelievi"), QStringLiteral("prelievi"), true}};
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    return platform::exportLedger(file, request, out).ok() && out.data().contains("PRIMA");
+    return ledger::exportLedger(file, request, out).ok() && out.data().contains("PRIMA");
 }
 
 bool importShown(const QString& file)
 {
-    auto import = platform::LedgerImport::open(
+    auto import = ledger::LedgerImport::open(
         file, {QStringLiteral("versamenti"), QStringLiteral("prelievi")}, false);
     if (!import)
         return false;
-    platform::ImportRow row;
+    ledger::ImportRow row;
     row.line = 2;
     row.isoDate = "2024-03-01";
     row.description = "NUOVA";
@@ -68,7 +68,7 @@ const Reader kReaders[] = {
      }},
     {"LoginBackup",
      [](const QString& file) {
-         return platform::backupAccount(file, QDateTime(QDate(2024, 3, 1), QTime(9, 0))).ok();
+         return ledger::backupAccount(file, QDateTime(QDate(2024, 3, 1), QTime(9, 0))).ok();
      }},
     {"Export", exported},
     {"ImportShownOnly", importShown},

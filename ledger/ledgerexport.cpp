@@ -1,4 +1,4 @@
-#include "platform/data/ledgerexport.h"
+#include "ledger/ledgerexport.h"
 
 #include "ledgertable_p.h"
 #include "platform/core/csvcell.h"
@@ -9,10 +9,11 @@
 #include <QIODevice>
 #include <cmath>
 #include <optional>
-#include <sqlite3.h>
 
-namespace platform
+namespace ledger
 {
+
+using namespace platform;
 
 namespace
 {
@@ -86,14 +87,15 @@ bool isIsoDate(const char* t, int n)
     return true;
 }
 
-void putDate(Writer& w, sqlite3_stmt* stmt, bool iso, char separator, bool csv)
+void putDate(Writer& w, const SqliteStatement& stmt, bool iso, char separator, bool csv)
 {
-    const int type = sqlite3_column_type(stmt, 0);
-    if (type == SQLITE_NULL)
+    const SqliteType type = stmt.columnType(0);
+    if (type == SqliteType::Null)
         return;
-    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    const int n = sqlite3_column_bytes(stmt, 0);
-    if (type == SQLITE_TEXT && isIsoDate(t, n) && !iso) {
+    const QByteArrayView date = stmt.columnUtf8(0);
+    const char* t = date.data();
+    const int n = int(date.size());
+    if (type == SqliteType::Text && isIsoDate(t, n) && !iso) {
         const char italian[10] = {t[8], t[9], '/', t[5], t[6], '/', t[0], t[1], t[2], t[3]};
         w.put(italian, 10);
     } else if (csv) {
@@ -105,17 +107,18 @@ void putDate(Writer& w, sqlite3_stmt* stmt, bool iso, char separator, bool csv)
 }
 
 // Cents exact: the stored double is rounded to the nearest cent, as the window shows it.
-void putAmount(Writer& w, sqlite3_stmt* stmt, char decimalMark, bool negate, char separator)
+void putAmount(Writer& w, const SqliteStatement& stmt, char decimalMark, bool negate,
+               char separator)
 {
-    const int type = sqlite3_column_type(stmt, 2);
-    if (type == SQLITE_NULL)
+    const SqliteType type = stmt.columnType(2);
+    if (type == SqliteType::Null)
         return;
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
-        putCsvText(w, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
-                   sqlite3_column_bytes(stmt, 2), separator);
+    if (type != SqliteType::Integer && type != SqliteType::Float) {
+        const QByteArrayView text = stmt.columnUtf8(2);
+        putCsvText(w, text.data(), int(text.size()), separator);
         return;
     }
-    double value = sqlite3_column_double(stmt, 2);
+    double value = stmt.columnDouble(2);
     if (negate)
         value = -value;
     long long cents = std::llround(value * 100.0);
@@ -234,15 +237,16 @@ Result<ExportSummary> exportLedger(const QString& accountFile, const LedgerExpor
         if (request.to)
             (void)statement.bindText(2, request.to->toString(Qt::ISODate).toUtf8());
         const QByteArray label = table.label.toUtf8();
-        sqlite3_stmt* stmt = statement.handle();
+        const SqliteStatement& stmt = statement;
         for (;;) {
             auto stepped = statement.step();
             if (!stepped)
                 return Error{failed, stepped.error().detail};
             if (!stepped.value())
                 break;
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-            const int textBytes = sqlite3_column_bytes(stmt, 1);
+            const QByteArrayView description = stmt.columnUtf8(1);
+            const char* text = description.data();
+            const int textBytes = int(description.size());
             bool written;
             if (csv) {
                 putDate(w, stmt, request.iso, separator, true);
@@ -289,4 +293,4 @@ Result<ExportSummary> exportLedgerToFile(const QString& accountFile, const Ledge
     return exported;
 }
 
-} // namespace platform
+} // namespace ledger

@@ -1,13 +1,14 @@
+#include "ledger/ledgerimport.h"
 #include "ledgerkeys_p.h"
-#include "platform/data/ledgerimport.h"
 
 #include <QByteArrayView>
 #include <QHash>
 #include <cstring>
-#include <sqlite3.h>
 
-namespace platform
+namespace ledger
 {
+
+using namespace platform;
 
 // What the hash is made of. The date counts only as text: an imported row's date is ISO text,
 // which under any affinity of the ledger's field equals nothing but the same text. So does the
@@ -24,12 +25,6 @@ namespace
 {
 
 using Key = LedgerKeys::Key;
-
-QByteArrayView textOf(sqlite3_stmt* s, int column)
-{
-    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    return QByteArrayView(bytes, sqlite3_column_bytes(s, column));
-}
 
 double positiveZero(double cents)
 {
@@ -62,9 +57,9 @@ std::uint64_t hashOf(const Key& key, bool withText)
 }
 
 // SQLite's affinity of a declared type: text when the type names CHAR, CLOB or TEXT and not INT.
-bool hasTextAffinity(const char* declared)
+bool hasTextAffinity(const QByteArray& declared)
 {
-    const QByteArray type = QByteArray(declared ? declared : "").toUpper();
+    const QByteArray type = declared.toUpper();
     return !type.contains("INT") &&
            (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"));
 }
@@ -90,7 +85,7 @@ Result<std::unique_ptr<LedgerKeys>> LedgerKeys::read(SqliteConnection& c, const 
         c.prepare("SELECT rowid, " + d + ", " + t + ", round(" + a + " * 100), " + folded + from);
     if (!rows)
         return Error{failed, rows.error().detail};
-    keys->textKeys_ = hasTextAffinity(sqlite3_column_decltype(rows.value().handle(), 2));
+    keys->textKeys_ = hasTextAffinity(rows.value().columnDeclaredType(2));
     // The rule itself, on one ledger row: the parameters compare as the waiting rows' columns
     // (d DATE, c TEXT, a REAL) did, the explicit collation as theirs.
     auto check = c.prepare("SELECT 1" + from + " WHERE rowid = ?1 AND ?2 = " + d +
@@ -102,30 +97,30 @@ Result<std::unique_ptr<LedgerKeys>> LedgerKeys::read(SqliteConnection& c, const 
     if (!check)
         return Error{failed, check.error().detail};
     keys->check_ = std::move(check).value();
-    if (auto walked = keys->walk(rows.value().handle()); !walked)
+    if (auto walked = keys->walk(rows.value()); !walked)
         return walked.error();
     return keys;
 }
 
-Status LedgerKeys::walk(sqlite3_stmt* rows)
+Status LedgerKeys::walk(SqliteStatement& rows)
 {
     for (;;) {
-        const int rc = sqlite3_step(rows);
-        if (rc == SQLITE_DONE)
+        auto stepped = rows.step();
+        if (!stepped)
+            return Error{failed_, stepped.error().detail};
+        if (!stepped.value())
             break;
-        if (rc != SQLITE_ROW)
-            return Error{failed_, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(rows)))};
-        if (sqlite3_column_type(rows, 1) != SQLITE_TEXT ||
-            (textKeys_ && sqlite3_column_type(rows, 2) != SQLITE_TEXT))
+        if (rows.columnType(1) != SqliteType::Text ||
+            (textKeys_ && rows.columnType(2) != SqliteType::Text))
             continue;
         Key key;
-        key.date = textOf(rows, 1);
+        key.date = rows.columnUtf8(1);
         if (textKeys_)
-            key.text = textOf(rows, 4);
-        key.hasAmount = sqlite3_column_type(rows, 3) != SQLITE_NULL;
-        key.cents = key.hasAmount ? positiveZero(sqlite3_column_double(rows, 3)) : 0.0;
+            key.text = rows.columnUtf8(4);
+        key.hasAmount = rows.columnType(3) != SqliteType::Null;
+        key.cents = key.hasAmount ? positiveZero(rows.columnDouble(3)) : 0.0;
         hashes_.push_back(hashOf(key, textKeys_));
-        rowids_.push_back(sqlite3_column_int64(rows, 0));
+        rowids_.push_back(rows.columnInt64(0));
     }
     size_t size = 16;
     while (size < 2 * rowids_.size())
@@ -181,4 +176,4 @@ Result<bool> LedgerKeys::holds(const ImportRow& row)
     return false;
 }
 
-} // namespace platform
+} // namespace ledger

@@ -10,7 +10,7 @@
 
 class QIODevice;
 
-namespace platform
+namespace ledger
 {
 
 // Writes ledger rows as CSV (RFC 4180, UTF-8, a header row) or as a QIF bank file, reading the
@@ -39,13 +39,14 @@ struct ExportSummary {
 };
 
 // Exports from an account file (program path) into an open device.
-Result<ExportSummary> exportLedger(const QString& accountFile, const LedgerExport& request,
-                                   QIODevice& out);
+platform::Result<ExportSummary> exportLedger(const QString& accountFile,
+                                             const LedgerExport& request, QIODevice& out);
 
 // Exports into a host file, built aside and put in place whole (NewFile), replacing what was at
 // its name: readable by the user alone (0600), as every file of the ledgers. A failure (a full
 // disk among them, said so) leaves what was there, and nothing of the new file.
-Result<ExportSummary> exportLedgerToFile(const QString& accountFile, const LedgerExport& request,
-                                         const QString& hostFile);
+platform::Result<ExportSummary> exportLedgerToFile(const QString& accountFile,
+                                                   const LedgerExport& request,
+                                                   const QString& hostFile);
 
-} // namespace platform
+} // namespace ledger

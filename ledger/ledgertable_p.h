@@ -7,11 +7,15 @@
 
 namespace platform
 {
-
 class SqliteConnection;
+} // namespace platform
+
+namespace ledger
+{
 
 // The names of the date, description and amount fields of a ledger table: its first three
 // fields. An Error in Italian when the table is missing or has fewer fields.
-Result<QStringList> ledgerFields(SqliteConnection& connection, const QString& table);
+platform::Result<QStringList> ledgerFields(platform::SqliteConnection& connection,
+                                           const QString& table);
 
-} // namespace platform
+} // namespace ledger

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/schema.h"
 #include "platform/core/result.h"
 
 #include <QByteArray>
@@ -13,15 +14,21 @@
 
 namespace platform
 {
-
 class SqliteConnection;
 class SqliteStatement;
+} // namespace platform
+
+namespace ledger
+{
+
 class LedgerKeys;
 
 // One row read from an import file, ready for a ledger.
 struct ImportRow {
     std::int64_t line = 0;
-    int ledger = 0;                    // index into the tables given to LedgerImport::open
+    // The ledger an imported row goes to: the first of the tables given to LedgerImport::open for
+    // deposits, the second for withdrawals.
+    Ledger ledger = Ledger::Deposits;
     QByteArray isoDate;                // yyyy-mm-dd; empty: no date
     QByteArray description;            // UTF-8
     std::optional<std::int64_t> cents; // none: an empty amount
@@ -41,8 +48,8 @@ struct ImportCounts {
 class LedgerImport
 {
 public:
-    static Result<std::unique_ptr<LedgerImport>> open(const QString& accountFile,
-                                                      const QStringList& tables, bool apply);
+    static platform::Result<std::unique_ptr<LedgerImport>>
+    open(const QString& accountFile, const QStringList& tables, bool apply);
     ~LedgerImport();
     LedgerImport(const LedgerImport&) = delete;
     LedgerImport& operator=(const LedgerImport&) = delete;
@@ -50,30 +57,30 @@ public:
     // Called with each row that is new to its ledger, in the order found.
     void setShown(std::function<void(const ImportRow&)> shown) { shown_ = std::move(shown); }
 
-    Status add(const ImportRow& row);
+    platform::Status add(const ImportRow& row);
 
     // Marks the duplicates and, with apply, writes the new rows in the order of the file and
     // commits; without apply rolls everything back.
-    Result<ImportCounts> finish(bool apply);
+    platform::Result<ImportCounts> finish(bool apply);
 
 private:
-    struct Ledger;
+    struct Table;
     LedgerImport();
     // Whether the ledger held a row equal to row before the import began.
-    Result<bool> isHeld(Ledger& ledger, const ImportRow& row);
-    Status stage(const ImportRow& row, bool duplicate);
+    platform::Result<bool> isHeld(Table& ledger, const ImportRow& row);
+    platform::Status stage(const ImportRow& row, bool duplicate);
     // The waiting rows that are new, row by row, to the shown callback (and written only with
     // apply); the counts added to *counts.
-    Status walkNew(bool apply, ImportCounts* counts);
+    platform::Status walkNew(bool apply, ImportCounts* counts);
 
-    std::unique_ptr<SqliteConnection> connection_;
+    std::unique_ptr<platform::SqliteConnection> connection_;
     // Declared after the connection, so destroyed before it.
-    std::vector<std::unique_ptr<Ledger>> ledgers_;
-    std::unique_ptr<SqliteStatement> staging_;
+    std::vector<std::unique_ptr<Table>> ledgers_;
+    std::unique_ptr<platform::SqliteStatement> staging_;
     std::function<void(const ImportRow&)> shown_;
     QString failed_;
     bool apply_ = false;
     bool staged_ = false;
 };
 
-} // namespace platform
+} // namespace ledger

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform
+namespace ledger
 {
 
 struct ImportRow;
@@ -29,12 +29,12 @@ struct ImportRow;
 class LedgerKeys
 {
 public:
-    static Result<std::unique_ptr<LedgerKeys>> read(SqliteConnection& connection,
-                                                    const QString& table, const QStringList& fields,
-                                                    const QString& failed);
+    static platform::Result<std::unique_ptr<LedgerKeys>>
+    read(platform::SqliteConnection& connection, const QString& table, const QStringList& fields,
+         const QString& failed);
 
     // Whether the ledger held a row equal to row when read.
-    Result<bool> holds(const ImportRow& row);
+    platform::Result<bool> holds(const ImportRow& row);
 
     struct Key;
 
@@ -44,9 +44,9 @@ private:
         std::uint32_t tag = 0;   // the high half of the hash, to pass other rows unchecked
     };
     LedgerKeys() = default;
-    Status walk(sqlite3_stmt* rows);
+    platform::Status walk(platform::SqliteStatement& rows);
     void place(std::uint64_t hash, std::int64_t rowid);
-    Result<bool> sameRow(std::int64_t rowid, const ImportRow& row);
+    platform::Result<bool> sameRow(std::int64_t rowid, const ImportRow& row);
 
     QString failed_;
     // A ledger whose description field has no text affinity converts texts before comparing:
@@ -56,7 +56,7 @@ private:
     std::vector<std::uint64_t> hashes_; // while the slots are built
     std::vector<Slot> slots_;
     std::uint64_t mask_ = 0;
-    SqliteStatement check_;
+    platform::SqliteStatement check_;
 };
 
-} // namespace platform
+} // namespace ledger

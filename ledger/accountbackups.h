@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVector>
 
-namespace platform
+namespace ledger
 {
 
 // The rotating copies of the account files, kept in the folder "backup" inside the data folder.
@@ -46,7 +46,7 @@ struct BackupOutcome {
 // Takes a copy of an account file (program path) at time now, unless the newest copy has the
 // same content, then applies the rotation rule to that account's copies. A missing account file
 // is not a failure (NoFile): there is nothing to keep.
-Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime& now);
+platform::Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime& now);
 
 // The account a copy's file name is of: "04827" for "04827-20240105-143012.mdb"; for a file named
 // otherwise, its name without the suffix ("04827" for "04827.mdb").
@@ -58,7 +58,8 @@ QString accountOfCopy(const QString& fileName);
 // renames the checked copy over the file, so a failure at any point leaves the account file as it
 // was. Refuses while a program holds the data folder. Which account the copy is of is the
 // caller's to decide (accountOfCopy).
-Result<BackupOutcome> restoreAccount(const QString& accountFile, const QString& copyHostPath,
-                                     const QDateTime& now, const QList<RequiredTable>& tables);
+platform::Result<BackupOutcome> restoreAccount(const QString& accountFile,
+                                               const QString& copyHostPath, const QDateTime& now,
+                                               const QList<platform::RequiredTable>& tables);
 
-} // namespace platform
+} // namespace ledger

@@ -1,9 +1,9 @@
-#include "platform/data/accountbackups.h"
+#include "ledger/accountbackups.h"
 
 #include "platform/core/datafolderlock.h"
 #include "platform/core/programpath.h"
 #include "platform/data/databasebackup.h"
-#include "readingconnection_p.h"
+#include "platform/data/sqliteconnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +12,11 @@
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
-#include <sqlite3.h>
 
-namespace platform
+namespace ledger
 {
+
+using namespace platform;
 
 namespace
 {
@@ -43,22 +44,24 @@ QString accountOf(const QString& accountFile)
 }
 
 // Whether two database files hold the same bytes; read in blocks, never whole, through SQLite's
-// own file handles, as nothing else may open a database file of this process (ReadingConnection).
+// own file handles, as nothing else may open a database file of this process
+// (SqliteConnection::readBytes).
 bool sameContent(const QString& a, const QString& b)
 {
-    ReadingConnection fa;
-    ReadingConnection fb;
-    qint64 size = 0;
-    qint64 otherSize = 0;
-    if (fa.open(a) != SQLITE_OK || fb.open(b) != SQLITE_OK || fa.fileSize(&size) != SQLITE_OK ||
-        fb.fileSize(&otherSize) != SQLITE_OK || size != otherSize)
+    using OpenMode = SqliteConnection::OpenMode;
+    auto fa = SqliteConnection::open(a, a, OpenMode::ReadOnly);
+    auto fb = SqliteConnection::open(b, b, OpenMode::ReadOnly);
+    if (!fa || !fb)
+        return false;
+    auto size = fa.value()->fileSize();
+    auto otherSize = fb.value()->fileSize();
+    if (!size || !otherSize || size.value() != otherSize.value())
         return false;
     constexpr qint64 kBlock = 1 << 20;
-    QByteArray blockA;
-    QByteArray blockB;
-    for (qint64 offset = 0; offset < size; offset += kBlock) {
-        if (fa.readBytes(offset, kBlock, &blockA) != SQLITE_OK ||
-            fb.readBytes(offset, kBlock, &blockB) != SQLITE_OK || blockA != blockB)
+    for (qint64 offset = 0; offset < size.value(); offset += kBlock) {
+        auto blockA = fa.value()->readBytes(offset, kBlock);
+        auto blockB = fb.value()->readBytes(offset, kBlock);
+        if (!blockA || !blockB || blockA.value() != blockB.value())
             return false;
     }
     return true;
@@ -252,4 +255,4 @@ Result<BackupOutcome> restoreAccount(const QString& accountFile, const QString& 
     return before;
 }
 
-} // namespace platform
+} // namespace ledger

@@ -1,10 +1,10 @@
 #include "ledgertable_p.h"
 #include "platform/data/sqliteconnection.h"
 
-#include <sqlite3.h>
-
-namespace platform
+namespace ledger
 {
+
+using namespace platform;
 
 Result<QStringList> ledgerFields(SqliteConnection& connection, const QString& table)
 {
@@ -15,13 +15,13 @@ Result<QStringList> ledgerFields(SqliteConnection& connection, const QString& ta
     auto prepared = connection.prepare("SELECT * FROM " + quoteIdentifier(table) + " LIMIT 0");
     if (!prepared)
         return Error{missing.userMessage, prepared.error().detail};
-    sqlite3_stmt* stmt = prepared.value().handle();
-    if (sqlite3_column_count(stmt) < 3)
+    const SqliteStatement& columns = prepared.value();
+    if (columns.columnCount() < 3)
         return missing;
     QStringList names;
     for (int i = 0; i < 3; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        names << columns.columnName(i);
     return names;
 }
 
-} // namespace platform
+} // namespace ledger

@@ -1,17 +1,18 @@
-#include "platform/data/ledgerimport.h"
+#include "ledger/ledgerimport.h"
 
 #include "ledgerkeys_p.h"
 #include "ledgertable_p.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
 
-#include <sqlite3.h>
 #include <vector>
 
-namespace platform
+namespace ledger
 {
 
-struct LedgerImport::Ledger {
+using namespace platform;
+
+struct LedgerImport::Table {
     QString table;
     QStringList fields;
     bool empty = false;               // held no rows when the import began: nothing to compare with
@@ -35,18 +36,16 @@ Status bindRow(SqliteStatement& s, int first, const ImportRow& row)
     return status;
 }
 
-ImportRow rowOf(sqlite3_stmt* stmt)
+ImportRow rowOf(const SqliteStatement& stmt)
 {
     ImportRow row;
-    row.line = sqlite3_column_int64(stmt, 0);
-    row.ledger = sqlite3_column_int(stmt, 1);
-    if (sqlite3_column_type(stmt, 2) != SQLITE_NULL)
-        row.isoDate = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
-                                 sqlite3_column_bytes(stmt, 2));
-    row.description = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)),
-                                 sqlite3_column_bytes(stmt, 3));
-    if (sqlite3_column_type(stmt, 4) != SQLITE_NULL)
-        row.cents = sqlite3_column_int64(stmt, 4);
+    row.line = stmt.columnInt64(0);
+    row.ledger = Ledger(stmt.columnInt64(1));
+    if (stmt.columnType(2) != SqliteType::Null)
+        row.isoDate = stmt.columnUtf8(2).toByteArray();
+    row.description = stmt.columnUtf8(3).toByteArray();
+    if (stmt.columnType(4) != SqliteType::Null)
+        row.cents = stmt.columnInt64(4);
     return row;
 }
 
@@ -84,7 +83,7 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
     if (auto begun = apply ? c.begin() : c.execScript("BEGIN"); !begun)
         return Error{import->failed_, begun.error().detail};
     for (const QString& table : tables) {
-        auto ledger = std::make_unique<Ledger>();
+        auto ledger = std::make_unique<Table>();
         ledger->table = table;
         auto fields = ledgerFields(c, table);
         if (!fields)
@@ -96,7 +95,7 @@ Result<std::unique_ptr<LedgerImport>> LedgerImport::open(const QString& accountF
         auto stepped = any.value().step();
         if (!stepped)
             return Error{import->failed_, stepped.error().detail};
-        ledger->empty = sqlite3_column_int(any.value().handle(), 0) == 0;
+        ledger->empty = any.value().columnInt64(0) == 0;
         auto insert = c.prepare("INSERT INTO " + quoteIdentifier(table) + " (" +
                                 quoteIdentifier(ledger->fields[0]) + ", " +
                                 quoteIdentifier(ledger->fields[1]) + ", " +
@@ -128,7 +127,7 @@ CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d DATE, c TEXT, a REAL
     SqliteStatement& s = *staging_;
     Status status = s.bindInt64(1, row.line);
     if (status)
-        status = s.bindInt64(2, row.ledger);
+        status = s.bindInt64(2, int(row.ledger));
     if (status)
         status = bindRow(s, 3, row);
     if (status)
@@ -138,7 +137,7 @@ CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d DATE, c TEXT, a REAL
     return status ? Status{} : Status{Error{failed_, status.error().detail}};
 }
 
-Result<bool> LedgerImport::isHeld(Ledger& ledger, const ImportRow& row)
+Result<bool> LedgerImport::isHeld(Table& ledger, const ImportRow& row)
 {
     if (ledger.empty)
         return false;
@@ -154,7 +153,7 @@ Result<bool> LedgerImport::isHeld(Ledger& ledger, const ImportRow& row)
 
 Status LedgerImport::add(const ImportRow& row)
 {
-    Ledger& ledger = *ledgers_.at(size_t(row.ledger));
+    Table& ledger = *ledgers_.at(size_t(row.ledger));
     auto held = isHeld(ledger, row);
     if (!held)
         return held.error();
@@ -191,8 +190,8 @@ Status LedgerImport::walkNew(bool apply, ImportCounts* counts)
             return Error{failed_, stepped.error().detail};
         if (!stepped.value())
             return {};
-        sqlite3_stmt* stmt = read.value().handle();
-        if (sqlite3_column_int(stmt, 5) != 0) {
+        const SqliteStatement& stmt = read.value();
+        if (stmt.columnInt64(5) != 0) {
             ++counts->duplicates;
             continue;
         }
@@ -201,7 +200,7 @@ Status LedgerImport::walkNew(bool apply, ImportCounts* counts)
         if (shown_)
             shown_(row);
         if (apply) {
-            Ledger& ledger = *ledgers_.at(size_t(row.ledger));
+            Table& ledger = *ledgers_.at(size_t(row.ledger));
             Status status = bindRow(ledger.insert, 1, row);
             if (status)
                 status = ledger.insert.run();
@@ -231,4 +230,4 @@ Result<ImportCounts> LedgerImport::finish(bool apply)
     return counts;
 }
 
-} // namespace platform
+} // namespace ledger
