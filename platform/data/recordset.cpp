@@ -293,6 +293,37 @@ QVariant RecordSet::value(int row, int field) const
     return {};
 }
 
+void RecordSet::readCells(int field, const std::vector<int>& rows, CellReader& reader) const
+{
+    const RecordColumns& store = d_->store;
+    const RecordColumn& column = store.columns[std::size_t(field)];
+    for (const int row : rows) {
+        const CellRead cell = store.read(column, std::size_t(row));
+        switch (cell.kind) {
+        case RecordCell::Kind::Null:
+            reader.noValue();
+            break;
+        case RecordCell::Kind::Number:
+            reader.number(cell.number);
+            break;
+        case RecordCell::Kind::Date:
+            reader.date(cell.day);
+            break;
+        case RecordCell::Kind::Text:
+            reader.text(cell.text);
+            break;
+        case RecordCell::Kind::Raw:
+            reader.otherText(*cell.raw);
+            break;
+        }
+    }
+}
+
+bool RecordSet::holdsTheFile() const
+{
+    return d_->holdsTheFile();
+}
+
 // --- the writes, with the cursor following ---
 
 Status RecordSet::updateRecord(int row, const QVector<QVariant>& values)

@@ -7,9 +7,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform
@@ -87,6 +89,33 @@ public:
     // A cell for display and editing: QDate for a date, double for a number, QString for text,
     // a null QVariant for no value.
     QVariant value(int row, int field) const;
+
+    // What readCells hands over of each cell, in the forms memory keeps them.
+    class CellReader
+    {
+    public:
+        virtual ~CellReader() = default;
+        virtual void noValue() = 0;
+        virtual void number(double value) = 0;
+        virtual void date(std::int32_t julianDay) = 0;
+        // A text field's value, valid during the call.
+        virtual void text(std::string_view utf8) = 0;
+        // A value that does not fit its field (a text in a date or amount field), as value()
+        // gives it.
+        virtual void otherText(const QString& text) = 0;
+    };
+    // One field's cells of the given rows, in that order, each handed to the reader as value()
+    // would give it but without a value object: a copy of a column of a million rows is one walk
+    // of it. Every row must be a valid index.
+    void readCells(int field, const std::vector<int>& rows, CellReader& reader) const;
+    // The rows in table order (ascending rowid), as a read of the plain table puts them: an
+    // ordering query, a sort in memory or rows added since the read leave memory in another.
+    std::vector<int> rowsInTableOrder() const;
+    // Whether the rows in memory are, in some order, exactly those a read of the file would give
+    // now: nothing refused, no commit of another program, and every write since the read this
+    // record set's own that the file took as written. The test an ordering in memory makes before
+    // it spares the file a read. Cheap: one pragma.
+    bool holdsTheFile() const;
 
     // Writes a row given whole (one value per field, in field order, as value() gives them):
     // only the cells whose value differs from what memory holds reach the file, so a stored

@@ -306,4 +306,22 @@ std::vector<std::uint32_t> RecordSet::Data::orderOfKeys(const std::vector<SortKe
     return order;
 }
 
+std::vector<int> RecordSet::rowsInTableOrder() const
+{
+    const std::vector<std::int64_t>& rowids = d_->store.rowids;
+    std::vector<int> rows(rowids.size());
+    if (std::is_sorted(rowids.begin(), rowids.end())) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = int(i);
+        return rows;
+    }
+    std::vector<SortWord> byRowid(rowids.size());
+    for (std::size_t i = 0; i < rowids.size(); ++i)
+        byRowid[i] = SortWord{orderedRowid(rowids[i]), std::uint32_t(i), 0};
+    radixSort(byRowid);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = int(byRowid[i].row);
+    return rows;
+}
+
 } // namespace platform
