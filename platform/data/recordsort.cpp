@@ -67,7 +67,7 @@ private:
 class ColumnKeys
 {
 public:
-    ColumnKeys(const RecordColumn& column, const std::vector<std::int64_t>& rowids, std::size_t n)
+    ColumnKeys(const RecordColumn& column, const RowVector<std::int64_t>& rowids, std::size_t n)
         : keys(n), column_(column), rowids_(rowids), datesAsText_(datesOrderAsText(column))
     {
         rawTexts_.reserve(column.raw.size());
@@ -136,7 +136,7 @@ private:
     }
 
     const RecordColumn& column_;
-    const std::vector<std::int64_t>& rowids_;
+    const RowVector<std::int64_t>& rowids_;
     const bool datesAsText_;
     TextRanks texts_{2};
     TextRanks blobs_{3};
@@ -205,7 +205,7 @@ void RecordSet::Data::reorderRows(int field, bool descending)
     // appended since are put back into it first. Rowids are distinct, so their order is the
     // only one.
     if (!std::is_sorted(store.rowids.begin(), store.rowids.end())) {
-        const std::vector<std::int64_t>& rowids = store.rowids;
+        const RowVector<std::int64_t>& rowids = store.rowids;
         std::vector<SortWord> byRowid(rowids.size());
         for (std::size_t i = 0; i < rowids.size(); ++i)
             byRowid[i] = SortWord{orderedRowid(rowids[i]), std::uint32_t(i), 0};
