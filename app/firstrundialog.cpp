@@ -7,7 +7,7 @@
 #include "platform/core/passwordsetting.h"
 #include "platform/core/programpath.h"
 #include "platform/data/database.h"
-#include "tools/setup.h"
+#include "setup/setup.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -136,7 +136,7 @@ void FirstRunDialog::updateReason()
 {
     QString why;
     if (!password->text().isEmpty() || !repeated->text().isEmpty()) {
-        if (const auto usable = tools::checkNewPassword(password->text()); !usable)
+        if (const auto usable = setup::checkNewPassword(password->text()); !usable)
             why = usable.error().userMessage;
         else if (password->text() != repeated->text())
             why = QStringLiteral("Le due password non coincidono.");
@@ -154,7 +154,7 @@ void FirstRunDialog::create()
         return;
     }
     if (asksPassword_) {
-        if (const auto usable = tools::checkNewPassword(password->text());
+        if (const auto usable = setup::checkNewPassword(password->text());
             !usable || password->text() != repeated->text())
             return;
         if (const auto stored = platform::passwordsetting::store(password->text()); !stored) {
@@ -169,11 +169,11 @@ void FirstRunDialog::create()
         repeated->setEnabled(false);
         createButton->setEnabled(true);
     }
-    tools::SetupOptions options;
+    setup::SetupOptions options;
     options.demo = demo->isChecked();
     if (accounts->changed())
         options.accounts = chosen.value();
-    const auto report = tools::prepareData(options, QDate::currentDate());
+    const auto report = setup::prepareData(options, QDate::currentDate());
     if (!report) {
         platform::showError(this, report.error());
         return;

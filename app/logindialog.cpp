@@ -48,6 +48,14 @@ LoginDialog::LoginDialog(QWidget* parent, UserNameCall userName) : platform::For
     cancelButton->setObjectName(QStringLiteral("cmdCancel"));
     place(cancelButton, 2100, 1020, 1140, 360);
 
+    // For screen readers; the labels' captions carry the access keys and a colon.
+    userNameBox->setAccessibleName(QStringLiteral("Nome utente"));
+    userNameBox->setAccessibleDescription(QStringLiteral("L'utente del sistema"));
+    passwordBox->setAccessibleName(QStringLiteral("Password"));
+    passwordBox->setAccessibleDescription(QStringLiteral("La password di accesso al programma"));
+    okButton->setAccessibleDescription(QStringLiteral("Accede con la password scritta"));
+    cancelButton->setAccessibleDescription(QStringLiteral("Esce dal programma senza accedere"));
+
     // A label's access key moves the focus to the control after it in focus order.
     labels[1]->setBuddy(passwordBox);
     labels[0]->setBuddy(userNameBox);

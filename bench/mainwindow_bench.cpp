@@ -32,8 +32,8 @@ void AccountSelection(benchmark::State& state)
     WindowOnLedger fixture(int(state.range(0)));
     auto& w = fixture.window();
     for (auto _ : state)
-        w.account1Button->click();
-    if (w.depositsSource->recordset()->recordCount() != state.range(0))
+        w.controls().account1Button->click();
+    if (w.controls().deposits.source->recordset()->recordCount() != state.range(0))
         state.SkipWithError("the ledger was not read");
     bench::setRowsPerIteration(state, 2.0 * double(state.range(0)));
     // What the program holds with both ledgers shown, and the most it held on the way.
@@ -59,12 +59,12 @@ void AccountSwitchBack(benchmark::State& state)
     };
     paintAsAScreenDoes();
     for (auto _ : state) {
-        w.account2Button->click();
+        w.controls().account2Button->click();
         paintAsAScreenDoes();
-        w.account1Button->click();
+        w.controls().account1Button->click();
         paintAsAScreenDoes();
     }
-    if (w.depositsSource->recordset()->recordCount() != state.range(0))
+    if (w.controls().deposits.source->recordset()->recordCount() != state.range(0))
         state.SkipWithError("the ledger was not read");
     bench::setRowsPerIteration(state, 2.0 * double(state.range(0)));
 }
@@ -82,12 +82,12 @@ void LedgerRecompute(benchmark::State& state)
     for (auto _ : state) {
         // Edit the first row's amount and move on: the row is written and the deposits ledger
         // summed again.
-        w.depositsGrid->setCurrentCell(0, 2);
-        w.depositsGrid->columns(2).setText(QVariant(amount));
-        w.depositsGrid->setCurrentCell(1, 2);
+        w.controls().deposits.grid->setCurrentCell(0, 2);
+        w.controls().deposits.grid->columns(2).setText(QVariant(amount));
+        w.controls().deposits.grid->setCurrentCell(1, 2);
         amount += 0.01;
     }
-    if (w.depositsGrid->hasPendingEdit())
+    if (w.controls().deposits.grid->hasPendingEdit())
         state.SkipWithError("the row was not written");
     bench::setRowsPerIteration(state, double(state.range(0)));
 }
@@ -103,12 +103,12 @@ void FindNoMatch(benchmark::State& state)
 {
     WindowOnLedger fixture(int(state.range(0)));
     auto& w = fixture.window();
-    w.ledgerFind->dialog()->textBox->setText(QStringLiteral("Caffè"));
-    w.ledgerFind->dialog()->setTarget(platform::FindTarget::All);
-    w.depositsGrid->setCurrentCell(0, 1);
+    w.controls().ledgerFind->dialog()->textBox->setText(QStringLiteral("Caffè"));
+    w.controls().ledgerFind->dialog()->setTarget(platform::FindTarget::All);
+    w.controls().deposits.grid->setCurrentCell(0, 1);
     for (auto _ : state)
-        w.ledgerFind->find(w.depositsGrid, platform::FindDirection::Forward);
-    if (w.ledgerFind->dialog()->note() != QStringLiteral("Nessun risultato"))
+        w.controls().ledgerFind->find(w.controls().deposits.grid, platform::FindDirection::Forward);
+    if (w.controls().ledgerFind->dialog()->note() != QStringLiteral("Nessun risultato"))
         state.SkipWithError("the search found a row");
     bench::setRowsPerIteration(state, double(state.range(0)));
 }
@@ -120,7 +120,7 @@ void HeaderSort(benchmark::State& state)
     auto& w = fixture.window();
     int column = 0;
     for (auto _ : state) {
-        emit w.depositsGrid->headClick(column);
+        emit w.controls().deposits.grid->headClick(column);
         column = (column + 1) % 3;
     }
     bench::setRowsPerIteration(state, double(state.range(0)));
@@ -140,8 +140,8 @@ void sortOneColumn(benchmark::State& state, int column)
     WindowOnLedger fixture(int(state.range(0)));
     auto& w = fixture.window();
     for (auto _ : state)
-        emit w.depositsGrid->headClick(column);
-    if (w.depositsSource->recordset()->recordCount() != state.range(0))
+        emit w.controls().deposits.grid->headClick(column);
+    if (w.controls().deposits.source->recordset()->recordCount() != state.range(0))
         state.SkipWithError("the ledger was not read");
     bench::setRowsPerIteration(state, double(state.range(0)));
     // What the program holds after the sorts, with both ledgers shown.

@@ -52,7 +52,7 @@ void Summary(benchmark::State& state)
 {
     bench::WindowOnLedger fixture(int(state.range(0)));
     auto& w = fixture.window();
-    w.summaryAction->trigger();
+    w.controls().summaryAction->trigger();
     mainwindow::SummaryWindow* summary = w.summaryWindow();
     QApplication::processEvents();
     for (auto _ : state)
@@ -74,7 +74,7 @@ void SummaryOpen(benchmark::State& state)
     const double before = bench::residentMegabytes();
     double after = before;
     for (auto _ : state) {
-        w.summaryAction->trigger();
+        w.controls().summaryAction->trigger();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w.summaryWindow()->grab());
         state.PauseTiming();

@@ -6,6 +6,14 @@
 namespace ledger
 {
 
+namespace
+{
+
+// What an account's caption starts with when it is its number.
+const QString kNumberCaptionPrefix = QStringLiteral("c/c  ");
+
+} // namespace
+
 double accountNumber(const QString& databaseFile)
 {
     const QString digits = databaseFile.mid(15, 5);
@@ -31,7 +39,7 @@ QString accountCaption(double numeroConto)
 {
     if (numeroConto == 99)
         return QStringLiteral("Veruzedid");
-    return QStringLiteral("c/c  ") + platform::plainNumber(numeroConto);
+    return kNumberCaptionPrefix + platform::plainNumber(numeroConto);
 }
 
 QString reportCaption(const Account& account)
@@ -51,6 +59,16 @@ QVector<AccountEntry> defaultAccounts()
         entries.push_back({QString::fromUtf8(account.caption),
                            QString::fromUtf8(account.databaseFile).mid(15), account.visible});
     return entries;
+}
+
+std::optional<AccountEntry> findAccount(const QVector<AccountEntry>& accounts, const QString& text)
+{
+    for (const AccountEntry& account : accounts) {
+        if (account.name().compare(text, Qt::CaseInsensitive) == 0 ||
+            accountCaption(account.number()) == kNumberCaptionPrefix + text)
+            return account;
+    }
+    return std::nullopt;
 }
 
 QVector<AccountEntry> accounts()

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <optional>
 
 namespace ledger
 {
@@ -58,6 +59,9 @@ struct AccountEntry {
     // The file as a program path: the data folder, a backslash, the file name.
     QString databaseFile() const;
     double number() const { return accountNumber(databaseFile()); }
+    // The file name without its ".mdb": the account as a command line and the backup copies name
+    // it ("04827", "99Vedoza").
+    QString name() const { return fileName.chopped(4); }
     bool operator==(const AccountEntry&) const = default;
 };
 
@@ -68,6 +72,11 @@ QVector<AccountEntry> defaultAccounts();
 // one that reads without a mistake, kAccounts otherwise. Every part of the program that walks the
 // accounts (window, printing, start-up check, set-up, data tool, backups) reads them here.
 QVector<AccountEntry> accounts();
+
+// The account of the list that text names: by its name() without regard to case, or by its
+// number in plain digits ("4827") when its caption is the number's ("c/c  4827"). None when no
+// account of the list is named so.
+std::optional<AccountEntry> findAccount(const QVector<AccountEntry>& accounts, const QString& text);
 
 // The accounts that are shown, in button order.
 QVector<AccountEntry> shownAccounts(const QVector<AccountEntry>& all);

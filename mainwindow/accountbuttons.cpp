@@ -122,9 +122,10 @@ void MainWindow::showAccountCaptions()
         if (!account.visible)
             onButtons.push_back(account);
     }
-    platform::OptionButton* buttons[] = {account1Button, account2Button, account3Button};
-    account1Button->ensurePolished();
-    const QRect area = account1Button->captionRect();
+    platform::OptionButton* buttons[] = {controls_.account1Button, controls_.account2Button,
+                                         controls_.account3Button};
+    controls_.account1Button->ensurePolished();
+    const QRect area = controls_.account1Button->captionRect();
     const int count = int(std::min<qsizetype>(3, shownAccounts_.size()));
     // The first way every shown caption fits; the setting refuses a caption that fits none, and
     // one that still does is drawn as it is, in the last way.
@@ -145,7 +146,7 @@ void MainWindow::showAccountCaptions()
         }
         break;
     }
-    otherAccountsButton->setVisible(shownAccounts_.size() > 3);
+    controls_.otherAccountsButton->setVisible(shownAccounts_.size() > 3);
 }
 
 void MainWindow::reportMissingAccountFiles()

@@ -12,19 +12,18 @@ namespace mainwindow
 
 void MainWindow::enterCalendarDate()
 {
-    if (depositsGrid->columnCount() > 0 && depositsGrid->col() == 0 &&
-        state.destinoData == DateTarget::DepositsGrid)
-        depositsGrid->columns(0).setText(QVariant(calendar->value()));
-    if (withdrawalsGrid->columnCount() > 0 && withdrawalsGrid->col() == 0 &&
-        state.destinoData == DateTarget::WithdrawalsGrid)
-        withdrawalsGrid->columns(0).setText(QVariant(calendar->value()));
+    for (const LedgerPane* pane : controls_.panes()) {
+        platform::DataGrid* grid = pane->grid;
+        if (grid->columnCount() > 0 && grid->col() == 0 && state.destinoData == pane->dateTarget)
+            grid->columns(0).setText(QVariant(controls_.calendar->value()));
+    }
     if (state.destinoData == DateTarget::PrintFromBox)
-        printFromBox->setText(platform::shortDate(calendar->value()));
+        controls_.printFromBox->setText(platform::shortDate(controls_.calendar->value()));
 }
 
 void MainWindow::showTodayInCalendar()
 {
-    calendar->setValue(QDate::currentDate());
+    controls_.calendar->setValue(QDate::currentDate());
 }
 
 void MainWindow::targetPrintFromBox()
@@ -34,14 +33,15 @@ void MainWindow::targetPrintFromBox()
 
 void MainWindow::fillQuickWithdrawal()
 {
-    if (withdrawalsGrid->columnCount() < 3)
+    platform::DataGrid* grid = controls_.withdrawals.grid;
+    if (grid->columnCount() < 3)
         return;
     const QDate today = QDate::currentDate();
     const QString date = QStringLiteral("13") + QLatin1Char('/') + QString::number(today.month()) +
                          QLatin1Char('/') + QString::number(today.year());
-    withdrawalsGrid->columns(0).setText(QVariant(date));
-    withdrawalsGrid->columns(1).setText(QVariant(QStringLiteral("AZIONE AIUTO")));
-    withdrawalsGrid->columns(2).setText(QVariant(15.49));
+    grid->columns(0).setText(QVariant(date));
+    grid->columns(1).setText(QVariant(QStringLiteral("AZIONE AIUTO")));
+    grid->columns(2).setText(QVariant(15.49));
 }
 
 } // namespace mainwindow

@@ -11,7 +11,8 @@ namespace mainwindow
 
 void MainWindow::endAfterFlight()
 {
-    for (platform::DataGrid* grid : {depositsGrid, withdrawalsGrid}) {
+    for (const LedgerPane* pane : controls_.panes()) {
+        platform::DataGrid* grid = pane->grid;
         if (grid->hasPendingEdit() && !grid->commitPendingEdit().ok())
             grid->cancelPendingEdit();
     }

@@ -42,8 +42,8 @@ LedgerFind::LedgerFind(MainWindow& window) : QObject(&window), window_(window)
         if (grid_)
             grid_->setFocus();
     });
-    addKeys(window.depositsGrid);
-    addKeys(window.withdrawalsGrid);
+    for (const LedgerPane* pane : window.controls().panes())
+        addKeys(pane->grid);
 }
 
 void LedgerFind::addKeys(platform::DataGrid* grid)
@@ -76,8 +76,7 @@ void LedgerFind::open(platform::DataGrid* grid)
         // Over the other ledger's grid: the rows of the one searched stay in view wherever the
         // match scrolls them, and no control of the window moves.
         dialog_->adjustSize();
-        const platform::DataGrid* other =
-            grid == window_.depositsGrid ? window_.withdrawalsGrid : window_.depositsGrid;
+        const platform::DataGrid* other = window_.controls().paneBeside(grid).grid;
         dialog_->move(other->mapToGlobal(QPoint(other->width() - dialog_->width() - 16,
                                                 (other->height() - dialog_->height()) / 2)));
     }

@@ -4,30 +4,23 @@
 #include "mainwindow/mainwindow.h"
 #include "platform/controls/shape.h"
 #include "platform/data/datasource.h"
+#include "platform/data/recordsource.h"
 #include "platform/grid/datagrid.h"
 
 namespace mainwindow
 {
 
-void MainWindow::selectDepositsGrid()
+void MainWindow::selectLedger(const LedgerPane& pane)
 {
-    state.destinoData = DateTarget::DepositsGrid;
-    state.tabellaStampa = PrintLedger::Deposits;
-    depositsHighlight->show();
-    withdrawalsHighlight->hide();
+    state.destinoData = pane.dateTarget;
+    state.tabellaStampa = pane.printLedger;
+    for (const LedgerPane* each : controls_.panes())
+        each->highlight->setVisible(each == &pane);
 }
 
-void MainWindow::selectWithdrawalsGrid()
+void MainWindow::sortLedger(LedgerPane& pane, int column)
 {
-    state.destinoData = DateTarget::WithdrawalsGrid;
-    state.tabellaStampa = PrintLedger::Withdrawals;
-    depositsHighlight->hide();
-    withdrawalsHighlight->show();
-}
-
-void MainWindow::sortLedger(platform::DataGrid* grid, platform::DataSource* source, bool& toggle,
-                            const QString& queryPrefix, int column)
-{
+    platform::DataGrid* grid = pane.grid;
     if (column < 0 || column >= grid->columnCount())
         return;
     // The rows are read again in the new order: a row still in edit is written first, and a row
@@ -36,19 +29,17 @@ void MainWindow::sortLedger(platform::DataGrid* grid, platform::DataSource* sour
     if (!commitPendingEdit(grid))
         return;
     grid->holdFields();
-    const QString field = grid->columns(column).dataField();
-    QString query = queryPrefix + field;
-    if (!toggle)
-        query += QStringLiteral(" DESC ");
+    platform::DataSource* source = pane.source;
     const QString previous = source->recordSource();
-    source->setRecordSource(query);
+    source->setRecordSource(platform::orderingRecordSource(
+        QString::fromUtf8(pane.caption), grid->columns(column).dataField(), !*pane.order));
     if (const auto status = source->refresh(); !status) {
         source->setRecordSource(previous);
         report(status.error());
         return;
     }
     grid->rebind();
-    toggle = !toggle;
+    *pane.order = !*pane.order;
 }
 
 void MainWindow::layoutGrid(platform::DataGrid* grid)

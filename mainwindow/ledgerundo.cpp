@@ -15,12 +15,13 @@ namespace mainwindow
 
 void MainWindow::keepLedgerHistories()
 {
-    for (platform::DataSource* source : {depositsSource, withdrawalsSource}) {
-        source->setChangeListener([this, source](platform::RecordChange&& change) {
-            historyOf(source).record(std::move(change));
+    for (const LedgerPane* pane : controls_.panes()) {
+        pane->source->setChangeListener([this, pane](platform::RecordChange&& change) {
+            historyOf(*pane).record(std::move(change));
         });
     }
-    for (platform::DataGrid* grid : {depositsGrid, withdrawalsGrid}) {
+    for (const LedgerPane* pane : controls_.panes()) {
+        platform::DataGrid* grid = pane->grid;
         // Keys of the grid outside its cell editor: in the editor they take back the typing.
         const auto add = [this, grid](QKeySequence keys, platform::ChangeDirection direction) {
             auto* shortcut = new QShortcut(keys, grid);
@@ -39,17 +40,16 @@ void MainWindow::keepLedgerHistories()
     }
 }
 
-platform::ChangeHistory& MainWindow::historyOf(platform::DataSource* source)
+platform::ChangeHistory& MainWindow::historyOf(const LedgerPane& pane)
 {
-    const QString ledger =
-        source == depositsSource ? QStringLiteral("versamenti") : QStringLiteral("prelievi");
-    return ledgerHistories_[source->databaseName() + QLatin1Char('\n') + ledger];
+    return ledgerHistories_[pane.source->databaseName() + QLatin1Char('\n') +
+                            QString::fromUtf8(pane.table)];
 }
 
 void MainWindow::takeBackLedgerChange(platform::DataGrid* grid, platform::ChangeDirection direction)
 {
-    platform::DataSource* source = grid == depositsGrid ? depositsSource : withdrawalsSource;
-    platform::RecordSet* rows = source->recordset();
+    LedgerPane& pane = controls_.paneOf(grid);
+    platform::RecordSet* rows = pane.source->recordset();
     if (!rows)
         return;
     const bool undo = direction == platform::ChangeDirection::Undo;
@@ -62,7 +62,7 @@ void MainWindow::takeBackLedgerChange(platform::DataGrid* grid, platform::Change
             QApplication::beep();
         return;
     }
-    platform::ChangeHistory& history = historyOf(source);
+    platform::ChangeHistory& history = historyOf(pane);
     if (undo ? !history.canUndo() : !history.canRedo()) {
         QApplication::beep();
         return;
@@ -76,7 +76,7 @@ void MainWindow::takeBackLedgerChange(platform::DataGrid* grid, platform::Change
     }
     grid->refreshRows();
     if (!rereadIfChangedElsewhere(grid))
-        ledgerRecomputation(grid);
+        recompute(pane);
 }
 
 } // namespace mainwindow

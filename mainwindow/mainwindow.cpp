@@ -8,6 +8,7 @@
 #include "mainwindow/accountbuttons.h"
 #include "mainwindow/exitanimation.h"
 #include "mainwindow/ledgerfind.h"
+#include "mainwindow/screenreadernames.h"
 #include "platform/controls/bgrcolors.h"
 #include "platform/controls/imagecontrol.h"
 #include "platform/controls/label.h"
@@ -44,15 +45,17 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
 {
     installAccountCaptionCheck();
     buildLayout();
-    reportEngine = new platform::ReportEngine(this);
-    reportEngine->setObjectName(QStringLiteral("Report1"));
-    exitAnimation = new ExitAnimation(
-        *exitImage, *closeWingsImage, *openWingsImage, [this] { endAfterFlight(); }, this);
-    ExitAnimation::setUpImages(*exitImage, *closeWingsImage, *openWingsImage);
+    MainWindowControls& c = controls_;
+    c.reportEngine = new platform::ReportEngine(this);
+    c.reportEngine->setObjectName(QStringLiteral("Report1"));
+    c.exitAnimation = new ExitAnimation(
+        *c.exitImage, *c.closeWingsImage, *c.openWingsImage, [this] { endAfterFlight(); }, this);
+    ExitAnimation::setUpImages(*c.exitImage, *c.closeWingsImage, *c.openWingsImage);
     connectHandlers();
     keepLedgerHistories();
-    ledgerFind = new LedgerFind(*this);
+    c.ledgerFind = new LedgerFind(*this);
     addSummaryAndHelp();
+    nameForScreenReaders(*this);
     load();
 }
 
@@ -60,55 +63,50 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::connectHandlers()
 {
-    connect(account1Button, &platform::OptionButton::click, this, [this] { selectAccount(0); });
-    connect(account2Button, &platform::OptionButton::click, this, [this] { selectAccount(1); });
-    connect(account3Button, &platform::OptionButton::click, this, [this] { selectAccount(2); });
-    connect(otherAccountsButton, &QPushButton::clicked, this, &MainWindow::chooseOtherAccount);
+    const MainWindowControls& c = controls_;
+    connect(c.account1Button, &platform::OptionButton::click, this, [this] { selectAccount(0); });
+    connect(c.account2Button, &platform::OptionButton::click, this, [this] { selectAccount(1); });
+    connect(c.account3Button, &platform::OptionButton::click, this, [this] { selectAccount(2); });
+    connect(c.otherAccountsButton, &QPushButton::clicked, this, &MainWindow::chooseOtherAccount);
     for (QPushButton* button :
-         {static_cast<QPushButton*>(account1Button), static_cast<QPushButton*>(account2Button),
-          static_cast<QPushButton*>(account3Button), otherAccountsButton}) {
+         {static_cast<QPushButton*>(c.account1Button), static_cast<QPushButton*>(c.account2Button),
+          static_cast<QPushButton*>(c.account3Button), c.otherAccountsButton}) {
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QWidget::customContextMenuRequested, this,
                 &MainWindow::openAccountsDialog);
     }
+    connect(c.balance, &platform::Label::change, this, &MainWindow::showBalanceLire);
+    for (LedgerPane* pane : controls_.panes())
+        connectLedgerPane(*pane);
 
-    connect(depositsTotal, &platform::Label::change, this, &MainWindow::showDepositsLire);
-    connect(withdrawalsTotal, &platform::Label::change, this, &MainWindow::showWithdrawalsLire);
-    connect(balance, &platform::Label::change, this, &MainWindow::showBalanceLire);
+    connect(c.calendar, &platform::MonthCalendar::dateClick, this, &MainWindow::enterCalendarDate);
+    connect(c.todayDate, &platform::Label::clicked, this, &MainWindow::showTodayInCalendar);
+    connect(c.printFromBox, &platform::TextBox::clicked, this, &MainWindow::targetPrintFromBox);
+    connect(c.quickWithdrawalButton, &QPushButton::clicked, this, &MainWindow::fillQuickWithdrawal);
 
-    connect(depositsGrid, &platform::DataGrid::click, this, &MainWindow::selectDepositsGrid);
-    connect(withdrawalsGrid, &platform::DataGrid::click, this, &MainWindow::selectWithdrawalsGrid);
-    for (platform::DataGrid* grid : {depositsGrid, withdrawalsGrid}) {
-        connect(grid, &platform::DataGrid::afterUpdate, this, [this, grid] {
-            if (!rereadIfChangedElsewhere(grid))
-                ledgerRecomputation(grid);
-        });
-        connect(grid, &platform::DataGrid::afterDelete, this,
-                [this, grid] { ledgerRecomputation(grid); });
-        connect(grid, &platform::DataGrid::deletionEnded, this,
-                [this, grid] { rereadIfChangedElsewhere(grid); });
-        connect(grid, &platform::DataGrid::error, this,
-                [this, grid](const platform::Error& error) { ledgerWriteRefused(grid, error); });
-    }
-    connect(depositsGrid, &platform::DataGrid::headClick, this, [this](int column) {
-        sortLedger(depositsGrid, depositsSource, state.ordineVers,
-                   QStringLiteral(" Select * from Versamenti Order By "), column);
+    connect(c.printAllButton, &QPushButton::clicked, this, &MainWindow::printWholeLedger);
+    connect(c.printFromButton, &QPushButton::clicked, this, &MainWindow::showPrintFromBox);
+    connect(c.printFromOkButton, &QPushButton::clicked, this, &MainWindow::printFromDate);
+
+    connect(c.exitImage, &platform::ImageControl::clicked, c.exitAnimation, &ExitAnimation::run);
+}
+
+void MainWindow::connectLedgerPane(LedgerPane& pane)
+{
+    platform::DataGrid* grid = pane.grid;
+    connect(pane.total, &platform::Label::change, this, [this, &pane] { showLire(pane); });
+    connect(grid, &platform::DataGrid::click, this, [this, &pane] { selectLedger(pane); });
+    connect(grid, &platform::DataGrid::afterUpdate, this, [this, &pane] {
+        if (!rereadIfChangedElsewhere(pane.grid))
+            recompute(pane);
     });
-    connect(withdrawalsGrid, &platform::DataGrid::headClick, this, [this](int column) {
-        sortLedger(withdrawalsGrid, withdrawalsSource, state.ordinePrel,
-                   QStringLiteral(" Select * from Prelievi Order By "), column);
-    });
-
-    connect(calendar, &platform::MonthCalendar::dateClick, this, &MainWindow::enterCalendarDate);
-    connect(todayDate, &platform::Label::clicked, this, &MainWindow::showTodayInCalendar);
-    connect(printFromBox, &platform::TextBox::clicked, this, &MainWindow::targetPrintFromBox);
-    connect(quickWithdrawalButton, &QPushButton::clicked, this, &MainWindow::fillQuickWithdrawal);
-
-    connect(printAllButton, &QPushButton::clicked, this, &MainWindow::printWholeLedger);
-    connect(printFromButton, &QPushButton::clicked, this, &MainWindow::showPrintFromBox);
-    connect(printFromOkButton, &QPushButton::clicked, this, &MainWindow::printFromDate);
-
-    connect(exitImage, &platform::ImageControl::clicked, exitAnimation, &ExitAnimation::run);
+    connect(grid, &platform::DataGrid::afterDelete, this, [this, &pane] { recompute(pane); });
+    connect(grid, &platform::DataGrid::deletionEnded, this,
+            [this, grid] { rereadIfChangedElsewhere(grid); });
+    connect(grid, &platform::DataGrid::error, this,
+            [this, grid](const platform::Error& error) { ledgerWriteRefused(grid, error); });
+    connect(grid, &platform::DataGrid::headClick, this,
+            [this, &pane](int column) { sortLedger(pane, column); });
 }
 
 void MainWindow::report(const platform::Error& error)
@@ -130,7 +128,7 @@ void MainWindow::load()
            !platform::fileExists(shownAccounts_[first].databaseFile()))
         ++first;
     if (first == 0)
-        account1Button->setValue(true);
+        controls_.account1Button->setValue(true);
     else
         selectAccount(first);
 }
@@ -160,13 +158,13 @@ void MainWindow::selectAccount(int index)
             showNoAccount();
         return;
     }
-    withdrawalsSource->adopt(std::move(read.value().withdrawals));
-    depositsSource->adopt(std::move(read.value().deposits));
+    controls_.withdrawals.source->adopt(std::move(read.value().withdrawals));
+    controls_.deposits.source->adopt(std::move(read.value().deposits));
     accountInView_ = index;
     showAccountButton(index);
-    calendar->setValue(QDate::currentDate());
+    controls_.calendar->setValue(QDate::currentDate());
     state.cambioLire = ledger::kLirePerEuro;
-    printFromBox->setText(platform::shortDate(QDate::currentDate().addDays(-10)));
+    controls_.printFromBox->setText(platform::shortDate(QDate::currentDate().addDays(-10)));
     visualizza();
 }
 
@@ -178,8 +176,8 @@ platform::Result<MainWindow::AccountReading> MainWindow::readAccount(const QStri
         return check.error;
     // The two ledgers are read at the same time, each on its own thread.
     auto read = platform::DataSource::readTogether(
-        {{withdrawalsSource, file, QString::fromUtf8(ledger::kWithdrawalsTable)},
-         {depositsSource, file, QString::fromUtf8(ledger::kDepositsTable)}});
+        {{controls_.withdrawals.source, file, QString::fromUtf8(controls_.withdrawals.table)},
+         {controls_.deposits.source, file, QString::fromUtf8(controls_.deposits.table)}});
     if (!read)
         return read.error();
     return AccountReading{std::move(read.value()[1]), std::move(read.value()[0])};
@@ -190,26 +188,26 @@ platform::Result<MainWindow::AccountReading> MainWindow::readAccount(const QStri
 void MainWindow::showNoAccount()
 {
     const QDate today = QDate::currentDate();
-    todayDate->setCaption(platform::formatDate(today, QStringLiteral("dd mmmm yyyy")));
-    todayWeekday->setCaption(platform::formatDate(today, QStringLiteral("dddd")));
-    calendar->setValue(today);
+    showToday();
+    controls_.calendar->setValue(today);
     state.cambioLire = ledger::kLirePerEuro;
-    printFromBox->setText(platform::shortDate(today.addDays(-10)));
-    state.sommaVers = 0.0;
-    state.sommaPrel = 0.0;
-    depositsTotal->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
-    withdrawalsTotal->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
+    controls_.printFromBox->setText(platform::shortDate(today.addDays(-10)));
+    for (LedgerPane* pane : controls_.panes()) {
+        *pane->sum = 0.0;
+        pane->total->setCaption(platform::formatNumber(*pane->sum, kEuroPattern));
+    }
     showBalance();
     state.numeroConto = 0;
-    accountTitle->setCaption(QString());
+    controls_.accountTitle->setCaption(QString());
 }
 
 void MainWindow::showAccountButton(int index)
 {
-    platform::OptionButton* buttons[] = {account1Button, account2Button, account3Button};
+    const MainWindowControls& c = controls_;
+    platform::OptionButton* buttons[] = {c.account1Button, c.account2Button, c.account3Button};
     // An exclusive group keeps one button pressed; with no account in view (-1), or one chosen
     // through "Altri conti…", none is.
-    QButtonGroup* group = account1Button->group();
+    QButtonGroup* group = c.account1Button->group();
     if (group)
         group->setExclusive(index >= 0 && index < 3);
     for (int i = 0; i < 3; ++i) {
@@ -219,101 +217,90 @@ void MainWindow::showAccountButton(int index)
     if (group)
         group->setExclusive(true);
     const bool other = index >= 3;
-    otherAccountsButton->setCheckable(other);
-    otherAccountsButton->setChecked(other);
-    otherAccountsButton->setToolTip(
+    c.otherAccountsButton->setCheckable(other);
+    c.otherAccountsButton->setChecked(other);
+    c.otherAccountsButton->setToolTip(
         other ? QStringLiteral("In vista: %1").arg(shownAccounts_[index].caption) : QString());
+}
+
+void MainWindow::showToday()
+{
+    const QDate today = QDate::currentDate();
+    controls_.todayDate->setCaption(platform::formatDate(today, QStringLiteral("dd mmmm yyyy")));
+    controls_.todayWeekday->setCaption(platform::formatDate(today, QStringLiteral("dddd")));
 }
 
 void MainWindow::visualizza()
 {
-    const QDate today = QDate::currentDate();
-    todayDate->setCaption(platform::formatDate(today, QStringLiteral("dd mmmm yyyy")));
-    todayWeekday->setCaption(platform::formatDate(today, QStringLiteral("dddd")));
+    showToday();
     fullRecomputation();
-    layoutGrid(depositsGrid);
-    layoutGrid(withdrawalsGrid);
-    state.numeroConto = ledger::accountNumber(depositsSource->databaseName());
-    accountTitle->setCaption(ledger::accountCaption(state.numeroConto));
-    depositsGrid->setRowHeight(225);
-    withdrawalsGrid->setRowHeight(225);
+    for (LedgerPane* pane : controls_.panes())
+        layoutGrid(pane->grid);
+    state.numeroConto = ledger::accountNumber(controls_.deposits.source->databaseName());
+    controls_.accountTitle->setCaption(ledger::accountCaption(state.numeroConto));
+    for (LedgerPane* pane : controls_.panes())
+        pane->grid->setRowHeight(225);
 }
 
-// Sets a total to the sum of a ledger's amounts; a ledger that cannot be summed is reported and
-// its total stays 0.
-void MainWindow::sumLedgerInto(ledger::Figure& total, platform::DataSource* source,
-                               const char* amountField)
+void MainWindow::sumLedgerInto(LedgerPane& pane)
 {
-    total = 0.0;
-    auto sum = ledger::sumLedger(source->recordset(), QString::fromUtf8(amountField));
+    *pane.sum = 0.0;
+    auto sum = ledger::sumLedger(pane.source->recordset(), QString::fromUtf8(pane.amountField));
     if (sum)
-        total = sum.value();
+        *pane.sum = sum.value();
     else
         report(sum.error());
 }
 
 void MainWindow::fullRecomputation()
 {
-    state.sommaVers = 0.0;
-    state.sommaPrel = 0.0;
+    for (LedgerPane* pane : controls_.panes())
+        *pane->sum = 0.0;
     state.saldoConto = 0.0;
-    sumLedgerInto(state.sommaVers, depositsSource, ledger::kDepositsAmount);
-    sumLedgerInto(state.sommaPrel, withdrawalsSource, ledger::kWithdrawalsAmount);
-    depositsTotal->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
-    withdrawalsTotal->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
+    for (LedgerPane* pane : controls_.panes())
+        sumLedgerInto(*pane);
+    for (LedgerPane* pane : controls_.panes())
+        pane->total->setCaption(platform::formatNumber(*pane->sum, kEuroPattern));
     showBalance();
 }
 
-void MainWindow::depositsRecomputation()
+void MainWindow::recompute(LedgerPane& pane)
 {
     state.saldoConto = 0.0;
-    sumLedgerInto(state.sommaVers, depositsSource, ledger::kDepositsAmount);
-    depositsTotal->setCaption(platform::formatNumber(state.sommaVers, kEuroPattern));
-    showBalance();
-}
-
-void MainWindow::withdrawalsRecomputation()
-{
-    state.saldoConto = 0.0;
-    sumLedgerInto(state.sommaPrel, withdrawalsSource, ledger::kWithdrawalsAmount);
-    withdrawalsTotal->setCaption(platform::formatNumber(state.sommaPrel, kEuroPattern));
+    sumLedgerInto(pane);
+    pane.total->setCaption(platform::formatNumber(*pane.sum, kEuroPattern));
     showBalance();
 }
 
 void MainWindow::showBalance()
 {
     state.saldoConto = ledger::subtract(state.sommaVers, state.sommaPrel);
-    balance->setCaption(platform::formatNumber(state.saldoConto, kEuroPattern));
+    controls_.balance->setCaption(platform::formatNumber(state.saldoConto, kEuroPattern));
     // The colour follows the figure shown, rounded to cents: 0,30 - 0,10 - 0,20 leaves -5.55e-17,
     // which shows as 0,00 and is a balance of zero.
     const bool nonNegative =
         state.saldoConto &&
         !platform::roundedDecimal(*state.saldoConto, 2).startsWith(QLatin1Char('-'));
-    balance->setBackColor(nonNegative ? kGreen : kRed192);
+    controls_.balance->setBackColor(nonNegative ? kGreen : kRed192);
     emit figuresChanged();
 }
 
-void MainWindow::showDepositsLire()
+void MainWindow::showLire(const LedgerPane& pane)
 {
-    depositsLire->setCaption(
-        platform::formatNumber(ledger::times(state.cambioLire, state.sommaVers), kLirePattern));
-}
-
-void MainWindow::showWithdrawalsLire()
-{
-    withdrawalsLire->setCaption(
-        platform::formatNumber(ledger::times(state.cambioLire, state.sommaPrel), kLirePattern));
+    pane.lire->setCaption(
+        platform::formatNumber(ledger::times(state.cambioLire, *pane.sum), kLirePattern));
 }
 
 void MainWindow::showBalanceLire()
 {
-    balanceLire->setCaption(
+    controls_.balanceLire->setCaption(
         platform::formatNumber(ledger::times(state.cambioLire, state.saldoConto), kLirePattern));
 }
 
 bool MainWindow::commitPendingEdits()
 {
-    return commitPendingEdit(depositsGrid) && commitPendingEdit(withdrawalsGrid);
+    return commitPendingEdit(controls_.deposits.grid) &&
+           commitPendingEdit(controls_.withdrawals.grid);
 }
 
 bool MainWindow::commitPendingEdit(platform::DataGrid* grid)

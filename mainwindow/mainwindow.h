@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ledger/accounttable.h"
+#include "mainwindow/mainwindowcontrols.h"
 #include "mainwindow/staterecord.h"
 #include "platform/controls/form.h"
 #include "platform/core/result.h"
 #include "platform/data/changehistory.h"
 
-#include <QPushButton>
 #include <QVector>
 #include <map>
 
@@ -14,21 +14,12 @@ namespace platform
 {
 class DataGrid;
 class DataSource;
-class ImageControl;
-class Label;
-class MonthCalendar;
-class OptionButton;
-class ReportEngine;
-class Shape;
-class TextBox;
 } // namespace platform
 
 namespace mainwindow
 {
 
-class ExitAnimation;
 class HelpWindow;
-class LedgerFind;
 class SummaryWindow;
 
 // The main window: both ledgers of the account in view in editable grids, the totals, the balance
@@ -47,56 +38,14 @@ public:
     ~MainWindow() override;
 
     // Brings the date labels, the totals, the balance, the grid layout, numeroConto and the account
-    // caption up to date for the account whose file depositsSource holds.
+    // caption up to date for the account whose file the deposits' source holds.
     void visualizza();
 
     StateRecord state;
 
-    // The controls, named by role; each keeps its layout name as its objectName, by which the
-    // tests and the layout table find it.
-    platform::Shape* depositsHighlight = nullptr;
-    platform::Shape* withdrawalsHighlight = nullptr;
-    platform::DataGrid* depositsGrid = nullptr;
-    platform::DataGrid* withdrawalsGrid = nullptr;
-    platform::MonthCalendar* calendar = nullptr;
-    platform::OptionButton* account1Button = nullptr;
-    platform::OptionButton* account2Button = nullptr;
-    platform::OptionButton* account3Button = nullptr;
-    // "Altri conti…", below the account buttons while more than three accounts are shown.
-    QPushButton* otherAccountsButton = nullptr;
-    platform::Label* depositsTotalCaption = nullptr;
-    platform::Label* depositsEuroSign = nullptr;
-    platform::Label* depositsTotal = nullptr;
-    platform::Label* depositsLire = nullptr;
-    platform::Label* withdrawalsTotalCaption = nullptr;
-    platform::Label* withdrawalsEuroSign = nullptr;
-    // The withdrawals total box, objectName "TotPrel".
-    platform::Label* withdrawalsTotal = nullptr;
-    platform::Label* withdrawalsLire = nullptr;
-    QPushButton* quickWithdrawalButton = nullptr;
-    platform::Label* balanceCaption = nullptr;
-    platform::Label* balanceEuroSign = nullptr;
-    platform::Label* balance = nullptr;
-    platform::Label* balanceLire = nullptr;
-    QPushButton* printFromButton = nullptr;
-    platform::TextBox* printFromBox = nullptr;
-    QPushButton* printFromOkButton = nullptr;
-    QPushButton* printAllButton = nullptr;
-    platform::Label* accountTitle = nullptr;
-    platform::Label* todayDate = nullptr;
-    platform::Label* todayWeekday = nullptr;
-    platform::ImageControl* openWingsImage = nullptr;
-    platform::ImageControl* exitImage = nullptr;
-    platform::ImageControl* closeWingsImage = nullptr;
-    platform::DataSource* depositsSource = nullptr;
-    platform::DataSource* withdrawalsSource = nullptr;
-    platform::ReportEngine* reportEngine = nullptr;
-    ExitAnimation* exitAnimation = nullptr;
-    // Ctrl+F, F3 and Shift+F3 in the grids.
-    LedgerFind* ledgerFind = nullptr;
-    // "Riepilogo..." (F4 and the totals' context menu) and "Guida" (F1), made when first asked.
-    QAction* summaryAction = nullptr;
-    QAction* helpAction = nullptr;
+    // The controls, for tests and the window's helpers.
+    const MainWindowControls& controls() const { return controls_; }
+    // "Riepilogo..." and "Guida", made when first asked.
     SummaryWindow* summaryWindow();
     HelpWindow* helpWindow();
 
@@ -132,6 +81,7 @@ protected:
 
 private:
     void buildLayout();
+    void describeLedgers();
     void buildHighlights();
     void buildTotalsBlock();
     void buildHiddenControls();
@@ -146,6 +96,7 @@ private:
     void buildPrintControls();
     void buildDataSources();
     void connectHandlers();
+    void connectLedgerPane(LedgerPane& pane);
     void addSummaryAndHelp();
 
     void load();
@@ -155,23 +106,20 @@ private:
     struct AccountReading;
     platform::Result<AccountReading> readAccount(const QString& file);
     void showNoAccount();
+    void showToday();
 
-    // Totals and balance.
-    void sumLedgerInto(ledger::Figure& total, platform::DataSource* source,
-                       const char* amountField);
+    // Totals and balance. A ledger that cannot be summed is reported and its total stays 0.
     void fullRecomputation();
-    void depositsRecomputation();
-    void withdrawalsRecomputation();
+    void recompute(LedgerPane& pane);
+    void sumLedgerInto(LedgerPane& pane);
     void showBalance();
-    void showDepositsLire();
-    void showWithdrawalsLire();
+    void showLire(const LedgerPane& pane);
     void showBalanceLire();
 
-    // Ledger grids.
-    void selectDepositsGrid();
-    void selectWithdrawalsGrid();
-    void sortLedger(platform::DataGrid* grid, platform::DataSource* source, bool& toggle,
-                    const QString& queryPrefix, int column);
+    // Ledger grids: a click selects the ledger for the calendar and for printing; a header click
+    // sorts it.
+    void selectLedger(const LedgerPane& pane);
+    void sortLedger(LedgerPane& pane, int column);
     void layoutGrid(platform::DataGrid* grid);
 
     // Other programs writing the file. After a grid's write the ledger recomputation runs as
@@ -180,7 +128,6 @@ private:
     // refused because its row was changed elsewhere re-reads the ledgers too, and its message
     // keeps what the user typed.
     bool rereadIfChangedElsewhere(platform::DataGrid* grid);
-    void ledgerRecomputation(platform::DataGrid* grid);
     void ledgerWriteRefused(platform::DataGrid* grid, const platform::Error& error);
     // Re-reads both ledgers in their current order and layout, then the full recomputation. The
     // row in edit of dropping is dropped; a row in edit of the other grid keeps that ledger as it
@@ -191,7 +138,7 @@ private:
     // per account file and ledger, and taken back or written again in one transaction; the
     // totals follow. A change another program has overlapped is refused and nothing is written.
     void keepLedgerHistories();
-    platform::ChangeHistory& historyOf(platform::DataSource* source);
+    platform::ChangeHistory& historyOf(const LedgerPane& pane);
     void takeBackLedgerChange(platform::DataGrid* grid, platform::ChangeDirection direction);
 
     // Calendar entry and quick withdrawal.
@@ -212,6 +159,7 @@ private:
 
     void report(const platform::Error& error);
 
+    MainWindowControls controls_;
     QVector<ledger::AccountEntry> shownAccounts_;
     SummaryWindow* summaryWindow_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;

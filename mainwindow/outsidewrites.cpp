@@ -13,7 +13,7 @@ namespace mainwindow
 
 bool MainWindow::rereadIfChangedElsewhere(platform::DataGrid* grid)
 {
-    platform::DataSource* source = grid == depositsGrid ? depositsSource : withdrawalsSource;
+    platform::DataSource* source = controls_.paneOf(grid).source;
     // A pragma, no read of the rows: when nobody else wrote, nothing is read again.
     if (!source->recordset() || !source->recordset()->changedElsewhere())
         return false;
@@ -21,17 +21,9 @@ bool MainWindow::rereadIfChangedElsewhere(platform::DataGrid* grid)
     return true;
 }
 
-void MainWindow::ledgerRecomputation(platform::DataGrid* grid)
-{
-    if (grid == depositsGrid)
-        depositsRecomputation();
-    else
-        withdrawalsRecomputation();
-}
-
 void MainWindow::ledgerWriteRefused(platform::DataGrid* grid, const platform::Error& error)
 {
-    platform::DataSource* source = grid == depositsGrid ? depositsSource : withdrawalsSource;
+    platform::DataSource* source = controls_.paneOf(grid).source;
     if (!source->recordset() || !source->recordset()->isStale()) {
         report(error);
         return;
@@ -55,15 +47,15 @@ void MainWindow::ledgerWriteRefused(platform::DataGrid* grid, const platform::Er
 
 void MainWindow::rereadFromFile(platform::DataGrid* dropping)
 {
-    const std::pair<platform::DataGrid*, platform::DataSource*> ledgers[] = {
-        {withdrawalsGrid, withdrawalsSource}, {depositsGrid, depositsSource}};
-    for (const auto& [grid, source] : ledgers) {
+    // Withdrawals first, as the account's reading does.
+    for (const LedgerPane* pane : {&controls_.withdrawals, &controls_.deposits}) {
+        platform::DataGrid* grid = pane->grid;
         if (grid == dropping)
             grid->cancelPendingEdit();
         else if (grid->hasPendingEdit())
             continue;
         grid->holdFields();
-        if (const auto status = source->refresh(); !status)
+        if (const auto status = pane->source->refresh(); !status)
             report(status.error());
     }
     fullRecomputation();

@@ -15,35 +15,44 @@ namespace
 
 printing::PrintState printState(const MainWindow& w)
 {
-    return printing::PrintState{w.state.tabellaStampa, w.state.numeroConto, w.printFromBox->text()};
+    return printing::PrintState{w.state.tabellaStampa, w.state.numeroConto,
+                                w.controls().printFromBox->text()};
 }
 
-// The steps in the order the commands give them; a refused run is shown and the print-from box
-// stays, so another date can be chosen.
+// The window as the print steps' target. A refused run is shown and the print-from box stays, so
+// another date can be chosen.
+class WindowPrintTarget : public printing::PrintTarget
+{
+public:
+    explicit WindowPrintTarget(MainWindow& window) : w_(window) {}
+
+    void showMessage(const QString& text) override { platform::showMessage(&w_, text); }
+    void showError(const platform::Error& error) override { platform::showError(&w_, error); }
+    void keepFormulaData(const QString& formulaData) override
+    {
+        w_.state.formulaData = formulaData;
+    }
+    void openPrintFromBox() override
+    {
+        w_.controls().printFromBox->setVisible(true);
+        w_.controls().printFromOkButton->setVisible(true);
+        w_.state.destinoData = DateTarget::PrintFromBox;
+    }
+    void closePrintFromBox() override
+    {
+        w_.controls().printFromBox->setVisible(false);
+        w_.controls().printFromOkButton->setVisible(false);
+    }
+    platform::ReportControl& reportEngine() override { return *w_.controls().reportEngine; }
+
+private:
+    MainWindow& w_;
+};
+
 void carryOut(MainWindow& w, const printing::PrintSteps& steps)
 {
-    if (steps.message) {
-        platform::showMessage(&w, *steps.message);
-        return;
-    }
-    if (steps.formulaData)
-        w.state.formulaData = *steps.formulaData;
-    if (steps.openPrintFromBox) {
-        w.printFromBox->setVisible(true);
-        w.printFromOkButton->setVisible(true);
-        w.state.destinoData = DateTarget::PrintFromBox;
-    }
-    if (steps.report) {
-        if (const platform::Status ran = printing::runReport(*w.reportEngine, *steps.report);
-            !ran.ok()) {
-            platform::showError(&w, ran.error());
-            return;
-        }
-    }
-    if (steps.closePrintFromBox) {
-        w.printFromBox->setVisible(false);
-        w.printFromOkButton->setVisible(false);
-    }
+    WindowPrintTarget target(w);
+    printing::carryOut(steps, target);
 }
 
 } // namespace
@@ -53,10 +62,10 @@ void carryOut(MainWindow& w, const printing::PrintSteps& steps)
 // message.
 bool MainWindow::commitLedgerToPrint()
 {
-    if (state.tabellaStampa == PrintLedger::Deposits)
-        return commitPendingEdit(depositsGrid);
-    if (state.tabellaStampa == PrintLedger::Withdrawals)
-        return commitPendingEdit(withdrawalsGrid);
+    for (const LedgerPane* pane : controls_.panes()) {
+        if (state.tabellaStampa == pane->printLedger)
+            return commitPendingEdit(pane->grid);
+    }
     return true;
 }
 

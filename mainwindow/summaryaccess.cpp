@@ -1,5 +1,7 @@
 // The commands the main window does not show: "Riepilogo..." (F4, and the context menu of the
-// totals) and "Guida" (F1). F3 is the grids' "find next", so the summary takes F4.
+// totals), "Guida" (F1) and "Conti…" (F6, and a right click on the account buttons). F3 is the
+// grids' "find next", so the summary takes F4; Ctrl+K is the cell editor's "delete to the end of
+// the line", so "Conti…" takes F6.
 
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/mainwindow.h"
@@ -25,28 +27,38 @@ template <typename W> void showAndRaise(W* window)
 
 void MainWindow::addSummaryAndHelp()
 {
-    summaryAction = new QAction(QStringLiteral("Riepilogo..."), this);
-    summaryAction->setObjectName(QStringLiteral("actRiepilogo"));
-    summaryAction->setShortcut(QKeySequence(Qt::Key_F4));
-    summaryAction->setShortcutContext(Qt::WindowShortcut);
-    summaryAction->setWhatsThis(QStringLiteral(
+    MainWindowControls& c = controls_;
+    c.summaryAction = new QAction(QStringLiteral("Riepilogo..."), this);
+    c.summaryAction->setObjectName(QStringLiteral("actRiepilogo"));
+    c.summaryAction->setShortcut(QKeySequence(Qt::Key_F4));
+    c.summaryAction->setShortcutContext(Qt::WindowShortcut);
+    c.summaryAction->setWhatsThis(QStringLiteral(
         "Riepilogo: mesi e anni del conto (o di tutti i conti), con grafico e prelievi maggiori"));
-    connect(summaryAction, &QAction::triggered, this, [this] { showAndRaise(summaryWindow()); });
-    helpAction = new QAction(QStringLiteral("Guida"), this);
-    helpAction->setObjectName(QStringLiteral("actGuida"));
-    helpAction->setShortcut(QKeySequence(Qt::Key_F1));
-    helpAction->setShortcutContext(Qt::WindowShortcut);
-    helpAction->setWhatsThis(QStringLiteral("Guida: i tasti e i comandi, i dati e le copie"));
-    connect(helpAction, &QAction::triggered, this, [this] { showAndRaise(helpWindow()); });
-    addAction(summaryAction);
-    addAction(helpAction);
+    connect(c.summaryAction, &QAction::triggered, this, [this] { showAndRaise(summaryWindow()); });
+    c.helpAction = new QAction(QStringLiteral("Guida"), this);
+    c.helpAction->setObjectName(QStringLiteral("actGuida"));
+    c.helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    c.helpAction->setShortcutContext(Qt::WindowShortcut);
+    c.helpAction->setWhatsThis(QStringLiteral("Guida: i tasti e i comandi, i dati e le copie"));
+    connect(c.helpAction, &QAction::triggered, this, [this] { showAndRaise(helpWindow()); });
+    c.accountsAction = new QAction(QStringLiteral("Conti…"), this);
+    c.accountsAction->setObjectName(QStringLiteral("actConti"));
+    c.accountsAction->setShortcut(QKeySequence(Qt::Key_F6));
+    c.accountsAction->setShortcutContext(Qt::WindowShortcut);
+    c.accountsAction->setWhatsThis(
+        QStringLiteral("Conti…: aggiunge, nomina, mostra, nasconde e ordina i conti (anche con un "
+                       "clic destro sui pulsanti dei conti)"));
+    connect(c.accountsAction, &QAction::triggered, this, &MainWindow::openAccountsDialog);
+    addAction(c.summaryAction);
+    addAction(c.helpAction);
+    addAction(c.accountsAction);
     // The totals block offers both on a right click; nothing of the layout changes.
     for (platform::Label* figure :
-         {depositsTotal, depositsLire, withdrawalsTotal, withdrawalsLire, balance, balanceLire,
-          depositsTotalCaption, withdrawalsTotalCaption, balanceCaption}) {
+         {c.deposits.total, c.deposits.lire, c.withdrawals.total, c.withdrawals.lire, c.balance,
+          c.balanceLire, c.deposits.totalCaption, c.withdrawals.totalCaption, c.balanceCaption}) {
         figure->setContextMenuPolicy(Qt::ActionsContextMenu);
-        figure->addAction(summaryAction);
-        figure->addAction(helpAction);
+        figure->addAction(c.summaryAction);
+        figure->addAction(c.helpAction);
     }
 }
 

@@ -162,7 +162,7 @@ QString SummaryWindow::accountName() const
 
 void SummaryWindow::refresh()
 {
-    const QString file = window_.depositsSource->databaseName();
+    const QString file = window_.controls().deposits.source->databaseName();
     // The account left may have been edited since its file was read: every other account is
     // read afresh when next needed.
     if (file.compare(fileInView_, Qt::CaseInsensitive) != 0) {
@@ -172,8 +172,9 @@ void SummaryWindow::refresh()
     }
     const QString caption = captionOfFile(file, window_.state.numeroConto);
     accountChoice->setItemText(0, caption);
-    auto digest = ledger::digestLedgers(window_.depositsSource->recordset(),
-                                        window_.withdrawalsSource->recordset(), caption);
+    auto digest =
+        ledger::digestLedgers(window_.controls().deposits.source->recordset(),
+                              window_.controls().withdrawals.source->recordset(), caption);
     inView_.reset();
     if (digest)
         inView_ = std::move(digest.value());

@@ -120,4 +120,25 @@ platform::Status runReport(platform::ReportControl& engine, const ReportRequest&
     return engine.setAction(platform::ReportControl::RunReport);
 }
 
+void carryOut(const PrintSteps& steps, PrintTarget& target)
+{
+    if (steps.message) {
+        target.showMessage(*steps.message);
+        return;
+    }
+    if (steps.formulaData)
+        target.keepFormulaData(*steps.formulaData);
+    if (steps.openPrintFromBox)
+        target.openPrintFromBox();
+    if (steps.report) {
+        if (const platform::Status ran = runReport(target.reportEngine(), *steps.report);
+            !ran.ok()) {
+            target.showError(ran.error());
+            return;
+        }
+    }
+    if (steps.closePrintFromBox)
+        target.closePrintFromBox();
+}
+
 } // namespace printing

@@ -29,10 +29,7 @@ struct ReportRequest {
     std::optional<QString> selectionFormula;
 };
 
-// What a print command asks of the window, which does it in this order: with a message, shows it
-// and does nothing more; keeps formulaData; shows the print-from box and "OK!" and sends calendar
-// dates to the box; runs the report, whose refusal is shown and ends the steps; hides the box and
-// "OK!".
+// What a print command asks of the window; carryOut does it in its order.
 struct PrintSteps {
     std::optional<QString> message;
     std::optional<QString> formulaData;
@@ -40,6 +37,27 @@ struct PrintSteps {
     std::optional<ReportRequest> report;
     bool closePrintFromBox = false;
 };
+
+// What print steps are carried out on: the main window's controls, its messages and its report
+// engine.
+class PrintTarget
+{
+public:
+    virtual ~PrintTarget() = default;
+    virtual void showMessage(const QString& text) = 0;
+    virtual void showError(const platform::Error& error) = 0;
+    virtual void keepFormulaData(const QString& formulaData) = 0;
+    // Shows the print-from box and "OK!" and sends calendar dates to the box.
+    virtual void openPrintFromBox() = 0;
+    // Hides the box and "OK!".
+    virtual void closePrintFromBox() = 0;
+    virtual platform::ReportControl& reportEngine() = 0;
+};
+
+// Does the steps on the target in this order: with a message, shows it and does nothing more;
+// keeps formulaData; opens the print-from box; runs the report, whose refusal is shown and ends
+// the steps, so the box stays and another date can be chosen; closes the box.
+void carryOut(const PrintSteps& steps, PrintTarget& target);
 
 // The template files of an account, by its number written in plain digits:
 // "c:\Quilvarasto\4827versamenti.rpt", "c:\Quilvarasto\4827prelievi.rpt".

@@ -27,6 +27,7 @@ QString layerOf(const QString& path)
         QStringLiteral("ledger"),
         QStringLiteral("printing"),
         QStringLiteral("mainwindow"),
+        QStringLiteral("setup"),
         QStringLiteral("app"),
         QStringLiteral("tools/screenshots"),
         QStringLiteral("tools"),
@@ -39,8 +40,9 @@ QString layerOf(const QString& path)
     return {};
 }
 
-// What each layer may include, besides its own headers. tools/ may use the templates of printing
-// and nothing else of it; the screenshots draw the whole program.
+// What each layer may include, besides its own headers. The set-up, and the developers' tools/,
+// may use the templates of printing and nothing else of it; the program (app) stands on the
+// set-up, never on tools/; the screenshots draw the whole program.
 bool mayInclude(const QString& from, const QString& header)
 {
     const QString to = layerOf(header);
@@ -70,7 +72,7 @@ bool mayInclude(const QString& from, const QString& header)
         return kBelow.value(from).contains(to);
     QStringList below = kPlatform;
     below << QStringLiteral("ledger");
-    if (from == QLatin1String("tools"))
+    if (from == QLatin1String("setup") || from == QLatin1String("tools"))
         return below.contains(to) || header == QLatin1String("printing/templatefiles.h");
     below << QStringLiteral("printing");
     if (from == QLatin1String("printing"))
@@ -78,11 +80,11 @@ bool mayInclude(const QString& from, const QString& header)
     below << QStringLiteral("mainwindow");
     if (from == QLatin1String("mainwindow"))
         return below.contains(to);
-    // The first start sets up the data folder through the set-up tool's own code.
-    below << QStringLiteral("tools");
+    // The first start sets up the data folder through the set-up's own code.
+    below << QStringLiteral("setup");
     if (from == QLatin1String("app"))
         return below.contains(to);
-    below << QStringLiteral("app");
+    below << QStringLiteral("app") << QStringLiteral("tools");
     return from == QLatin1String("tools/screenshots") && below.contains(to);
 }
 
@@ -222,6 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReachUpCase{"ToolsReachThePrintCommands", "tools/x.cpp", "\"printing/printcommands.h\"",
                     true},
         ReachUpCase{"ToolsReachTheWindow", "tools/x.cpp", "\"mainwindow/x.h\"", true},
+        ReachUpCase{"SetUpReachesThePrintCommands", "setup/x.cpp", "\"printing/printcommands.h\"",
+                    true},
+        ReachUpCase{"SetUpReachesTheWindow", "setup/x.cpp", "\"mainwindow/x.h\"", true},
+        ReachUpCase{"StartUpReachesTheTools", "app/x.cpp", "\"tools/appicon.h\"", true},
+        ReachUpCase{"ToolsReachTheSetUp", "tools/x.cpp", "\"setup/setup.h\"", true},
         ReachUpCase{"SqliteOutsideTheData", "ledger/x.cpp", "<sqlite3.h>", true},
         ReachUpCase{"PrinterOutsideTheReport", "mainwindow/x.cpp", "<QPrinter>", true},
         ReachUpCase{"RelativePathReachesTheLedger", "platform/data/x.cpp",
@@ -238,7 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReachUpCase{"DataUsesQtCoreByModule", "platform/data/x.cpp", "<QtCore/QString>", false},
         ReachUpCase{"WindowUsesTheGrid", "mainwindow/x.cpp", "\"platform/grid/datagrid.h\"", false},
         ReachUpCase{"ToolsUseTheTemplates", "tools/x.cpp", "\"printing/templatefiles.h\"", false},
-        ReachUpCase{"StartUpUsesTheSetUp", "app/x.cpp", "\"tools/setup.h\"", false},
+        ReachUpCase{"SetUpUsesTheTemplates", "setup/x.cpp", "\"printing/templatefiles.h\"", false},
+        ReachUpCase{"StartUpUsesTheSetUp", "app/x.cpp", "\"setup/setup.h\"", false},
+        ReachUpCase{"ScreenshotsUseTheSetUp", "tools/screenshots/x.cpp", "\"setup/setup.h\"",
+                    false},
         ReachUpCase{"ReportUsesTheData", "platform/report/x.cpp", "\"platform/data/datasource.h\"",
                     false},
         ReachUpCase{"TestsAreNotALayer", "tests/x.cpp", "\"mainwindow/x.h\"", false}),

@@ -71,6 +71,15 @@ Result<RecordSourceQuery> parseRecordSource(const QString& text)
     return query;
 }
 
+QString orderingRecordSource(const QString& table, const QString& field, bool descending)
+{
+    QString source =
+        QStringLiteral(" Select * from ") + table + QStringLiteral(" Order By ") + field;
+    if (descending)
+        source += QStringLiteral(" DESC ");
+    return source;
+}
+
 Result<QVector<ColumnInfo>> resolveRecordSource(SqliteConnection& connection,
                                                 RecordSourceQuery& query)
 {

@@ -26,6 +26,10 @@ struct RecordSourceQuery {
 // refused with an Italian message, so nothing but the choice of table and field reaches the SQL.
 Result<RecordSourceQuery> parseRecordSource(const QString& text);
 
+// The record source that orders a table by a field, in the form parseRecordSource reads:
+// " Select * from <table> Order By <field>", followed by " DESC " when descending.
+QString orderingRecordSource(const QString& table, const QString& field, bool descending);
+
 // A field of a table as declared in the file.
 struct ColumnInfo {
     QString name;

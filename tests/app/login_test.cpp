@@ -7,6 +7,7 @@
 #include "support/driveroot.h"
 #include "support/messagerecorder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -71,6 +72,27 @@ TEST_F(LoginTest, WindowIsAFixedDialogWithoutTaskbarEntry)
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_EQ(platform::toBgr(dialog.palette().color(QPalette::Window)), 0x00C0C0C0u);
     EXPECT_FALSE(dialog.loginOk);
+}
+
+// What a screen reader reads of each control, through the accessibility tree: the boxes named
+// without the access key's mark and the colon, everything described.
+TEST_F(LoginTest, ScreenReaderNamesAndDescribesEveryControl)
+{
+    const auto dialog = shownDialog();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(dialog.get());
+    ASSERT_NE(face, nullptr);
+    QStringList names;
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        names << child->text(QAccessible::Name);
+        if (child->role() != QAccessible::StaticText) {
+            EXPECT_FALSE(child->text(QAccessible::Description).isEmpty())
+                << names.last().toStdString();
+        }
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Nome utente:"), QStringLiteral("Password:"),
+                                  QStringLiteral("Nome utente"), QStringLiteral("Password"),
+                                  QStringLiteral("OK"), QStringLiteral("Annulla")}));
 }
 
 TEST_F(LoginTest, ControlsStandAtTheirPlacesWithTheirCaptionsAndFont)

@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window.get()))
         return fail("the window did not become active");
-    testsupport::clickCell(window->depositsGrid, 0, 0);
+    testsupport::clickCell(window->controls().deposits.grid, 0, 0);
 
     if (mode == "in-modifica") {
         typeRow(1);

@@ -35,4 +35,33 @@ TEST(AccountTable, EveryFileNameStartsAtTheSixteenthCharacter)
                   QStringLiteral("C:\\Quilvarasto\\"));
 }
 
+TEST(FindAccount, ByNameWithoutRegardToCaseOrByTheNumberOfANumberCaption)
+{
+    const QVector<ledger::AccountEntry> accounts = ledger::defaultAccounts();
+    const struct {
+        const char* text;
+        const char* file; // nullptr: no account
+    } cases[] = {
+        {"04827", "04827.mdb"},
+        {"4827", "04827.mdb"},
+        {"51736", "51736.mdb"},
+        {"99vedoza", "99Vedoza.mdb"},
+        {"99Vedoza", "99Vedoza.mdb"},
+        // 99's caption is not its number, so the number does not name it.
+        {"99", nullptr},
+        {"04827.mdb", nullptr},
+        {"", nullptr},
+        {"c/c  4827", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto found = ledger::findAccount(accounts, QString::fromUtf8(c.text));
+        ASSERT_EQ(found.has_value(), c.file != nullptr);
+        if (found) {
+            EXPECT_EQ(found->fileName, QString::fromUtf8(c.file));
+        }
+    }
+    EXPECT_EQ(accounts[0].name(), QStringLiteral("04827"));
+}
+
 } // namespace

@@ -96,11 +96,11 @@ protected:
     }
     static void typeDeposit(mainwindow::MainWindow& w, const char* text)
     {
-        const int newRow = w.depositsSource->recordset()->recordCount();
-        w.depositsGrid->setCurrentCell(newRow, 0);
-        w.depositsGrid->columns(0).setText(QVariant(QStringLiteral("05/03/2002")));
-        w.depositsGrid->columns(1).setText(QVariant(QString::fromUtf8(text)));
-        w.depositsGrid->columns(2).setText(QVariant(QStringLiteral("5")));
+        const int newRow = w.controls().deposits.source->recordset()->recordCount();
+        w.controls().deposits.grid->setCurrentCell(newRow, 0);
+        w.controls().deposits.grid->columns(0).setText(QVariant(QStringLiteral("05/03/2002")));
+        w.controls().deposits.grid->columns(1).setText(QVariant(QString::fromUtf8(text)));
+        w.controls().deposits.grid->columns(2).setText(QVariant(QStringLiteral("5")));
         EXPECT_TRUE(w.commitPendingEdits());
     }
 
@@ -115,28 +115,30 @@ TEST_P(UnreadableAccount, SwitchLeavesTheWindowOnTheAccountInView)
     f.addRow("04827.mdb", "prelievi", "2002-03-02", "B", "4");
     auto& w = f.open();
     spoil("51736.mdb");
-    platform::RecordSet* deposits = w.depositsSource->recordset();
-    platform::RecordSet* withdrawals = w.withdrawalsSource->recordset();
+    platform::RecordSet* deposits = w.controls().deposits.source->recordset();
+    platform::RecordSet* withdrawals = w.controls().withdrawals.source->recordset();
 
-    QTest::mouseClick(w.account2Button, Qt::LeftButton);
+    QTest::mouseClick(w.controls().account2Button, Qt::LeftButton);
 
     expectOneMessageNaming("51736.mdb");
-    EXPECT_TRUE(w.account1Button->value());
-    EXPECT_FALSE(w.account2Button->value());
-    EXPECT_EQ(w.accountTitle->caption(), QStringLiteral("c/c  4827"));
+    EXPECT_TRUE(w.controls().account1Button->value());
+    EXPECT_FALSE(w.controls().account2Button->value());
+    EXPECT_EQ(w.controls().accountTitle->caption(), QStringLiteral("c/c  4827"));
     EXPECT_EQ(w.state.numeroConto, 4827);
-    EXPECT_EQ(w.depositsSource->databaseName(), QStringLiteral("C:\\Quilvarasto\\04827.mdb"));
-    EXPECT_EQ(w.withdrawalsSource->databaseName(), QStringLiteral("C:\\Quilvarasto\\04827.mdb"));
-    EXPECT_EQ(w.depositsSource->recordset(), deposits);
-    EXPECT_EQ(w.withdrawalsSource->recordset(), withdrawals);
-    EXPECT_EQ(w.depositsTotal->caption(), QStringLiteral("10,00"));
-    EXPECT_EQ(w.withdrawalsTotal->caption(), QStringLiteral("4,00"));
-    EXPECT_EQ(w.balance->caption(), QStringLiteral("6,00"));
+    EXPECT_EQ(w.controls().deposits.source->databaseName(),
+              QStringLiteral("C:\\Quilvarasto\\04827.mdb"));
+    EXPECT_EQ(w.controls().withdrawals.source->databaseName(),
+              QStringLiteral("C:\\Quilvarasto\\04827.mdb"));
+    EXPECT_EQ(w.controls().deposits.source->recordset(), deposits);
+    EXPECT_EQ(w.controls().withdrawals.source->recordset(), withdrawals);
+    EXPECT_EQ(w.controls().deposits.total->caption(), QStringLiteral("10,00"));
+    EXPECT_EQ(w.controls().withdrawals.total->caption(), QStringLiteral("4,00"));
+    EXPECT_EQ(w.controls().balance->caption(), QStringLiteral("6,00"));
 
     typeDeposit(w, "DOPO");
     EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti"),
               (QStringList{"2002-03-01|A|10.0", "2002-03-05|DOPO|5.0"}));
-    EXPECT_EQ(w.depositsTotal->caption(), QStringLiteral("15,00"));
+    EXPECT_EQ(w.controls().deposits.total->caption(), QStringLiteral("15,00"));
     EXPECT_EQ(f.messages.count(), 1);
     expectSpoiledUnchanged("51736.mdb");
 }
@@ -147,23 +149,23 @@ TEST_P(UnreadableAccount, AtTheFirstSelectionShowsEmptyLedgersAndWritesNothing)
     auto& w = f.open();
 
     expectOneMessageNaming("04827.mdb");
-    EXPECT_FALSE(w.account1Button->value());
-    EXPECT_FALSE(w.account2Button->value());
-    EXPECT_EQ(w.depositsSource->recordset(), nullptr);
-    EXPECT_EQ(w.withdrawalsSource->recordset(), nullptr);
-    EXPECT_EQ(w.depositsGrid->columnCount(), 0);
-    EXPECT_EQ(w.depositsTotal->caption(), QStringLiteral("0,00"));
-    EXPECT_EQ(w.balance->caption(), QStringLiteral("0,00"));
-    EXPECT_EQ(w.accountTitle->caption(), QString());
+    EXPECT_FALSE(w.controls().account1Button->value());
+    EXPECT_FALSE(w.controls().account2Button->value());
+    EXPECT_EQ(w.controls().deposits.source->recordset(), nullptr);
+    EXPECT_EQ(w.controls().withdrawals.source->recordset(), nullptr);
+    EXPECT_EQ(w.controls().deposits.grid->columnCount(), 0);
+    EXPECT_EQ(w.controls().deposits.total->caption(), QStringLiteral("0,00"));
+    EXPECT_EQ(w.controls().balance->caption(), QStringLiteral("0,00"));
+    EXPECT_EQ(w.controls().accountTitle->caption(), QString());
     // Nothing to type into.
-    w.depositsGrid->setCurrentCell(0, 0);
-    EXPECT_FALSE(w.depositsGrid->hasPendingEdit());
+    w.controls().deposits.grid->setCurrentCell(0, 0);
+    EXPECT_FALSE(w.controls().deposits.grid->hasPendingEdit());
     expectSpoiledUnchanged("04827.mdb");
 
     // A readable account is shown as usual, and takes the next row.
-    QTest::mouseClick(w.account2Button, Qt::LeftButton);
-    EXPECT_TRUE(w.account2Button->value());
-    EXPECT_EQ(w.accountTitle->caption(), QStringLiteral("c/c  51736"));
+    QTest::mouseClick(w.controls().account2Button, Qt::LeftButton);
+    EXPECT_TRUE(w.controls().account2Button->value());
+    EXPECT_EQ(w.controls().accountTitle->caption(), QStringLiteral("c/c  51736"));
     typeDeposit(w, "PRIMA");
     EXPECT_EQ(f.rowsInFile("51736.mdb", "versamenti"), QStringList{"2002-03-05|PRIMA|5.0"});
     EXPECT_EQ(f.messages.count(), 1);

@@ -65,7 +65,7 @@ protected:
 
 TEST_P(FullDisk, RowThatFoundNoRoomStayedTypedAndWasWrittenOnceThereWasRoom)
 {
-    DataGrid* grid = w->depositsGrid;
+    DataGrid* grid = w->controls().deposits.grid;
     const QStringList before = deposits();
     testsupport::clickCell(grid, GetParam().row, 0);
     {
@@ -81,7 +81,7 @@ TEST_P(FullDisk, RowThatFoundNoRoomStayedTypedAndWasWrittenOnceThereWasRoom)
         EXPECT_TRUE(grid->hasPendingEdit());
         EXPECT_EQ(grid->row(), GetParam().row);
         EXPECT_EQ(deposits(), before);
-        EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.250,50"));
+        EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("1.250,50"));
         // A second try on the full disk is refused the same way and loses nothing either.
         press(Qt::Key_Up);
         EXPECT_EQ(f.messages.count(), 2);

@@ -36,17 +36,17 @@ protected:
 // must reach the cells from there.
 TEST_F(GridEditing, RefusedAccountSwitchLeftTypingGoingNowhere)
 {
-    testsupport::clickCell(w->depositsGrid, 0, 2);
+    testsupport::clickCell(w->controls().deposits.grid, 0, 2);
     typeKeys(QStringLiteral("dieci"));
-    QTest::mouseClick(w->account2Button, Qt::LeftButton);
+    QTest::mouseClick(w->controls().account2Button, Qt::LeftButton);
     ASSERT_EQ(f.messages.count(), 1);
-    EXPECT_TRUE(w->account1Button->value());
+    EXPECT_TRUE(w->controls().account1Button->value());
     // The user mends the amount by typing at once.
     typeKeys(QStringLiteral("12"));
     press(Qt::Key_Return);
     press(Qt::Key_Down);
     EXPECT_EQ(deposits().value(0), QStringLiteral("2002-03-01|STIPENDIO|12.0"));
-    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("262,50"));
+    EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("262,50"));
     EXPECT_EQ(f.messages.count(), 1);
 }
 
@@ -56,10 +56,10 @@ TEST_F(GridEditing, LongDescriptionWasCutShortByOpeningTheEditor)
     f.drive.exec(
         QStringLiteral("C:\\Quilvarasto\\04827.mdb"),
         QStringLiteral("UPDATE versamenti SET causalevers = '%1' WHERE rowid = 1").arg(longText));
-    QTest::mouseClick(w->account1Button, Qt::LeftButton);
-    testsupport::clickCell(w->depositsGrid, 0, 1);
+    QTest::mouseClick(w->controls().account1Button, Qt::LeftButton);
+    testsupport::clickCell(w->controls().deposits.grid, 0, 1);
     press(Qt::Key_F2);
-    ASSERT_NE(openEditor(w->depositsGrid), nullptr);
+    ASSERT_NE(openEditor(w->controls().deposits.grid), nullptr);
     press(Qt::Key_End);
     typeKeys(QStringLiteral("y"));
     press(Qt::Key_Down);
@@ -91,10 +91,10 @@ TEST_P(TypingRowsInARow, NewRowLineInEditKeptTheCursorAndTheNextRowOverwroteIt)
             press(Qt::Key_Home);
         }
     };
-    testsupport::clickCell(w->depositsGrid, 1, 2);
+    testsupport::clickCell(w->controls().deposits.grid, 1, 2);
     press(Qt::Key_Tab);
-    ASSERT_TRUE(w->depositsGrid->isOnNewRowLine());
-    ASSERT_EQ(w->depositsGrid->col(), 0);
+    ASSERT_TRUE(w->controls().deposits.grid->isOnNewRowLine());
+    ASSERT_EQ(w->controls().deposits.grid->col(), 0);
     const char* rows[][3] = {{"13/3/2002", "BONIFICO", "5"}, {"14/3/2002", "ALTRO", "6"}};
     for (const auto& row : rows) {
         for (int c = 0; c < 3; ++c) {
@@ -104,11 +104,11 @@ TEST_P(TypingRowsInARow, NewRowLineInEditKeptTheCursorAndTheNextRowOverwroteIt)
     }
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(deposits().mid(2), (QStringList{"2002-03-13|BONIFICO|5.0", "2002-03-14|ALTRO|6.0"}));
-    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.261,50"));
-    EXPECT_TRUE(w->depositsGrid->isOnNewRowLine());
-    EXPECT_EQ(w->depositsGrid->row(), 4);
-    EXPECT_EQ(w->depositsGrid->col(), 0);
-    EXPECT_FALSE(w->depositsGrid->hasPendingEdit());
+    EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("1.261,50"));
+    EXPECT_TRUE(w->controls().deposits.grid->isOnNewRowLine());
+    EXPECT_EQ(w->controls().deposits.grid->row(), 4);
+    EXPECT_EQ(w->controls().deposits.grid->col(), 0);
+    EXPECT_FALSE(w->controls().deposits.grid->hasPendingEdit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TypingRowsInARow,
@@ -119,15 +119,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypingRowsInARow,
 // the new-row line; the row the user selected must stay selected for the Delete that follows.
 TEST_F(GridEditing, SelectorClickThatWroteARowLostTheSelectionForDelete)
 {
-    testsupport::clickCell(w->depositsGrid, 1, 2);
+    testsupport::clickCell(w->controls().deposits.grid, 1, 2);
     typeKeys(QStringLiteral("300"));
-    clickSelector(w->depositsGrid, 0);
+    clickSelector(w->controls().deposits.grid, 0);
     EXPECT_EQ(deposits().value(1), QStringLiteral("2002-03-05|AFFITTO|300.0"));
-    EXPECT_TRUE(w->depositsGrid->isOnNewRowLine());
+    EXPECT_TRUE(w->controls().deposits.grid->isOnNewRowLine());
     press(Qt::Key_Delete);
     EXPECT_EQ(deposits(), QStringList{"2002-03-05|AFFITTO|300.0"});
-    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("300,00"));
-    EXPECT_EQ(w->balance->caption(), QStringLiteral("260,00"));
+    EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("300,00"));
+    EXPECT_EQ(w->controls().balance->caption(), QStringLiteral("260,00"));
 }
 
 // Amounts and dates kept as text in the file (written by another program) show as they are and
@@ -138,18 +138,18 @@ TEST_F(GridEditing, RetypingAStoredTextAmountLeftItOutOfTheTotal)
     f.addRow("04827.mdb", "versamenti", "2002-03-07", "IMPORTO TESTO", "'12,50'");
     f.addRow("04827.mdb", "versamenti", "07/03/2002", "DATA TESTO", "1");
     f.addRow("04827.mdb", "versamenti", "ieri", "NON UNA DATA", "2");
-    QTest::mouseClick(w->account1Button, Qt::LeftButton);
-    ASSERT_EQ(shown(w->depositsGrid, 2, 2), QStringLiteral("12,50"));
-    ASSERT_EQ(w->depositsTotal->caption(), QString());
+    QTest::mouseClick(w->controls().account1Button, Qt::LeftButton);
+    ASSERT_EQ(shown(w->controls().deposits.grid, 2, 2), QStringLiteral("12,50"));
+    ASSERT_EQ(w->controls().deposits.total->caption(), QString());
 
-    testsupport::clickCell(w->depositsGrid, 2, 2);
+    testsupport::clickCell(w->controls().deposits.grid, 2, 2);
     typeKeys(QStringLiteral("12,50"));
     press(Qt::Key_Down);
-    testsupport::clickCell(w->depositsGrid, 3, 0);
+    testsupport::clickCell(w->controls().deposits.grid, 3, 0);
     typeKeys(QStringLiteral("07/03/2002"));
     press(Qt::Key_Down);
     // A text that reads as nothing stays as it is when its editor is left unchanged.
-    testsupport::clickCell(w->depositsGrid, 4, 0);
+    testsupport::clickCell(w->controls().deposits.grid, 4, 0);
     press(Qt::Key_F2);
     press(Qt::Key_Up);
 
@@ -157,7 +157,7 @@ TEST_F(GridEditing, RetypingAStoredTextAmountLeftItOutOfTheTotal)
     EXPECT_EQ(deposits().mid(2),
               (QStringList{"2002-03-07|IMPORTO TESTO|12.5", "2002-03-07|DATA TESTO|1.0",
                            "ieri|NON UNA DATA|2.0"}));
-    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.266,00"));
+    EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("1.266,00"));
 }
 
 // A description is one line of text the user can see: a pasted tab or line end becomes a blank,
@@ -175,9 +175,9 @@ class PastingIntoADescription : public GridEditing, public ::testing::WithParamI
 
 TEST_P(PastingIntoADescription, ControlCharacterWentIntoTheFile)
 {
-    testsupport::clickCell(w->depositsGrid, 1, 1);
+    testsupport::clickCell(w->controls().deposits.grid, 1, 1);
     press(Qt::Key_F2);
-    QLineEdit* editor = openEditor(w->depositsGrid);
+    QLineEdit* editor = openEditor(w->controls().deposits.grid);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     editor->insert(GetParam().pasted);
@@ -191,9 +191,9 @@ TEST_P(PastingIntoADescription, ControlCharacterWentIntoTheFile)
     }
     ASSERT_EQ(f.messages.count(), 1);
     EXPECT_EQ(f.messages.texts[0], message);
-    EXPECT_TRUE(w->depositsGrid->hasPendingEdit());
-    EXPECT_EQ(w->depositsGrid->row(), 1);
-    EXPECT_EQ(w->depositsGrid->col(), 1);
+    EXPECT_TRUE(w->controls().deposits.grid->hasPendingEdit());
+    EXPECT_EQ(w->controls().deposits.grid->row(), 1);
+    EXPECT_EQ(w->controls().deposits.grid->col(), 1);
     EXPECT_EQ(deposits().value(1), QStringLiteral("2002-03-05|AFFITTO|250.5"));
 }
 

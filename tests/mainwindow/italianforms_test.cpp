@@ -63,47 +63,48 @@ TEST_P(UnderSystemLocale, EveryWrittenDateAndAmountRoundTripsInItalian)
     const QDate day(2002, 3, 7);
 
     // Typing into the deposits grid's new-row line.
-    testsupport::clickCell(w.depositsGrid, 1, 0);
-    w.depositsGrid->columns(0).setText(QVariant(QStringLiteral("07/03/2002")));
-    w.depositsGrid->columns(1).setText(QVariant(QStringLiteral("SCRITTO")));
-    w.depositsGrid->columns(2).setText(QVariant(QStringLiteral("1.234,56")));
-    w.depositsGrid->setCurrentCell(0, 1);
+    testsupport::clickCell(w.controls().deposits.grid, 1, 0);
+    w.controls().deposits.grid->columns(0).setText(QVariant(QStringLiteral("07/03/2002")));
+    w.controls().deposits.grid->columns(1).setText(QVariant(QStringLiteral("SCRITTO")));
+    w.controls().deposits.grid->columns(2).setText(QVariant(QStringLiteral("1.234,56")));
+    w.controls().deposits.grid->setCurrentCell(0, 1);
     // The calendar into the grid's date cell of the first row.
-    w.depositsGrid->setCurrentCell(0, 0);
-    w.calendar->setValue(day.addDays(1));
-    emit w.calendar->dateClick(day.addDays(1));
-    EXPECT_EQ(w.depositsGrid->columns(0).text(), QStringLiteral("08/03/2002"));
-    w.depositsGrid->setCurrentCell(1, 1);
+    w.controls().deposits.grid->setCurrentCell(0, 0);
+    w.controls().calendar->setValue(day.addDays(1));
+    emit w.controls().calendar->dateClick(day.addDays(1));
+    EXPECT_EQ(w.controls().deposits.grid->columns(0).text(), QStringLiteral("08/03/2002"));
+    w.controls().deposits.grid->setCurrentCell(1, 1);
     EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti"),
               (QStringList{"2002-03-08|A|10.0", "2002-03-07|SCRITTO|1234.56"}));
-    EXPECT_EQ(w.depositsTotal->caption(), QStringLiteral("1.244,56"));
-    EXPECT_EQ(w.depositsLire->caption(), QStringLiteral("2.409.804"));
+    EXPECT_EQ(w.controls().deposits.total->caption(), QStringLiteral("1.244,56"));
+    EXPECT_EQ(w.controls().deposits.lire->caption(), QStringLiteral("2.409.804"));
 
     // "Azione Aiuto" on the withdrawals grid's new-row line.
     const QDate today = QDate::currentDate();
-    w.withdrawalsGrid->setCurrentCell(1, 1);
-    QTest::mouseClick(w.quickWithdrawalButton, Qt::LeftButton);
-    w.withdrawalsGrid->setCurrentCell(0, 1);
+    w.controls().withdrawals.grid->setCurrentCell(1, 1);
+    QTest::mouseClick(w.controls().quickWithdrawalButton, Qt::LeftButton);
+    w.controls().withdrawals.grid->setCurrentCell(0, 1);
     EXPECT_EQ(f.rowsInFile("04827.mdb", "prelievi"),
               (QStringList{"2002-03-02|B|5.0",
                            QDate(today.year(), today.month(), 13).toString(Qt::ISODate) +
                                "|AZIONE AIUTO|15.49"}));
-    w.withdrawalsGrid->setCurrentCell(1, 0);
-    EXPECT_EQ(w.withdrawalsGrid->columns(0).text(),
+    w.controls().withdrawals.grid->setCurrentCell(1, 0);
+    EXPECT_EQ(w.controls().withdrawals.grid->columns(0).text(),
               QDate(today.year(), today.month(), 13).toString(QStringLiteral("dd/MM/yyyy")));
-    EXPECT_EQ(w.withdrawalsGrid->columns(2).text(), QStringLiteral("15,49"));
-    EXPECT_EQ(w.withdrawalsTotal->caption(), QStringLiteral("20,49"));
+    EXPECT_EQ(w.controls().withdrawals.grid->columns(2).text(), QStringLiteral("15,49"));
+    EXPECT_EQ(w.controls().withdrawals.total->caption(), QStringLiteral("20,49"));
     EXPECT_EQ(f.messages.count(), 0);
 
     // The calendar into the print-from box, then "OK!".
-    testsupport::clickCell(w.depositsGrid, 0, 1);
-    EXPECT_EQ(w.printFromBox->text(), today.addDays(-10).toString(QStringLiteral("dd/MM/yyyy")));
-    QTest::mouseClick(w.printFromButton, Qt::LeftButton);
-    w.calendar->setValue(day);
-    emit w.calendar->dateClick(day);
-    EXPECT_EQ(w.printFromBox->text(), QStringLiteral("07/03/2002"));
-    QTest::mouseClick(w.printFromOkButton, Qt::LeftButton);
-    EXPECT_EQ(w.reportEngine->selectionFormula(),
+    testsupport::clickCell(w.controls().deposits.grid, 0, 1);
+    EXPECT_EQ(w.controls().printFromBox->text(),
+              today.addDays(-10).toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::mouseClick(w.controls().printFromButton, Qt::LeftButton);
+    w.controls().calendar->setValue(day);
+    emit w.controls().calendar->dateClick(day);
+    EXPECT_EQ(w.controls().printFromBox->text(), QStringLiteral("07/03/2002"));
+    QTest::mouseClick(w.controls().printFromOkButton, Qt::LeftButton);
+    EXPECT_EQ(w.controls().reportEngine->selectionFormula(),
               QStringLiteral("{versamenti.datavers} >=Date(2002,03,07)"));
     EXPECT_EQ(f.messages.count(), 0);
 }

@@ -42,7 +42,7 @@ protected:
     }
 
     mainwindow::MainWindow& w() { return f.window(); }
-    FindDialog* dialog() { return w().ledgerFind->dialog(); }
+    FindDialog* dialog() { return w().controls().ledgerFind->dialog(); }
 
     static QLineEdit* openEditor(DataGrid* grid)
     {
@@ -100,116 +100,116 @@ protected:
 
 TEST_F(LedgerFindKeys, EnterF3ShiftF3AndEscInTheDepositsGrid)
 {
-    testsupport::clickCell(w().depositsGrid, 0, 0);
-    ctrlF(w().depositsGrid);
+    testsupport::clickCell(w().controls().deposits.grid, 0, 0);
+    ctrlF(w().controls().deposits.grid);
     ASSERT_TRUE(dialog()->isVisible());
     EXPECT_EQ(dialog()->windowTitle(), QStringLiteral("Cerca"));
     EXPECT_FALSE(dialog()->isModal());
     activate(dialog());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dialog()->textBox; }))
         << QApplication::focusWidget()->metaObject()->className();
-    EXPECT_EQ(w().ledgerFind->grid(), w().depositsGrid);
+    EXPECT_EQ(w().controls().ledgerFind->grid(), w().controls().deposits.grid);
 
     search(QStringLiteral("caffe"));
-    EXPECT_EQ(w().depositsGrid->row(), 3);
-    EXPECT_EQ(w().depositsGrid->col(), 1);
+    EXPECT_EQ(w().controls().deposits.grid->row(), 3);
+    EXPECT_EQ(w().controls().deposits.grid->col(), 1);
     EXPECT_EQ(dialog()->note(), QString());
 
     press(Qt::Key_F3);
-    EXPECT_EQ(w().depositsGrid->row(), 0);
+    EXPECT_EQ(w().controls().deposits.grid->row(), 0);
     EXPECT_EQ(dialog()->note(), QStringLiteral("Ricerca ripresa dall'inizio"));
 
     press(Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_EQ(w().depositsGrid->row(), 3);
+    EXPECT_EQ(w().controls().deposits.grid->row(), 3);
     EXPECT_EQ(dialog()->note(), QStringLiteral("Ricerca ripresa dalla fine"));
 
     press(Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_EQ(w().depositsGrid->row(), 0);
+    EXPECT_EQ(w().controls().deposits.grid->row(), 0);
     EXPECT_EQ(dialog()->note(), QString());
 
     QTest::mouseClick(dialog()->amountOption, Qt::LeftButton);
     search(QStringLiteral("1.500"));
-    EXPECT_EQ(w().depositsGrid->row(), 1);
-    EXPECT_EQ(w().depositsGrid->col(), 2);
+    EXPECT_EQ(w().controls().deposits.grid->row(), 1);
+    EXPECT_EQ(w().controls().deposits.grid->col(), 2);
 
     // A withdrawal is not in the deposits ledger.
     QTest::mouseClick(dialog()->allOption, Qt::LeftButton);
     search(QStringLiteral("bolletta"));
     EXPECT_EQ(dialog()->note(), QStringLiteral("Nessun risultato"));
-    EXPECT_EQ(w().depositsGrid->row(), 1);
+    EXPECT_EQ(w().controls().deposits.grid->row(), 1);
 
     QTest::mouseClick(dialog()->dateOption, Qt::LeftButton);
     search(QStringLiteral("aprile"));
     EXPECT_EQ(dialog()->note(), QStringLiteral("Scrivere una data gg/mm/aaaa o un mese mm/aaaa"));
     search(QStringLiteral("04/2002"));
-    EXPECT_EQ(w().depositsGrid->row(), 2);
-    EXPECT_EQ(w().depositsGrid->col(), 0);
+    EXPECT_EQ(w().controls().deposits.grid->row(), 2);
+    EXPECT_EQ(w().controls().deposits.grid->col(), 0);
 
     press(Qt::Key_Escape);
     EXPECT_FALSE(dialog()->isVisible());
     EXPECT_TRUE(w().isVisible());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w().depositsGrid->isAncestorOf(QApplication::focusWidget()); }));
-    EXPECT_EQ(w().depositsGrid->row(), 2);
+        [&] { return w().controls().deposits.grid->isAncestorOf(QApplication::focusWidget()); }));
+    EXPECT_EQ(w().controls().deposits.grid->row(), 2);
     EXPECT_EQ(f.messages.count(), 0);
 }
 
 TEST_F(LedgerFindKeys, TheWithdrawalsGridSearchesItsOwnLedgerAndF3WorksInTheGrid)
 {
-    testsupport::clickCell(w().depositsGrid, 0, 1);
-    testsupport::clickCell(w().withdrawalsGrid, 0, 1);
-    ctrlF(w().withdrawalsGrid);
+    testsupport::clickCell(w().controls().deposits.grid, 0, 1);
+    testsupport::clickCell(w().controls().withdrawals.grid, 0, 1);
+    ctrlF(w().controls().withdrawals.grid);
     EXPECT_EQ(dialog()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) != nullptr, true);
     search(QStringLiteral("BOLLETTA"));
-    EXPECT_EQ(w().withdrawalsGrid->row(), 1);
-    EXPECT_EQ(w().depositsGrid->row(), 0);
+    EXPECT_EQ(w().controls().withdrawals.grid->row(), 1);
+    EXPECT_EQ(w().controls().deposits.grid->row(), 0);
 
     press(Qt::Key_Escape);
     ASSERT_FALSE(dialog()->isVisible());
     // The only match is the current row: F3 in the grid wraps round to it, and the closed window
     // comes back to say so.
-    keyInGrid(w().withdrawalsGrid, Qt::Key_F3);
-    EXPECT_EQ(w().withdrawalsGrid->row(), 1);
+    keyInGrid(w().controls().withdrawals.grid, Qt::Key_F3);
+    EXPECT_EQ(w().controls().withdrawals.grid->row(), 1);
     EXPECT_TRUE(dialog()->isVisible());
     EXPECT_EQ(dialog()->note(), QStringLiteral("Ricerca ripresa dall'inizio"));
 
     // Ctrl+F in the other grid turns the window to that ledger.
-    ctrlF(w().depositsGrid);
-    EXPECT_EQ(w().ledgerFind->grid(), w().depositsGrid);
+    ctrlF(w().controls().deposits.grid);
+    EXPECT_EQ(w().controls().ledgerFind->grid(), w().controls().deposits.grid);
     search(QStringLiteral("assicurazione"));
-    EXPECT_EQ(w().depositsGrid->row(), 2);
-    EXPECT_EQ(w().withdrawalsGrid->row(), 1);
+    EXPECT_EQ(w().controls().deposits.grid->row(), 2);
+    EXPECT_EQ(w().controls().withdrawals.grid->row(), 1);
 }
 
 TEST_F(LedgerFindKeys, F3InAGridBeforeAnySearchOpensTheWindow)
 {
-    testsupport::clickCell(w().depositsGrid, 1, 1);
-    keyInGrid(w().depositsGrid, Qt::Key_F3);
+    testsupport::clickCell(w().controls().deposits.grid, 1, 1);
+    keyInGrid(w().controls().deposits.grid, Qt::Key_F3);
     EXPECT_TRUE(dialog()->isVisible());
-    EXPECT_EQ(w().depositsGrid->row(), 1);
+    EXPECT_EQ(w().controls().deposits.grid->row(), 1);
 }
 
 TEST_F(LedgerFindKeys, NextMatchFollowsTheSortedOrderShown)
 {
-    testsupport::clickHeader(w().depositsGrid, 2); // by amount, largest first
-    testsupport::clickCell(w().depositsGrid, 0, 1);
-    ASSERT_EQ(w().depositsGrid->columns(1).text(), QStringLiteral("STIPENDIO"));
-    ctrlF(w().depositsGrid);
+    testsupport::clickHeader(w().controls().deposits.grid, 2); // by amount, largest first
+    testsupport::clickCell(w().controls().deposits.grid, 0, 1);
+    ASSERT_EQ(w().controls().deposits.grid->columns(1).text(), QStringLiteral("STIPENDIO"));
+    ctrlF(w().controls().deposits.grid);
     search(QStringLiteral("caffe"));
-    EXPECT_EQ(w().depositsGrid->columns(1).text(), QStringLiteral("caffe e cornetto"));
+    EXPECT_EQ(w().controls().deposits.grid->columns(1).text(), QStringLiteral("caffe e cornetto"));
     press(Qt::Key_F3);
-    EXPECT_EQ(w().depositsGrid->columns(1).text(), QStringLiteral("Caffè al bar"));
+    EXPECT_EQ(w().controls().deposits.grid->columns(1).text(), QStringLiteral("Caffè al bar"));
     EXPECT_EQ(dialog()->note(), QString());
 }
 
 TEST_F(LedgerFindKeys, ARowInEditIsWrittenBeforeTheCurrentRowMoves)
 {
-    testsupport::clickCell(w().depositsGrid, 1, 1);
-    typeIntoCell(w().depositsGrid, QStringLiteral("STIPENDIO aprile"));
-    ctrlF(w().depositsGrid);
+    testsupport::clickCell(w().controls().deposits.grid, 1, 1);
+    typeIntoCell(w().controls().deposits.grid, QStringLiteral("STIPENDIO aprile"));
+    ctrlF(w().controls().deposits.grid);
     search(QStringLiteral("caffe"));
-    EXPECT_EQ(w().depositsGrid->row(), 3);
-    EXPECT_FALSE(w().depositsGrid->hasPendingEdit());
+    EXPECT_EQ(w().controls().deposits.grid->row(), 3);
+    EXPECT_FALSE(w().controls().deposits.grid->hasPendingEdit());
     EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti").at(1),
               QStringLiteral("2002-03-15|STIPENDIO aprile|1500.0"));
     EXPECT_EQ(f.messages.count(), 0);
@@ -217,14 +217,14 @@ TEST_F(LedgerFindKeys, ARowInEditIsWrittenBeforeTheCurrentRowMoves)
 
 TEST_F(LedgerFindKeys, ARowInEditThatDoesNotFitIsReportedAndTheCurrentRowStays)
 {
-    testsupport::clickCell(w().depositsGrid, 1, 0);
-    typeIntoCell(w().depositsGrid, QStringLiteral("32/13/2002"));
-    ctrlF(w().depositsGrid);
+    testsupport::clickCell(w().controls().deposits.grid, 1, 0);
+    typeIntoCell(w().controls().deposits.grid, QStringLiteral("32/13/2002"));
+    ctrlF(w().controls().deposits.grid);
     search(QStringLiteral("caffe"));
     ASSERT_EQ(f.messages.count(), 1);
     EXPECT_EQ(f.messages.texts.at(0), QStringLiteral("La data \"32/13/2002\" non è valida."));
-    EXPECT_EQ(w().depositsGrid->row(), 1);
-    EXPECT_TRUE(w().depositsGrid->hasPendingEdit());
+    EXPECT_EQ(w().controls().deposits.grid->row(), 1);
+    EXPECT_TRUE(w().controls().deposits.grid->hasPendingEdit());
     EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti").at(1),
               QStringLiteral("2002-03-15|STIPENDIO|1500.0"));
 }

@@ -207,8 +207,8 @@ TEST_P(BalanceColour, FollowsTheCentsShown)
         f.addRow("04827.mdb", "prelievi", qPrintable(QDate(2002, 3, day++).toString(Qt::ISODate)),
                  "P", amount);
     auto& w = f.open();
-    EXPECT_EQ(w.balance->caption(), QLatin1String(GetParam().salD));
-    EXPECT_EQ(w.balance->backColor(), GetParam().colour);
+    EXPECT_EQ(w.controls().balance->caption(), QLatin1String(GetParam().salD));
+    EXPECT_EQ(w.controls().balance->backColor(), GetParam().colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,7 +248,8 @@ TEST(AccountCaption, FitsItsButtonAtOneAndTwoTimesScale)
 {
     MainWindowFixture f;
     auto& w = f.open();
-    for (platform::OptionButton* button : {w.account1Button, w.account2Button}) {
+    for (platform::OptionButton* button :
+         {w.controls().account1Button, w.controls().account2Button}) {
         SCOPED_TRACE(button->text().toStdString());
         EXPECT_TRUE(button->captionFits());
         EXPECT_EQ(button->size(), QSize(106, 52));
@@ -271,17 +272,17 @@ TEST(GridRows, NoRowIsCutAtTheTopEdgeOnOpeningOrAfterAnAccountSwitch)
         const int top = view->rowAt(0);
         return top < 0 || view->rowViewportPosition(top) == 0;
     };
-    EXPECT_TRUE(topRowIsWhole(w.depositsGrid));
-    EXPECT_TRUE(topRowIsWhole(w.withdrawalsGrid));
-    QTest::mouseClick(w.account2Button, Qt::LeftButton);
-    EXPECT_TRUE(topRowIsWhole(w.depositsGrid));
-    EXPECT_TRUE(topRowIsWhole(w.withdrawalsGrid));
-    QTest::mouseClick(w.account1Button, Qt::LeftButton);
-    EXPECT_TRUE(topRowIsWhole(w.withdrawalsGrid));
+    EXPECT_TRUE(topRowIsWhole(w.controls().deposits.grid));
+    EXPECT_TRUE(topRowIsWhole(w.controls().withdrawals.grid));
+    QTest::mouseClick(w.controls().account2Button, Qt::LeftButton);
+    EXPECT_TRUE(topRowIsWhole(w.controls().deposits.grid));
+    EXPECT_TRUE(topRowIsWhole(w.controls().withdrawals.grid));
+    QTest::mouseClick(w.controls().account1Button, Qt::LeftButton);
+    EXPECT_TRUE(topRowIsWhole(w.controls().withdrawals.grid));
     // Scrolled to the end, the last row stays whole and the top one too.
-    w.withdrawalsGrid->view()->verticalScrollBar()->setValue(
-        w.withdrawalsGrid->view()->verticalScrollBar()->maximum());
-    EXPECT_TRUE(topRowIsWhole(w.withdrawalsGrid));
+    w.controls().withdrawals.grid->view()->verticalScrollBar()->setValue(
+        w.controls().withdrawals.grid->view()->verticalScrollBar()->maximum());
+    EXPECT_TRUE(topRowIsWhole(w.controls().withdrawals.grid));
 }
 
 TEST(Calendar, StaysDarkOnLightUnderADarkTheme)
@@ -312,8 +313,8 @@ TEST(CalendarEntry, AMouseClickOnADayPutsItIntoTheGridAndIntoThePrintFromBox)
     MainWindowFixture f;
     f.addRow("04827.mdb", "versamenti", "2002-03-01", "A", "10");
     auto& w = f.open();
-    w.calendar->setValue(QDate(2002, 3, 1));
-    QTableView* days = w.calendar->findChild<QTableView*>();
+    w.controls().calendar->setValue(QDate(2002, 3, 1));
+    QTableView* days = w.controls().calendar->findChild<QTableView*>();
     ASSERT_NE(days, nullptr);
     // The cell of 7 March 2002, a Thursday, found by its text among the days of March.
     auto dayCell = [&](int day) {
@@ -325,16 +326,16 @@ TEST(CalendarEntry, AMouseClickOnADayPutsItIntoTheGridAndIntoThePrintFromBox)
             }
         return QPoint();
     };
-    testsupport::clickCell(w.depositsGrid, 0, 0);
+    testsupport::clickCell(w.controls().deposits.grid, 0, 0);
     QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, dayCell(7));
-    EXPECT_EQ(w.calendar->value(), QDate(2002, 3, 7));
-    EXPECT_EQ(w.depositsGrid->columns(0).text(), QStringLiteral("07/03/2002"));
-    w.depositsGrid->setCurrentCell(1, 1);
+    EXPECT_EQ(w.controls().calendar->value(), QDate(2002, 3, 7));
+    EXPECT_EQ(w.controls().deposits.grid->columns(0).text(), QStringLiteral("07/03/2002"));
+    w.controls().deposits.grid->setCurrentCell(1, 1);
     EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti"), QStringList{"2002-03-07|A|10.0"});
 
-    QTest::mouseClick(w.printFromButton, Qt::LeftButton);
+    QTest::mouseClick(w.controls().printFromButton, Qt::LeftButton);
     QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, dayCell(12));
-    EXPECT_EQ(w.printFromBox->text(), QStringLiteral("12/03/2002"));
+    EXPECT_EQ(w.controls().printFromBox->text(), QStringLiteral("12/03/2002"));
 }
 
 } // namespace

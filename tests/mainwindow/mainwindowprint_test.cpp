@@ -34,7 +34,7 @@ protected:
     QStringList printedDescriptions(mainwindow::MainWindow& w)
     {
         QStringList shown;
-        const platform::ReportPreview* preview = w.reportEngine->previewWindow();
+        const platform::ReportPreview* preview = w.controls().reportEngine->previewWindow();
         if (!preview || !preview->document())
             return shown;
         for (int r = 0; r < preview->document()->rowCount; ++r)
@@ -48,51 +48,51 @@ protected:
 TEST_F(MainWindowPrint, NothingIsPrintedBeforeALedgerIsSelected)
 {
     auto& w = f.open();
-    QTest::mouseClick(w.printAllButton, Qt::LeftButton);
-    QTest::mouseClick(w.printFromButton, Qt::LeftButton);
+    QTest::mouseClick(w.controls().printAllButton, Qt::LeftButton);
+    QTest::mouseClick(w.controls().printFromButton, Qt::LeftButton);
     EXPECT_EQ(f.messages.texts, QStringList({"Seleziona  Versamenti o Prelievi",
                                              "Seleziona  Versamenti o Prelievi"}));
     EXPECT_EQ(f.messages.titles.value(0), QStringLiteral("Gestione Conto Corrente"));
-    EXPECT_EQ(w.reportEngine->previewWindow(), nullptr);
-    EXPECT_FALSE(w.printFromBox->isVisible());
+    EXPECT_EQ(w.controls().reportEngine->previewWindow(), nullptr);
+    EXPECT_FALSE(w.controls().printFromBox->isVisible());
     EXPECT_EQ(w.state.destinoData, mainwindow::DateTarget::None);
 }
 
 TEST_F(MainWindowPrint, PrintsTheSelectedLedgerWholeThenFromTheDateInTheBox)
 {
     auto& w = f.open();
-    testsupport::clickCell(w.depositsGrid, 0, 1);
-    QTest::mouseClick(w.printAllButton, Qt::LeftButton);
-    EXPECT_EQ(w.reportEngine->reportFileName(),
+    testsupport::clickCell(w.controls().deposits.grid, 0, 1);
+    QTest::mouseClick(w.controls().printAllButton, Qt::LeftButton);
+    EXPECT_EQ(w.controls().reportEngine->reportFileName(),
               QStringLiteral("c:\\Quilvarasto\\4827versamenti.rpt"));
-    EXPECT_EQ(w.reportEngine->selectionFormula(), QString());
-    ASSERT_NE(w.reportEngine->previewWindow(), nullptr);
-    EXPECT_EQ(w.reportEngine->previewWindow()->geometry().size(), QSize(600, 400));
+    EXPECT_EQ(w.controls().reportEngine->selectionFormula(), QString());
+    ASSERT_NE(w.controls().reportEngine->previewWindow(), nullptr);
+    EXPECT_EQ(w.controls().reportEngine->previewWindow()->geometry().size(), QSize(600, 400));
     EXPECT_EQ(printedDescriptions(w), QStringList({"PRIMA", "SECONDA"}));
 
     // "Stampa dal...." on the withdrawals, a day from the calendar, then the deposits grid is
     // clicked and "OK!" prints the ledger selected now.
-    testsupport::clickCell(w.withdrawalsGrid, 0, 1);
-    QTest::mouseClick(w.printFromButton, Qt::LeftButton);
-    EXPECT_TRUE(w.printFromBox->isVisible());
-    EXPECT_TRUE(w.printFromOkButton->isVisible());
+    testsupport::clickCell(w.controls().withdrawals.grid, 0, 1);
+    QTest::mouseClick(w.controls().printFromButton, Qt::LeftButton);
+    EXPECT_TRUE(w.controls().printFromBox->isVisible());
+    EXPECT_TRUE(w.controls().printFromOkButton->isVisible());
     EXPECT_EQ(w.state.destinoData, mainwindow::DateTarget::PrintFromBox);
-    w.calendar->setValue(QDate(2002, 3, 5));
-    emit w.calendar->dateClick(QDate(2002, 3, 5));
-    EXPECT_EQ(w.printFromBox->text(), QStringLiteral("05/03/2002"));
-    testsupport::clickCell(w.depositsGrid, 0, 1);
-    QTest::mouseClick(w.printFromOkButton, Qt::LeftButton);
+    w.controls().calendar->setValue(QDate(2002, 3, 5));
+    emit w.controls().calendar->dateClick(QDate(2002, 3, 5));
+    EXPECT_EQ(w.controls().printFromBox->text(), QStringLiteral("05/03/2002"));
+    testsupport::clickCell(w.controls().deposits.grid, 0, 1);
+    QTest::mouseClick(w.controls().printFromOkButton, Qt::LeftButton);
     EXPECT_EQ(w.state.formulaData, QStringLiteral("Date(2002,03,05)"));
-    EXPECT_EQ(w.reportEngine->selectionFormula(),
+    EXPECT_EQ(w.controls().reportEngine->selectionFormula(),
               QStringLiteral("{versamenti.datavers} >=Date(2002,03,05)"));
     EXPECT_EQ(printedDescriptions(w), QStringList({"SECONDA"}));
-    EXPECT_FALSE(w.printFromBox->isVisible());
-    EXPECT_FALSE(w.printFromOkButton->isVisible());
+    EXPECT_FALSE(w.controls().printFromBox->isVisible());
+    EXPECT_FALSE(w.controls().printFromOkButton->isVisible());
     EXPECT_EQ(w.state.destinoData, mainwindow::DateTarget::DepositsGrid);
 
     // The whole ledger again: the date condition is cleared.
-    QTest::mouseClick(w.printAllButton, Qt::LeftButton);
-    EXPECT_EQ(w.reportEngine->selectionFormula(), QString());
+    QTest::mouseClick(w.controls().printAllButton, Qt::LeftButton);
+    EXPECT_EQ(w.controls().reportEngine->selectionFormula(), QString());
     EXPECT_EQ(printedDescriptions(w), QStringList({"PRIMA", "SECONDA"}));
     EXPECT_EQ(f.messages.count(), 0);
 }
@@ -101,8 +101,8 @@ TEST_F(MainWindowPrint, AMissingTemplateIsReportedAndTheWindowGoesOn)
 {
     auto& w = f.open();
     ASSERT_TRUE(QFile::remove(f.drive.file(QStringLiteral("Quilvarasto/4827prelievi.rpt"))));
-    testsupport::clickCell(w.withdrawalsGrid, 0, 1);
-    QTest::mouseClick(w.printAllButton, Qt::LeftButton);
+    testsupport::clickCell(w.controls().withdrawals.grid, 0, 1);
+    QTest::mouseClick(w.controls().printAllButton, Qt::LeftButton);
     ASSERT_EQ(f.messages.count(), 1);
     EXPECT_TRUE(f.messages.texts.value(0).contains(QStringLiteral("4827prelievi.rpt")))
         << f.messages.texts.value(0).toStdString();
@@ -113,11 +113,11 @@ TEST(ExitImage, FliesThenWritesARowThatFitsAndEnds)
 {
     MainWindowFixture f;
     auto& w = f.open();
-    w.depositsGrid->setCurrentCell(0, 1);
-    w.depositsGrid->columns(1).setText(QVariant(QStringLiteral("ULTIMA")));
-    QTest::mouseClick(w.exitImage, Qt::LeftButton);
-    EXPECT_EQ(w.exitImage->leftTwips(), 11870);
-    EXPECT_EQ(w.exitImage->topTwips(), 7685);
+    w.controls().deposits.grid->setCurrentCell(0, 1);
+    w.controls().deposits.grid->columns(1).setText(QVariant(QStringLiteral("ULTIMA")));
+    QTest::mouseClick(w.controls().exitImage, Qt::LeftButton);
+    EXPECT_EQ(w.controls().exitImage->leftTwips(), 11870);
+    EXPECT_EQ(w.controls().exitImage->topTwips(), 7685);
     EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti"), QStringList{"NULL|ULTIMA|NULL"});
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(f.messages.count(), 0);
@@ -127,9 +127,9 @@ TEST(ExitImage, DropsARowThatDoesNotFitWithoutAWord)
 {
     MainWindowFixture f;
     auto& w = f.open();
-    w.depositsGrid->setCurrentCell(0, 0);
-    w.depositsGrid->columns(0).setText(QVariant(QStringLiteral("domani")));
-    QTest::mouseClick(w.exitImage, Qt::LeftButton);
+    w.controls().deposits.grid->setCurrentCell(0, 0);
+    w.controls().deposits.grid->columns(0).setText(QVariant(QStringLiteral("domani")));
+    QTest::mouseClick(w.controls().exitImage, Qt::LeftButton);
     EXPECT_TRUE(f.rowsInFile("04827.mdb", "versamenti").isEmpty());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(f.messages.count(), 0);

@@ -224,7 +224,7 @@ protected:
 
 TEST_F(OutsideWriteWindowTest, EditOfARowChangedElsewhereIsRefusedWithTheTypedValues)
 {
-    testsupport::clickCell(w->depositsGrid, 0, 2);
+    testsupport::clickCell(w->controls().deposits.grid, 0, 2);
     typeKeys(QStringLiteral("1234,5"));
     otherProgram(QStringLiteral("UPDATE versamenti SET causalevers = 'STIPENDIO MARZO', "
                                 "importovers = 1100 WHERE rowid = 1;"
@@ -239,46 +239,46 @@ TEST_F(OutsideWriteWindowTest, EditOfARowChangedElsewhereIsRefusedWithTheTypedVa
                                  "STIPENDIO\nImporto: 1234,5"));
     EXPECT_EQ(deposits().value(0), QStringLiteral("2002-03-01|STIPENDIO MARZO|1100.0"));
     // The grids show the file's rows, in their layout, and the totals are the file's.
-    EXPECT_FALSE(w->depositsGrid->hasPendingEdit());
-    EXPECT_EQ(shown(w->depositsGrid, 0, 1), QStringLiteral("STIPENDIO MARZO"));
-    EXPECT_EQ(shown(w->depositsGrid, 0, 2), QStringLiteral("1.100,00"));
-    EXPECT_EQ(w->depositsGrid->columns(2).caption(), QStringLiteral("Importo"));
-    EXPECT_EQ(w->withdrawalsSource->recordset()->recordCount(), 2);
-    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.350,50"));
-    EXPECT_EQ(w->withdrawalsTotal->caption(), QStringLiteral("100,00"));
-    EXPECT_EQ(w->balance->caption(), QStringLiteral("1.250,50"));
+    EXPECT_FALSE(w->controls().deposits.grid->hasPendingEdit());
+    EXPECT_EQ(shown(w->controls().deposits.grid, 0, 1), QStringLiteral("STIPENDIO MARZO"));
+    EXPECT_EQ(shown(w->controls().deposits.grid, 0, 2), QStringLiteral("1.100,00"));
+    EXPECT_EQ(w->controls().deposits.grid->columns(2).caption(), QStringLiteral("Importo"));
+    EXPECT_EQ(w->controls().withdrawals.source->recordset()->recordCount(), 2);
+    EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("1.350,50"));
+    EXPECT_EQ(w->controls().withdrawals.total->caption(), QStringLiteral("100,00"));
+    EXPECT_EQ(w->controls().balance->caption(), QStringLiteral("1.250,50"));
 
     // Typed again, the amount goes in over the file's row.
-    testsupport::clickCell(w->depositsGrid, 0, 2);
+    testsupport::clickCell(w->controls().deposits.grid, 0, 2);
     typeKeys(QStringLiteral("1234,5"));
     press(Qt::Key_Down);
     EXPECT_EQ(f.messages.count(), 1);
     EXPECT_EQ(deposits().value(0), QStringLiteral("2002-03-01|STIPENDIO MARZO|1234.5"));
-    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.485,00"));
+    EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("1.485,00"));
 }
 
 // A switch of account writes the row in edit first: refused there, the switch does not happen.
 TEST_F(OutsideWriteWindowTest, RowChangedElsewhereStopsTheAccountSwitchWithTheTypedValues)
 {
-    testsupport::clickCell(w->withdrawalsGrid, 0, 1);
+    testsupport::clickCell(w->controls().withdrawals.grid, 0, 1);
     typeKeys(QStringLiteral("SPESA GRANDE"));
     otherProgram(QStringLiteral("UPDATE prelievi SET importoprel = 45"));
-    QTest::mouseClick(w->account2Button, Qt::LeftButton);
+    QTest::mouseClick(w->controls().account2Button, Qt::LeftButton);
 
     ASSERT_EQ(f.messages.count(), 1);
     EXPECT_TRUE(f.messages.texts[0].startsWith(kUpdateConflict));
     EXPECT_TRUE(f.messages.texts[0].endsWith(
         QStringLiteral("Data: 02/03/2002\nCausale: SPESA GRANDE\nImporto: 40,00")))
         << f.messages.texts[0].toStdString();
-    EXPECT_TRUE(w->account1Button->value());
+    EXPECT_TRUE(w->controls().account1Button->value());
     EXPECT_EQ(f.rowsInFile("04827.mdb", "prelievi"), QStringList{"2002-03-02|SPESA|45.0"});
-    EXPECT_EQ(w->withdrawalsTotal->caption(), QStringLiteral("45,00"));
+    EXPECT_EQ(w->controls().withdrawals.total->caption(), QStringLiteral("45,00"));
 }
 
 TEST_F(OutsideWriteWindowTest, DeleteOfARowChangedElsewhereIsRefusedAndTheLedgerReRead)
 {
-    clickSelector(w->depositsGrid, 1);
-    ASSERT_EQ(w->depositsGrid->view()->selectionModel()->selectedRows().size(), 1);
+    clickSelector(w->controls().deposits.grid, 1);
+    ASSERT_EQ(w->controls().deposits.grid->view()->selectionModel()->selectedRows().size(), 1);
     otherProgram(QStringLiteral("UPDATE versamenti SET importovers = 260 WHERE rowid = 2"));
     press(Qt::Key_Delete);
 
@@ -286,82 +286,82 @@ TEST_F(OutsideWriteWindowTest, DeleteOfARowChangedElsewhereIsRefusedAndTheLedger
     EXPECT_EQ(f.messages.texts[0],
               kDeleteConflict + QStringLiteral("\n\nLe righe sono state rilette dal file."));
     EXPECT_EQ(deposits().value(1), QStringLiteral("2002-03-05|AFFITTO|260.0"));
-    EXPECT_EQ(shown(w->depositsGrid, 1, 2), QStringLiteral("260,00"));
-    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.260,00"));
+    EXPECT_EQ(shown(w->controls().deposits.grid, 1, 2), QStringLiteral("260,00"));
+    EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("1.260,00"));
 }
 
 // The re-read another program's write calls for waits until every selected row is deleted.
 TEST_F(OutsideWriteWindowTest, DeleteOfSeveralRowsAfterAnotherProgramsWriteDeletesThemAll)
 {
     otherProgram(QStringLiteral("INSERT INTO prelievi VALUES ('2002-03-09', 'BOLLETTA', 60)"));
-    clickSelector(w->depositsGrid, 0);
-    clickSelector(w->depositsGrid, 1, Qt::ShiftModifier);
-    ASSERT_EQ(w->depositsGrid->view()->selectionModel()->selectedRows().size(), 2);
+    clickSelector(w->controls().deposits.grid, 0);
+    clickSelector(w->controls().deposits.grid, 1, Qt::ShiftModifier);
+    ASSERT_EQ(w->controls().deposits.grid->view()->selectionModel()->selectedRows().size(), 2);
     press(Qt::Key_Delete);
 
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(deposits().isEmpty()) << deposits().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(w->withdrawalsSource->recordset()->recordCount(), 2);
-    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("0,00"));
-    EXPECT_EQ(w->withdrawalsTotal->caption(), QStringLiteral("100,00"));
-    EXPECT_EQ(w->balance->caption(), QStringLiteral("-100,00"));
+    EXPECT_EQ(w->controls().withdrawals.source->recordset()->recordCount(), 2);
+    EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("0,00"));
+    EXPECT_EQ(w->controls().withdrawals.total->caption(), QStringLiteral("100,00"));
+    EXPECT_EQ(w->controls().balance->caption(), QStringLiteral("-100,00"));
 }
 
 TEST_F(OutsideWriteWindowTest, TotalsAfterAWriteAreTheFilesWhenAnotherProgramAddedRows)
 {
     otherProgram(QStringLiteral("INSERT INTO versamenti VALUES ('2002-03-20', 'PREMIO', 99.5);"
                                 "INSERT INTO prelievi VALUES ('2002-03-21', 'MUTUO', 300);"));
-    testsupport::clickCell(w->depositsGrid, 1, 1);
+    testsupport::clickCell(w->controls().deposits.grid, 1, 1);
     typeKeys(QStringLiteral("AFFITTO BOX"));
     press(Qt::Key_Down);
 
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(deposits().value(1), QStringLiteral("2002-03-05|AFFITTO BOX|250.5"));
-    EXPECT_EQ(w->depositsSource->recordset()->recordCount(), 3);
-    EXPECT_EQ(w->withdrawalsSource->recordset()->recordCount(), 2);
-    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.350,00"));
-    EXPECT_EQ(w->withdrawalsTotal->caption(), QStringLiteral("340,00"));
-    EXPECT_EQ(w->balance->caption(), QStringLiteral("1.010,00"));
-    EXPECT_EQ(w->withdrawalsGrid->columns(1).caption(), QStringLiteral("Causale"));
+    EXPECT_EQ(w->controls().deposits.source->recordset()->recordCount(), 3);
+    EXPECT_EQ(w->controls().withdrawals.source->recordset()->recordCount(), 2);
+    EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("1.350,00"));
+    EXPECT_EQ(w->controls().withdrawals.total->caption(), QStringLiteral("340,00"));
+    EXPECT_EQ(w->controls().balance->caption(), QStringLiteral("1.010,00"));
+    EXPECT_EQ(w->controls().withdrawals.grid->columns(1).caption(), QStringLiteral("Causale"));
 }
 
 // A row the user is typing in the other grid is not dropped by the re-read another program's
 // write causes; that ledger is read again at its own write.
 TEST_F(OutsideWriteWindowTest, ReReadKeepsTheRowInEditOfTheOtherGrid)
 {
-    testsupport::clickCell(w->withdrawalsGrid, 0, 1);
+    testsupport::clickCell(w->controls().withdrawals.grid, 0, 1);
     typeKeys(QStringLiteral("SPESA CASA"));
     otherProgram(QStringLiteral("INSERT INTO versamenti VALUES ('2002-03-20', 'PREMIO', 50)"));
     // The deposits grid's new-row line, filled by the calendar as the user would.
-    w->depositsGrid->setCurrentCell(2, 1);
+    w->controls().deposits.grid->setCurrentCell(2, 1);
     ASSERT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
-    w->depositsGrid->columns(1).setText(QStringLiteral("INTERESSI"));
-    w->depositsGrid->columns(2).setText(2.0);
-    ASSERT_TRUE(w->depositsGrid->commitPendingEdit().ok());
+    w->controls().deposits.grid->columns(1).setText(QStringLiteral("INTERESSI"));
+    w->controls().deposits.grid->columns(2).setText(2.0);
+    ASSERT_TRUE(w->controls().deposits.grid->commitPendingEdit().ok());
 
-    EXPECT_EQ(w->depositsTotal->caption(), QStringLiteral("1.302,50"));
-    EXPECT_TRUE(w->withdrawalsGrid->hasPendingEdit());
-    EXPECT_EQ(shown(w->withdrawalsGrid, 0, 1), QStringLiteral("SPESA CASA"));
-    ASSERT_TRUE(w->withdrawalsGrid->commitPendingEdit().ok());
+    EXPECT_EQ(w->controls().deposits.total->caption(), QStringLiteral("1.302,50"));
+    EXPECT_TRUE(w->controls().withdrawals.grid->hasPendingEdit());
+    EXPECT_EQ(shown(w->controls().withdrawals.grid, 0, 1), QStringLiteral("SPESA CASA"));
+    ASSERT_TRUE(w->controls().withdrawals.grid->commitPendingEdit().ok());
     EXPECT_EQ(f.rowsInFile("04827.mdb", "prelievi"), QStringList{"2002-03-02|SPESA CASA|40.0"});
 }
 
 // When nobody else wrote, a write re-reads nothing: the grid keeps its record set.
 TEST_F(OutsideWriteWindowTest, WriteWithNoOtherWriterReReadsNothing)
 {
-    const RecordSet* depositsRead = w->depositsSource->recordset();
-    const RecordSet* withdrawalsRead = w->withdrawalsSource->recordset();
-    testsupport::clickCell(w->depositsGrid, 0, 2);
+    const RecordSet* depositsRead = w->controls().deposits.source->recordset();
+    const RecordSet* withdrawalsRead = w->controls().withdrawals.source->recordset();
+    testsupport::clickCell(w->controls().deposits.grid, 0, 2);
     typeKeys(QStringLiteral("900"));
     press(Qt::Key_Down);
-    testsupport::clickCell(w->withdrawalsGrid, 0, 2);
+    testsupport::clickCell(w->controls().withdrawals.grid, 0, 2);
     typeKeys(QStringLiteral("45"));
     press(Qt::Key_Down);
 
     EXPECT_EQ(f.messages.count(), 0);
-    EXPECT_EQ(w->depositsSource->recordset(), depositsRead);
-    EXPECT_EQ(w->withdrawalsSource->recordset(), withdrawalsRead);
-    EXPECT_EQ(w->balance->caption(), QStringLiteral("1.105,50"));
+    EXPECT_EQ(w->controls().deposits.source->recordset(), depositsRead);
+    EXPECT_EQ(w->controls().withdrawals.source->recordset(), withdrawalsRead);
+    EXPECT_EQ(w->controls().balance->caption(), QStringLiteral("1.105,50"));
 }
 
 } // namespace

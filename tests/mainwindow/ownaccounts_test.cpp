@@ -90,14 +90,15 @@ TEST_F(OwnAccounts, AddedAccountTakesARowPrintsWithItsTemplatesAndIsThereAfterAR
         EXPECT_EQ(accounts->accounts().size(), 4);
         QTest::mouseClick(accounts->closeButton, Qt::LeftButton);
     });
-    rightClick(w.account2Button);
+    rightClick(w.controls().account2Button);
     EXPECT_EQ(f.messages.texts, QStringList());
 
     // The window follows at once: the new account takes the third button, in the face of all.
-    ASSERT_TRUE(w.account3Button->isVisible());
-    EXPECT_EQ(w.account3Button->text(), QStringLiteral("c/c 12345\nRisparmi"));
-    EXPECT_EQ(w.account3Button->font().family(), w.account1Button->font().family());
-    EXPECT_TRUE(w.account1Button->value());
+    ASSERT_TRUE(w.controls().account3Button->isVisible());
+    EXPECT_EQ(w.controls().account3Button->text(), QStringLiteral("c/c 12345\nRisparmi"));
+    EXPECT_EQ(w.controls().account3Button->font().family(),
+              w.controls().account1Button->font().family());
+    EXPECT_TRUE(w.controls().account1Button->value());
     EXPECT_TRUE(QFileInfo(host("12345.mdb")).isFile());
     const auto deposits =
         platform::loadReportTemplate(QStringLiteral("C:\\Quilvarasto\\12345versamenti.rpt"));
@@ -107,23 +108,23 @@ TEST_F(OwnAccounts, AddedAccountTakesARowPrintsWithItsTemplatesAndIsThereAfterAR
     EXPECT_TRUE(QFileInfo(host("12345prelievi.rpt")).isFile());
 
     // A row typed into its deposits, then printed with its own template.
-    QTest::mouseClick(w.account3Button, Qt::LeftButton);
+    QTest::mouseClick(w.controls().account3Button, Qt::LeftButton);
     EXPECT_EQ(w.state.numeroConto, 12345);
-    EXPECT_EQ(w.accountTitle->caption(), QStringLiteral("c/c  12345"));
+    EXPECT_EQ(w.controls().accountTitle->caption(), QStringLiteral("c/c  12345"));
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    testsupport::clickCell(w.depositsGrid, 0, 0);
+    testsupport::clickCell(w.controls().deposits.grid, 0, 0);
     for (const char* cell : {"13/3/2002", "RISPARMIO", "250"}) {
         typeKeys(QString::fromUtf8(cell));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(f.rowsInFile("12345.mdb", "versamenti"),
               QStringList({QStringLiteral("2002-03-13|RISPARMIO|250.0")}));
-    EXPECT_EQ(w.depositsTotal->caption(), QStringLiteral("250,00"));
-    QTest::mouseClick(w.printAllButton, Qt::LeftButton);
-    EXPECT_EQ(w.reportEngine->reportFileName(),
+    EXPECT_EQ(w.controls().deposits.total->caption(), QStringLiteral("250,00"));
+    QTest::mouseClick(w.controls().printAllButton, Qt::LeftButton);
+    EXPECT_EQ(w.controls().reportEngine->reportFileName(),
               QStringLiteral("c:\\Quilvarasto\\12345versamenti.rpt"));
-    const platform::ReportPreview* preview = w.reportEngine->previewWindow();
+    const platform::ReportPreview* preview = w.controls().reportEngine->previewWindow();
     ASSERT_TRUE(preview && preview->document());
     ASSERT_EQ(preview->document()->rowCount, 1);
     EXPECT_EQ(preview->document()->cell(0, 1), QStringLiteral("RISPARMIO"));
@@ -133,8 +134,31 @@ TEST_F(OwnAccounts, AddedAccountTakesARowPrintsWithItsTemplatesAndIsThereAfterAR
     auto& again = f.open();
     ASSERT_EQ(again.accountsShown().size(), 3);
     EXPECT_EQ(again.accountsShown()[2].caption, QStringLiteral("c/c 12345 Risparmi"));
-    QTest::mouseClick(again.account3Button, Qt::LeftButton);
-    EXPECT_EQ(again.depositsTotal->caption(), QStringLiteral("250,00"));
+    QTest::mouseClick(again.controls().account3Button, Qt::LeftButton);
+    EXPECT_EQ(again.controls().deposits.total->caption(), QStringLiteral("250,00"));
+}
+
+// The keyboard's way to "Conti…": F6 from a grid, the row typed there written first.
+TEST_F(OwnAccounts, F6InAGridOpensContiAfterWritingTheRowInEdit)
+{
+    auto& w = f.open();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    testsupport::clickCell(w.controls().deposits.grid, 0, 0);
+    typeKeys(QStringLiteral("3/3/2003"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeKeys(QStringLiteral("STIPENDIO"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeKeys(QStringLiteral("1000"));
+    int opened = 0;
+    onDialog<mainwindow::AccountsDialog>([&opened](mainwindow::AccountsDialog* accounts) {
+        ++opened;
+        QTest::mouseClick(accounts->closeButton, Qt::LeftButton);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(w.controls().deposits.total->caption(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(f.messages.texts, QStringList());
 }
 
 TEST_F(OwnAccounts, AFileAlreadyThereIsUsedOnlyWhenTheUserSaysSoAndNeverWritten)
@@ -191,30 +215,30 @@ TEST_F(OwnAccounts, FourthShownAccountIsChosenThroughAltriContiAndAHiddenOneGive
                     .ok());
     f.addRow("777Carta.mdb", "prelievi", "2002-03-01", "BENZINA", "40");
     auto& w = f.open();
-    ASSERT_TRUE(w.otherAccountsButton->isVisible());
+    ASSERT_TRUE(w.controls().otherAccountsButton->isVisible());
     onDialog<mainwindow::AccountChooser>([](mainwindow::AccountChooser* chooser) {
         EXPECT_EQ(chooser->list->count(), 1);
         EXPECT_EQ(chooser->list->item(0)->text(), QStringLiteral("Carta"));
         QTest::keyClick(chooser->list, Qt::Key_Return);
     });
-    QTest::mouseClick(w.otherAccountsButton, Qt::LeftButton);
+    QTest::mouseClick(w.controls().otherAccountsButton, Qt::LeftButton);
     EXPECT_EQ(w.state.numeroConto, 777);
-    EXPECT_EQ(w.withdrawalsTotal->caption(), QStringLiteral("40,00"));
-    EXPECT_FALSE(w.account1Button->value() || w.account2Button->value() ||
-                 w.account3Button->value());
+    EXPECT_EQ(w.controls().withdrawals.total->caption(), QStringLiteral("40,00"));
+    EXPECT_FALSE(w.controls().account1Button->value() || w.controls().account2Button->value() ||
+                 w.controls().account3Button->value());
 
     // Hidden while in view: the first shown account takes its place.
     mainwindow::AccountsDialog dialog(&w);
     QObject::connect(&dialog, &mainwindow::AccountsDialog::accountsChanged, &w,
                      &mainwindow::MainWindow::followAccounts);
     ASSERT_TRUE(dialog.toggleShown(3));
-    EXPECT_FALSE(w.otherAccountsButton->isVisible());
+    EXPECT_FALSE(w.controls().otherAccountsButton->isVisible());
     EXPECT_EQ(w.state.numeroConto, 4827);
-    EXPECT_TRUE(w.account1Button->value());
+    EXPECT_TRUE(w.controls().account1Button->value());
     // Moved up, the account in view keeps its place in view on its new button.
     ASSERT_TRUE(dialog.move(0, 1));
-    EXPECT_EQ(w.account1Button->text(), QStringLiteral("c/c  51736 P-L"));
-    EXPECT_TRUE(w.account2Button->value());
+    EXPECT_EQ(w.controls().account1Button->text(), QStringLiteral("c/c  51736 P-L"));
+    EXPECT_TRUE(w.controls().account2Button->value());
     EXPECT_EQ(w.state.numeroConto, 4827);
     EXPECT_TRUE(QFileInfo(host("777Carta.mdb")).isFile());
     EXPECT_EQ(f.messages.texts, QStringList());
@@ -233,8 +257,8 @@ TEST_F(OwnAccounts, AMissingFileIsNamedAtTheStartAndTheOthersAreUsable)
         QStringLiteral("Mancano i file di questi conti:\nC:\\Quilvarasto\\22222.mdb\n\nGli altri "
                        "conti si possono usare.")));
     EXPECT_EQ(w.state.numeroConto, 4827);
-    EXPECT_TRUE(w.account2Button->value());
-    EXPECT_EQ(w.depositsTotal->caption(), QStringLiteral("10,00"));
+    EXPECT_TRUE(w.controls().account2Button->value());
+    EXPECT_EQ(w.controls().deposits.total->caption(), QStringLiteral("10,00"));
 }
 
 TEST_F(OwnAccounts, WithoutASettingTheWindowIsDrawnAsWithOneListingTheFixedTable)
@@ -244,12 +268,14 @@ TEST_F(OwnAccounts, WithoutASettingTheWindowIsDrawnAsWithOneListingTheFixedTable
     ASSERT_TRUE(ledger::writeAccountSetting(ledger::defaultAccounts()).ok());
     auto& listed = f.open();
     EXPECT_EQ(listed.grab().toImage(), without);
-    EXPECT_EQ(listed.account3Button->text(), QStringLiteral("Veruzedid"));
-    EXPECT_FALSE(listed.account3Button->isVisible());
-    EXPECT_FALSE(listed.otherAccountsButton->isVisible());
+    EXPECT_EQ(listed.controls().account3Button->text(), QStringLiteral("Veruzedid"));
+    EXPECT_FALSE(listed.controls().account3Button->isVisible());
+    EXPECT_FALSE(listed.controls().otherAccountsButton->isVisible());
     // The two shown captions share the narrow face, the one "c/c  51736 P-L" needs.
-    EXPECT_EQ(listed.account1Button->font().family(), QStringLiteral("Liberation Sans Narrow"));
-    EXPECT_EQ(listed.account2Button->font().family(), QStringLiteral("Liberation Sans Narrow"));
+    EXPECT_EQ(listed.controls().account1Button->font().family(),
+              QStringLiteral("Liberation Sans Narrow"));
+    EXPECT_EQ(listed.controls().account2Button->font().family(),
+              QStringLiteral("Liberation Sans Narrow"));
 }
 
 } // namespace

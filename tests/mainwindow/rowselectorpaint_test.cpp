@@ -74,15 +74,15 @@ TEST(RowSelectorPaint, SwitchesToAndFromALargeLedgerPaintOnlyTheRowsInView)
     auto& w = f.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     paintAsAScreenDoes(&w);
-    ASSERT_EQ(w.depositsSource->recordset()->recordCount(), kRows);
+    ASSERT_EQ(w.controls().deposits.source->recordset()->recordCount(), kRows);
     SelectorCounter counter;
-    counter.watch(w.depositsGrid);
-    counter.watch(w.withdrawalsGrid);
+    counter.watch(w.controls().deposits.grid);
+    counter.watch(w.controls().withdrawals.grid);
 
-    w.account2Button->click();
+    w.controls().account2Button->click();
     paintAsAScreenDoes(&w);
     EXPECT_LE(counter.takePainted(), counter.bound()) << "to the empty account";
-    w.account1Button->click();
+    w.controls().account1Button->click();
     paintAsAScreenDoes(&w);
     EXPECT_LE(counter.takePainted(), counter.bound())
         << "back to the account of " << kRows << " rows a ledger";

@@ -76,7 +76,7 @@ TEST_F(SummaryWindowTest, F4OpensTheLatestYearOfTheAccountInViewAndFollowsAnEdit
     EXPECT_EQ(cell(s->table, 13, 1), QStringLiteral("1.936.270"));
     EXPECT_EQ(cell(s->largestTable, 0, 1), QStringLiteral("AUTO"));
 
-    testsupport::clickCell(w->depositsGrid, 1, 2);
+    testsupport::clickCell(w->controls().deposits.grid, 1, 2);
     for (const QChar c : QStringLiteral("1500"))
         QTest::keyClicks(QApplication::focusWidget(), QString(c));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
@@ -87,10 +87,10 @@ TEST_F(SummaryWindowTest, F4OpensTheLatestYearOfTheAccountInViewAndFollowsAnEdit
     chooseYear(s, QVariant());
     EXPECT_EQ(cell(s->table, 0, 0), QStringLiteral("2001"));
     const int total = s->table->rowCount() - 2;
-    EXPECT_EQ(cell(s->table, total, 1), w->depositsTotal->caption());
-    EXPECT_EQ(cell(s->table, total, 2), w->withdrawalsTotal->caption());
-    EXPECT_EQ(cell(s->table, total, 4), w->balance->caption());
-    EXPECT_EQ(cell(s->table, total + 1, 4), w->balanceLire->caption());
+    EXPECT_EQ(cell(s->table, total, 1), w->controls().deposits.total->caption());
+    EXPECT_EQ(cell(s->table, total, 2), w->controls().withdrawals.total->caption());
+    EXPECT_EQ(cell(s->table, total, 4), w->controls().balance->caption());
+    EXPECT_EQ(cell(s->table, total + 1, 4), w->controls().balanceLire->caption());
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -163,7 +163,7 @@ TEST_F(SummaryWindowTest, RowsThatDoNotDateOrSumAreShownAndNothingIsWritten)
     chooseYear(s, QVariant());
     EXPECT_EQ(cell(s->table, s->table->rowCount() - 3, 0), QStringLiteral("Senza data"));
 
-    QTest::mouseClick(w->account2Button, Qt::LeftButton); // empty ledgers
+    QTest::mouseClick(w->controls().account2Button, Qt::LeftButton); // empty ledgers
     EXPECT_EQ(s->accountChoice->currentText(), QStringLiteral("c/c 51736 P-L"));
     EXPECT_EQ(s->table->rowCount(), 2);
     chooseYear(s, QDate::currentDate().year());
@@ -202,15 +202,16 @@ TEST_F(SummaryWindowTest, GuidaListsEveryKeyTheWindowHas)
         if (const auto* at = qobject_cast<const QWidget*>(action->parent()))
             check(action->shortcut(), action->whatsThis(), at);
     }
-    EXPECT_GE(keys, 8); // F4, F1, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+F, F3, Shift+F3
+    EXPECT_GE(keys, 9); // F4, F1, F6, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+F, F3, Shift+F3
     EXPECT_TRUE(text.contains(QStringLiteral("Quilvarasto")));
     EXPECT_TRUE(text.contains(QStringLiteral("gestione-cc-dati backup")));
     EXPECT_TRUE(text.contains(QStringLiteral("Versione")));
 
-    for (platform::Label* figure : {w->depositsTotal, w->withdrawalsTotal, w->balance}) {
+    for (platform::Label* figure :
+         {w->controls().deposits.total, w->controls().withdrawals.total, w->controls().balance}) {
         EXPECT_EQ(figure->contextMenuPolicy(), Qt::ActionsContextMenu);
-        EXPECT_TRUE(figure->actions().contains(w->summaryAction));
-        EXPECT_TRUE(figure->actions().contains(w->helpAction));
+        EXPECT_TRUE(figure->actions().contains(w->controls().summaryAction));
+        EXPECT_TRUE(figure->actions().contains(w->controls().helpAction));
     }
 }
 

@@ -40,9 +40,9 @@ public:
     bool refuse = false;
 };
 
-// The print controls of a main window, with a recording engine or a real one, doing the steps
-// the commands give as the window does.
-struct Window {
+// The print controls of a main window, with a recording engine or a real one: a print target
+// that does each step as the window does.
+struct Window : printing::PrintTarget {
     explicit Window(platform::ReportControl& report) : report(report)
     {
         printFromBox->setReadOnly(true);
@@ -50,39 +50,30 @@ struct Window {
         printFromOkButton->hide();
     }
 
-    void printWholeLedger() { carryOut(printing::printWholeLedger(state())); }
-    void showPrintFromBox() { carryOut(printing::showPrintFromBox(state())); }
-    void printFromDate() { carryOut(printing::printFromDate(state())); }
+    void printWholeLedger() { printing::carryOut(printing::printWholeLedger(state()), *this); }
+    void showPrintFromBox() { printing::carryOut(printing::showPrintFromBox(state()), *this); }
+    void printFromDate() { printing::carryOut(printing::printFromDate(state()), *this); }
 
     printing::PrintState state() const
     {
         return printing::PrintState{tabellaStampa, numeroConto, printFromBox->text()};
     }
 
-    void carryOut(const printing::PrintSteps& steps)
+    void showMessage(const QString& text) override { platform::showMessage(&form, text); }
+    void showError(const platform::Error& error) override { platform::showError(&form, error); }
+    void keepFormulaData(const QString& data) override { formulaData = data; }
+    void openPrintFromBox() override
     {
-        if (steps.message) {
-            platform::showMessage(&form, *steps.message);
-            return;
-        }
-        if (steps.formulaData)
-            formulaData = *steps.formulaData;
-        if (steps.openPrintFromBox) {
-            printFromBox->setVisible(true);
-            printFromOkButton->setVisible(true);
-            destinoData = 3;
-        }
-        if (steps.report) {
-            if (const auto ran = printing::runReport(report, *steps.report); !ran.ok()) {
-                platform::showError(&form, ran.error());
-                return;
-            }
-        }
-        if (steps.closePrintFromBox) {
-            printFromBox->setVisible(false);
-            printFromOkButton->setVisible(false);
-        }
+        printFromBox->setVisible(true);
+        printFromOkButton->setVisible(true);
+        destinoData = 3;
     }
+    void closePrintFromBox() override
+    {
+        printFromBox->setVisible(false);
+        printFromOkButton->setVisible(false);
+    }
+    platform::ReportControl& reportEngine() override { return report; }
 
     platform::ReportControl& report;
     QWidget form;

@@ -24,7 +24,7 @@
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportpreview.h"
 #include "printing/printcommands.h"
-#include "tools/setup.h"
+#include "setup/setup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
         return fail("cartella temporanea non creata");
     platform::setDriveRoot(QLatin1Char('C'), drive.path());
     platform::passwordsetting::setConfigFolder(drive.path() + QStringLiteral("/config"));
-    tools::SetupOptions options;
+    setup::SetupOptions options;
     options.demo = true;
     if (ownAccounts)
         options.accounts = QVector<ledger::AccountEntry>{
@@ -106,15 +106,15 @@ int main(int argc, char** argv)
             {QStringLiteral("Carta prepagata"), QStringLiteral("777Carta.mdb"), true},
             {QStringLiteral("Veruzedid"), QStringLiteral("99Vedoza.mdb"), false},
         };
-    if (!tools::prepareData(options, kToday))
+    if (!setup::prepareData(options, kToday))
         return fail("dati di esempio non creati");
 
     mainwindow::MainWindow window;
     window.move(0, 0);
     window.show();
     // The sample data end at a fixed day; the calendar shows that day's month.
-    window.calendar->setValue(kToday);
-    QTableView* deposits = window.depositsGrid->view();
+    window.controls().calendar->setValue(kToday);
+    QTableView* deposits = window.controls().deposits.grid->view();
     QTest::mouseClick(deposits->viewport(), Qt::LeftButton, {},
                       QPoint(60, deposits->viewport()->height() / 2));
     QApplication::processEvents();
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         picture = dialog.grab();
     } else if (preview && !summary) {
-        window.printAllButton->click();
+        window.controls().printAllButton->click();
         QApplication::processEvents();
         auto* shown = qobject_cast<platform::ReportPreview*>([] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         picture = shown->grab();
     } else if (summary) {
-        window.summaryAction->trigger();
+        window.controls().summaryAction->trigger();
         mainwindow::SummaryWindow* shown = window.summaryWindow();
         shown->yearChoice->setCurrentIndex(shown->yearChoice->findData(kToday.year()));
         shown->refresh();
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
             picture = shown->printPreview()->grab();
         }
     } else if (help) {
-        window.helpAction->trigger();
+        window.controls().helpAction->trigger();
         QApplication::processEvents();
         picture = window.helpWindow()->grab();
     } else {

@@ -1,4 +1,4 @@
-#include "tools/setup.h"
+#include "setup/setup.h"
 
 #include "ledger/accountsetting.h"
 #include "ledger/accounttable.h"
@@ -25,7 +25,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace tools
+namespace setup
 {
 
 namespace
@@ -398,4 +398,4 @@ platform::Status checkNewPassword(const QString& password)
     return {};
 }
 
-} // namespace tools
+} // namespace setup

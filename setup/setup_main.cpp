@@ -1,6 +1,6 @@
 // gestione-cc-setup: prepares what the program needs to start, creating only what is missing.
 #include "platform/core/passwordsetting.h"
-#include "tools/setup.h"
+#include "setup/setup.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -67,7 +67,7 @@ platform::Result<QString> promptWithoutEcho(const char* prompt)
     std::signal(SIGTERM, onInterrupt);
     echoOff = 1;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-    auto line = tools::readPasswordLine(stdin);
+    auto line = setup::readPasswordLine(stdin);
     restoreTerminal();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
@@ -77,7 +77,7 @@ platform::Result<QString> promptWithoutEcho(const char* prompt)
 platform::Result<QString> askPassword(bool fromStdin)
 {
     if (fromStdin)
-        return tools::readPasswordLine(stdin);
+        return setup::readPasswordLine(stdin);
     if (!::isatty(STDIN_FILENO))
         return platform::Error{
             QStringLiteral("Lo standard input non è un terminale: usare --password-stdin."),
@@ -85,7 +85,7 @@ platform::Result<QString> askPassword(bool fromStdin)
     auto first = promptWithoutEcho("Password di accesso: ");
     if (!first)
         return first;
-    if (const auto usable = tools::checkNewPassword(first.value()); !usable)
+    if (const auto usable = setup::checkNewPassword(first.value()); !usable)
         return usable.error();
     auto second = promptWithoutEcho("Ripetere la password: ");
     if (!second)
@@ -112,7 +112,7 @@ int fail(const platform::Error& error)
 
 int main(int argc, char** argv)
 {
-    tools::SetupOptions options;
+    setup::SetupOptions options;
     bool passwordFromStdin = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -139,11 +139,11 @@ int main(int argc, char** argv)
     int appArgc = 1;
     QCoreApplication application(appArgc, argv);
 
-    if (tools::needsPassword(options)) {
+    if (setup::needsPassword(options)) {
         auto password = askPassword(passwordFromStdin);
         if (!password)
             return fail(password.error());
-        if (const auto usable = tools::checkNewPassword(password.value()); !usable)
+        if (const auto usable = setup::checkNewPassword(password.value()); !usable)
             return fail(usable.error());
         const auto stored = platform::passwordsetting::store(password.value());
         password.value().fill(QChar(0));
@@ -157,8 +157,8 @@ int main(int argc, char** argv)
     }
 
     // What was done is shown even when a file was found unusable, before the error.
-    tools::SetupReport done;
-    const auto report = tools::prepareData(options, QDate::currentDate(), &done);
+    setup::SetupReport done;
+    const auto report = setup::prepareData(options, QDate::currentDate(), &done);
     for (const QString& line : done.lines)
         std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);

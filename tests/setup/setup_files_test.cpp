@@ -8,8 +8,8 @@
 #include "platform/core/programpath.h"
 #include "platform/data/database.h"
 #include "printing/templatefiles.h"
+#include "setup/setup.h"
 #include "support/driveroot.h"
-#include "tools/setup.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -84,8 +84,8 @@ protected:
 
 TEST_P(UnusableAccountFileTest, IsNamedWithItsCauseLeftAsItIsAndTheRestIsMade)
 {
-    tools::SetupReport done;
-    const auto report = tools::prepareData({.demo = true}, kToday, &done);
+    setup::SetupReport done;
+    const auto report = setup::prepareData({.demo = true}, kToday, &done);
 
     ASSERT_FALSE(report.ok()) << "a non-zero exit";
     const QString message = report.error().userMessage;
@@ -105,7 +105,7 @@ TEST_P(UnusableAccountFileTest, IsNamedWithItsCauseLeftAsItIsAndTheRestIsMade)
 
 TEST_P(UnusableAccountFileTest, RepairRecreatesOnlyAFileThatHoldsNothing)
 {
-    const auto report = tools::prepareData({.demo = true, .repair = true}, kToday);
+    const auto report = setup::prepareData({.demo = true, .repair = true}, kToday);
 
     if (GetParam().repairable) {
         ASSERT_TRUE(report.ok()) << report.error().userMessage.toStdString();
@@ -164,7 +164,7 @@ TEST(SetupRepairTest, BlankFileWithALogBesideItIsNotRecreated)
     writeBytes(host, {});
     writeBytes(host + QStringLiteral("-wal"), "log bytes");
 
-    const auto report = tools::prepareData({.repair = true}, kToday);
+    const auto report = setup::prepareData({.repair = true}, kToday);
 
     ASSERT_FALSE(report.ok());
     EXPECT_TRUE(report.error().userMessage.contains(QStringLiteral("51736.mdb-wal")));
@@ -183,7 +183,7 @@ protected:
 TEST_F(SetupPermissionsTest, FolderIsTheUsersAloneAndEveryFileWrittenToo)
 {
     ASSERT_TRUE(platform::passwordsetting::store(QStringLiteral("ABCD")).ok());
-    const auto report = tools::prepareData({.demo = true}, kToday);
+    const auto report = setup::prepareData({.demo = true}, kToday);
     ASSERT_TRUE(report.ok()) << report.error().detail.toStdString();
 
     const QString folder = drive.file(QStringLiteral("Quilvarasto"));
@@ -203,7 +203,7 @@ TEST_F(SetupPermissionsTest, PresentDataFolderOpenToOthersIsMadeTheUsersAlone)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
 
-    const auto report = tools::prepareData({}, kToday);
+    const auto report = setup::prepareData({}, kToday);
 
     ASSERT_TRUE(report.ok());
     EXPECT_EQ(modeOf(folder), 0700u);
@@ -226,7 +226,7 @@ TEST(SetupTemporariesTest, AbandonedTemporariesGoAndOneStillBeingBuiltStays)
     auto building = platform::NewFile::create(QDir(folder).filePath(QStringLiteral("51736.mdb")));
     ASSERT_TRUE(building.ok());
 
-    const auto report = tools::prepareData({}, kToday);
+    const auto report = setup::prepareData({}, kToday);
 
     ASSERT_TRUE(report.ok());
     EXPECT_EQ(

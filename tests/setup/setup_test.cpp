@@ -3,8 +3,8 @@
 #include "platform/core/programpath.h"
 #include "platform/data/database.h"
 #include "platform/data/datasource.h"
+#include "setup/setup.h"
 #include "support/driveroot.h"
-#include "tools/setup.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -71,7 +71,7 @@ TEST_F(SetupTest, FreshRunCreatesTheFolderAndThreeEmptyAccountFiles)
 {
     ASSERT_FALSE(QFileInfo::exists(drive.file(QStringLiteral("Quilvarasto"))));
 
-    const auto report = tools::prepareData({}, kToday);
+    const auto report = setup::prepareData({}, kToday);
 
     ASSERT_TRUE(report.ok()) << report.error().detail.toStdString();
     EXPECT_TRUE(QFileInfo(drive.file(QStringLiteral("Quilvarasto"))).isDir());
@@ -111,7 +111,7 @@ TEST_F(SetupTest, ExistingFilesAreNeverAltered)
             before[i] = fileHash(host(kAccountFiles[i]));
         }
 
-        const auto report = tools::prepareData({.demo = true}, kToday);
+        const auto report = setup::prepareData({.demo = true}, kToday);
 
         ASSERT_TRUE(report.ok()) << report.error().detail.toStdString();
         for (int i = 0; i < 3; ++i) {
@@ -130,12 +130,12 @@ TEST_F(SetupTest, ExistingFilesAreNeverAltered)
 
 TEST_F(SetupTest, SecondRunChangesNothing)
 {
-    ASSERT_TRUE(tools::prepareData({.demo = true}, kToday).ok());
+    ASSERT_TRUE(setup::prepareData({.demo = true}, kToday).ok());
     QByteArray before[3];
     for (int i = 0; i < 3; ++i)
         before[i] = fileHash(host(kAccountFiles[i]));
 
-    const auto again = tools::prepareData({.demo = true}, kToday.addDays(40));
+    const auto again = setup::prepareData({.demo = true}, kToday.addDays(40));
 
     ASSERT_TRUE(again.ok());
     for (int i = 0; i < 3; ++i)
@@ -146,7 +146,7 @@ TEST_F(SetupTest, SecondRunChangesNothing)
 
 TEST_F(SetupTest, DemoFillsOnlyTheVisibleAccountsWithMonthsOfMovements)
 {
-    const auto report = tools::prepareData({.demo = true}, kToday);
+    const auto report = setup::prepareData({.demo = true}, kToday);
     ASSERT_TRUE(report.ok()) << report.error().detail.toStdString();
 
     const QDate earliest(2023, 12, 1);
@@ -184,7 +184,7 @@ TEST_F(SetupTest, DemoFillsOnlyTheVisibleAccountsWithMonthsOfMovements)
 
 TEST_F(SetupTest, WithoutDemoNoRowsAreWritten)
 {
-    ASSERT_TRUE(tools::prepareData({}, kToday).ok());
+    ASSERT_TRUE(setup::prepareData({}, kToday).ok());
     for (const char* file : kAccountFiles)
         EXPECT_TRUE(readLedger(QString::fromLatin1(file), ledger::kDepositsTable).rows.isEmpty())
             << file;
@@ -196,7 +196,7 @@ TEST_F(SetupTest, AFileInPlaceOfTheDataFolderIsAnErrorAndNothingIsCreated)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    const auto report = tools::prepareData({.demo = true}, kToday);
+    const auto report = setup::prepareData({.demo = true}, kToday);
 
     ASSERT_FALSE(report.ok());
     EXPECT_FALSE(report.error().userMessage.isEmpty());
@@ -207,18 +207,18 @@ TEST_F(SetupTest, AFileInPlaceOfTheDataFolderIsAnErrorAndNothingIsCreated)
 
 TEST_F(SetupTest, PasswordIsAskedOnlyWhenUnsetUnusableOrAChangeIsAsked)
 {
-    EXPECT_TRUE(tools::needsPassword({}));
-    EXPECT_TRUE(tools::needsPassword({.changePassword = true}));
+    EXPECT_TRUE(setup::needsPassword({}));
+    EXPECT_TRUE(setup::needsPassword({.changePassword = true}));
     ASSERT_TRUE(platform::passwordsetting::store(QStringLiteral("ABCD")).ok());
-    EXPECT_FALSE(tools::needsPassword({}));
-    EXPECT_FALSE(tools::needsPassword({.demo = true}));
-    EXPECT_TRUE(tools::needsPassword({.changePassword = true}));
+    EXPECT_FALSE(setup::needsPassword({}));
+    EXPECT_FALSE(setup::needsPassword({.demo = true}));
+    EXPECT_TRUE(setup::needsPassword({.changePassword = true}));
 
     QFile file(platform::passwordsetting::settingFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("garbage");
     file.close();
-    EXPECT_TRUE(tools::needsPassword({}));
+    EXPECT_TRUE(setup::needsPassword({}));
 }
 
 TEST_F(SetupTest, PasswordLineKeepsEverythingButTheLineEnd)
@@ -245,7 +245,7 @@ TEST_F(SetupTest, PasswordLineKeepsEverythingButTheLineEnd)
         std::FILE* in =
             std::strlen(c.input) > 0 ? fmemopen(buffer, std::strlen(c.input), "r") : std::tmpfile();
         ASSERT_NE(in, nullptr);
-        const auto line = tools::readPasswordLine(in);
+        const auto line = setup::readPasswordLine(in);
         std::fclose(in);
         ASSERT_EQ(line.ok(), c.ok);
         if (c.ok) {
@@ -264,7 +264,7 @@ TEST_F(SetupTest, PasswordThatCannotBeTypedIsRefused)
         std::strcpy(buffer, input);
         std::FILE* in = fmemopen(buffer, std::strlen(input), "r");
         ASSERT_NE(in, nullptr);
-        const auto line = tools::readPasswordLine(in);
+        const auto line = setup::readPasswordLine(in);
         std::fclose(in);
         ASSERT_FALSE(line.ok());
         EXPECT_EQ(line.error().userMessage,
@@ -274,18 +274,18 @@ TEST_F(SetupTest, PasswordThatCannotBeTypedIsRefused)
          {QStringLiteral("ABCD\tEFGH"), QStringLiteral("ABCDEFGH") + QChar(0),
           QStringLiteral("\x1b[ABCDEFGH"), QStringLiteral("ABCDEFGH\u0085")}) {
         SCOPED_TRACE(password.toStdString());
-        const auto usable = tools::checkNewPassword(password);
+        const auto usable = setup::checkNewPassword(password);
         ASSERT_FALSE(usable.ok());
         EXPECT_TRUE(usable.error().userMessage.contains(QStringLiteral("caratteri di controllo")));
     }
-    EXPECT_TRUE(tools::checkNewPassword(QStringLiteral("pàss è lunga")).ok());
+    EXPECT_TRUE(setup::checkNewPassword(QStringLiteral("pàss è lunga")).ok());
 }
 
 TEST_F(SetupTest, EmptyNewPasswordIsRefused)
 {
-    EXPECT_FALSE(tools::checkNewPassword(QString()).ok());
-    EXPECT_TRUE(tools::checkNewPassword(QStringLiteral("ABCDEFGH")).ok());
-    EXPECT_TRUE(tools::checkNewPassword(QStringLiteral("        ")).ok());
+    EXPECT_FALSE(setup::checkNewPassword(QString()).ok());
+    EXPECT_TRUE(setup::checkNewPassword(QStringLiteral("ABCDEFGH")).ok());
+    EXPECT_TRUE(setup::checkNewPassword(QStringLiteral("        ")).ok());
 }
 
 struct LengthCase {
@@ -302,7 +302,7 @@ class NewPasswordLengthTest : public ::testing::TestWithParam<LengthCase>
 // units) is one too.
 TEST_P(NewPasswordLengthTest, ShortPasswordIsRefusedInItalian)
 {
-    const auto usable = tools::checkNewPassword(GetParam().password);
+    const auto usable = setup::checkNewPassword(GetParam().password);
     EXPECT_EQ(usable.ok(), GetParam().usable);
     if (!GetParam().usable) {
         EXPECT_EQ(usable.error().userMessage,

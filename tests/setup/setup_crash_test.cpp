@@ -8,8 +8,8 @@
 #include "platform/core/programpath.h"
 #include "platform/report/reporttemplate.h"
 #include "printing/templatefiles.h"
+#include "setup/setup.h"
 #include "support/driveroot.h"
-#include "tools/setup.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,9 +37,9 @@ const QString kPassword = QStringLiteral("CRASH-PROVA");
 // The whole set-up, as the tool runs it: the password when none is set, then the data.
 bool runSetup()
 {
-    if (tools::needsPassword({}) && !platform::passwordsetting::store(kPassword).ok())
+    if (setup::needsPassword({}) && !platform::passwordsetting::store(kPassword).ok())
         return false;
-    return tools::prepareData({.demo = true}, kToday).ok();
+    return setup::prepareData({.demo = true}, kToday).ok();
 }
 
 // Runs the set-up in a child process on the given folders; returns its pid.

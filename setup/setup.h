@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <optional>
 
-namespace tools
+namespace setup
 {
 
 struct SetupOptions {
@@ -64,4 +64,4 @@ inline constexpr int kMinPasswordLength = 8;
 // shorter than kMinPasswordLength, or with a character the login box cannot take).
 platform::Status checkNewPassword(const QString& password);
 
-} // namespace tools
+} // namespace setup

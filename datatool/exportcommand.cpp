@@ -1,0 +1,113 @@
+// gestione-cc-dati export: an account's movements as CSV or QIF.
+
+#include "datatool/subcommand.h"
+#include "ledger/schema.h"
+#include "platform/data/ledgerexport.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace datatool
+{
+
+namespace
+{
+
+class ExportCommand : public Subcommand
+{
+public:
+    QString name() const override { return QStringLiteral("export"); }
+    QString help() const override
+    {
+        return QStringLiteral(
+            "  export CONTO [--ledger versamenti|prelievi|both] [--from DATA] [--to DATA]\n"
+            "         [--format csv|qif] [--iso] [--separator C] [--output FILE]\n"
+            "      scrive i movimenti in CSV (separatore ';', virgola decimale, date gg/mm/aaaa;\n"
+            "      con --iso date aaaa-mm-gg, punto decimale e separatore ',') o in QIF;\n"
+            "      senza --output sullo standard output\n");
+    }
+    int run(const QStringList& arguments, Io& io, const QDateTime& now) override;
+
+private:
+    // The request the options ask for, or the usage message of the first one that does not read.
+    static std::optional<QString> readRequest(const QCommandLineParser& parser,
+                                              platform::LedgerExport& request);
+};
+
+const QList<QCommandLineOption> kOptions{
+    {QStringLiteral("ledger"), QString(), QStringLiteral("registro")},
+    {QStringLiteral("from"), QString(), QStringLiteral("data")},
+    {QStringLiteral("to"), QString(), QStringLiteral("data")},
+    {QStringLiteral("format"), QString(), QStringLiteral("formato")},
+    {QStringLiteral("separator"), QString(), QStringLiteral("carattere")},
+    {QStringLiteral("output"), QString(), QStringLiteral("file")},
+    {QStringLiteral("iso"), QString()},
+};
+
+std::optional<QString> ExportCommand::readRequest(const QCommandLineParser& parser,
+                                                  platform::LedgerExport& request)
+{
+    const QString ledgerName = optionValue(parser, "ledger").value_or(QStringLiteral("both"));
+    const platform::LedgerExport::Table deposits{QString::fromLatin1(ledger::kDepositsTable),
+                                                 QStringLiteral("versamenti"), false};
+    const platform::LedgerExport::Table withdrawals{QString::fromLatin1(ledger::kWithdrawalsTable),
+                                                    QStringLiteral("prelievi"), true};
+    if (ledgerName == QLatin1String("versamenti"))
+        request.tables = {deposits};
+    else if (ledgerName == QLatin1String("prelievi"))
+        request.tables = {withdrawals};
+    else if (ledgerName == QLatin1String("both"))
+        request.tables = {deposits, withdrawals};
+    else
+        return QStringLiteral("--ledger vuole versamenti, prelievi o both.");
+    const QString format = optionValue(parser, "format").value_or(QStringLiteral("csv"));
+    if (format == QLatin1String("qif"))
+        request.format = platform::LedgerExport::Format::Qif;
+    else if (format != QLatin1String("csv"))
+        return QStringLiteral("--format vuole csv o qif.");
+    request.iso = parser.isSet(QStringLiteral("iso"));
+    QString problem;
+    request.separator = singleChar(parser, "separator", &problem);
+    request.from = dateOption(parser, "from", &problem);
+    request.to = dateOption(parser, "to", &problem);
+    if (!problem.isEmpty())
+        return problem;
+    return std::nullopt;
+}
+
+int ExportCommand::run(const QStringList& arguments, Io& io, const QDateTime&)
+{
+    QCommandLineParser parser;
+    if (const auto problem = parseArguments(parser, kOptions, name(), arguments))
+        return io.usage(*problem);
+    const QStringList words = parser.positionalArguments();
+    if (words.size() != 1)
+        return io.usage(QStringLiteral("export vuole un conto: gestione-cc-dati export CONTO"));
+    const auto account = findAccount(words[0]);
+    if (!account)
+        return io.fail(unknownAccount(words[0]));
+    platform::LedgerExport request;
+    if (const auto problem = readRequest(parser, request))
+        return io.usage(*problem);
+
+    const QString file = account->databaseFile();
+    const auto output = optionValue(parser, "output");
+    auto exported =
+        output ? platform::exportLedgerToFile(file, request, QFileInfo(*output).absoluteFilePath())
+               : platform::exportLedger(file, request, io.out());
+    if (!exported)
+        return io.fail(exported.error().userMessage, exported.error().detail);
+    if (output)
+        io.line(
+            QStringLiteral("Esportati %1 movimenti in %2").arg(exported.value().rows).arg(*output));
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<Subcommand> makeExportCommand()
+{
+    return std::make_unique<ExportCommand>();
+}
+
+} // namespace datatool

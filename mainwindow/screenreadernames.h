@@ -1,0 +1,15 @@
+#pragma once
+
+namespace mainwindow
+{
+
+class MainWindow;
+
+// Gives every control of the window an accessible name and description in Italian, for screen
+// readers. A figure's name says what it is, its euro and its lire as the window shows them
+// ("Totale versamenti 5.791,00 euro, 11.212.940 lire"), the balance's description its sign; both
+// follow the captions through the labels' change notification, and the grids' descriptions
+// their number of rows after every computation of the totals.
+void nameForScreenReaders(MainWindow& window);
+
+} // namespace mainwindow
