@@ -254,12 +254,27 @@ void RecordSet::setCursorListener(std::function<void()> listener)
 void RecordSet::syncColumns()
 {
     count_ = d_->count();
+}
+
+std::optional<double> RecordSet::number(int field) const
+{
     const std::vector<RecordColumn>& columns = d_->store.columns;
-    numberColumns_.assign(columns.size(), nullptr);
-    for (std::size_t f = 0; f < columns.size(); ++f) {
-        if (columns[f].kind == FieldKind::Number)
-            numberColumns_[f] = columns[f].numbers.data();
-    }
+    if (unsigned(field) >= unsigned(columns.size()) || position_ >= count_ ||
+        columns[std::size_t(field)].kind != FieldKind::Number)
+        return std::nullopt;
+    const double value = columns[std::size_t(field)].numbers[std::size_t(position_)];
+    if (std::isnan(value)) // no value is kept as NaN
+        return std::nullopt;
+    return value;
+}
+
+std::optional<HundredthsTotal> RecordSet::numberTotal(int field) const
+{
+    const std::vector<RecordColumn>& columns = d_->store.columns;
+    if (unsigned(field) >= unsigned(columns.size()) ||
+        columns[std::size_t(field)].kind != FieldKind::Number)
+        return std::nullopt;
+    return columns[std::size_t(field)].total;
 }
 
 std::optional<double> RecordSet::fieldValue(const QString& name) const

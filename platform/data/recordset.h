@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/hundredthstotal.h"
 #include "platform/core/result.h"
 #include "platform/data/recordchange.h"
 
@@ -56,7 +57,6 @@ public:
 
     // The cursor. A fresh record set stands on its first record (at end-of-records when empty).
     // Moving on from the last record reaches end-of-records; position() is then recordCount().
-    // Inline, as the totals walk every record after each edit.
     void moveFirst() { position_ = 0; }
     void moveNext()
     {
@@ -73,16 +73,10 @@ public:
 
     // The value of a field of the current record as a number: nothing when it has no value or is
     // not a number. field is an index from fieldIndex.
-    std::optional<double> number(int field) const
-    {
-        if (unsigned(field) >= unsigned(numberColumns_.size()) || position_ >= count_ ||
-            !numberColumns_[field])
-            return std::nullopt;
-        const double value = numberColumns_[field][position_];
-        if (value != value) // no value is kept as NaN
-            return std::nullopt;
-        return value;
-    }
+    std::optional<double> number(int field) const;
+    // The exact total of a number field's values over every record (see HundredthsTotal), kept
+    // with every change of the rows, so asking costs nothing; nothing for a field not a number.
+    std::optional<HundredthsTotal> numberTotal(int field) const;
     // The same by name; nothing too when there is no such field (see fieldIndex to tell apart).
     std::optional<double> fieldValue(const QString& name) const;
 
@@ -163,7 +157,7 @@ private:
     friend class RecordFinder; // walks the columns as they are kept
     RecordSet();
     void reachedEnd();
-    // After the rows have been read or a row added: the cached sizes and column addresses.
+    // After the rows have been read, added or deleted: the cached number of records.
     void syncColumns();
 
     struct Data;
@@ -171,7 +165,6 @@ private:
     // The cursor and the number of records, kept here so walking needs no call.
     int position_ = 0;
     int count_ = 0;
-    std::vector<const double*> numberColumns_; // per field; null for a field not a number
 };
 
 } // namespace platform
