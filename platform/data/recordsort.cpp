@@ -207,10 +207,12 @@ int bitsFor(std::uint64_t top)
     return bits;
 }
 
-// Sorts words by their low bits bits, least significant digit first, in as few passes of at
-// most 11 bits as the bits need (a few thousand counters stay in the cache where 65,536 did not),
-// the counts of every pass taken in one read; a digit every word shares is skipped.
-void radixSortLowBits(std::vector<SortWord>& words, int bits)
+// Sorts words by bits bits of keyOf(word) from low up, least significant digit first, in as
+// few passes of at most 11 bits as the bits need (a few thousand counters stay in the cache where
+// 65,536 did not), the counts of every pass taken in one read; a digit every word shares is
+// skipped.
+template <typename Word, typename KeyOf>
+void radixSortBits(std::vector<Word>& words, int low, int bits, KeyOf keyOf)
 {
     if (words.size() < 2 || bits == 0)
         return;
@@ -219,107 +221,144 @@ void radixSortLowBits(std::vector<SortWord>& words, int bits)
     const std::size_t buckets = std::size_t(1) << digitBits;
     const std::uint64_t mask = buckets - 1;
     std::vector<std::size_t> counts(std::size_t(passes) * buckets);
-    for (const SortWord& w : words) {
+    for (const Word& w : words) {
         for (int p = 0; p < passes; ++p)
-            ++counts[std::size_t(p) * buckets + ((w.word >> (p * digitBits)) & mask)];
+            ++counts[std::size_t(p) * buckets + ((keyOf(w) >> (low + p * digitBits)) & mask)];
     }
-    std::vector<SortWord> other(words.size());
+    std::vector<Word> other(words.size());
     for (int p = 0; p < passes; ++p) {
         std::size_t* count = counts.data() + std::size_t(p) * buckets;
-        const int shift = p * digitBits;
-        if (count[(words.front().word >> shift) & mask] == words.size())
+        const int shift = low + p * digitBits;
+        if (count[(keyOf(words.front()) >> shift) & mask] == words.size())
             continue;
         std::size_t start = 0;
         for (std::size_t b = 0; b < buckets; ++b)
             start += std::exchange(count[b], start);
-        for (const SortWord& w : words)
-            other[count[(w.word >> shift) & mask]++] = w;
+        for (const Word& w : words)
+            other[count[(keyOf(w) >> shift) & mask]++] = w;
         words.swap(other);
     }
 }
 
+// The mark of no value among the values of smallValues.
+constexpr std::int64_t kNoSmallValue = std::numeric_limits<std::int64_t>::min();
+
+// The range of the rowids, lowest and highest.
+std::pair<std::int64_t, std::int64_t> rowidRange(const RowVector<std::int64_t>& rowids)
+{
+    std::int64_t first = rowids[0];
+    std::int64_t last = first;
+    for (std::size_t row = 0; row < rowids.size(); ++row) {
+        first = std::min(first, rowids[row]);
+        last = std::max(last, rowids[row]);
+    }
+    return {first, last};
+}
+
+// The order of n rows by keys of keyBits bits (keyOf(row)), each distinct.
+template <typename KeyOf>
+std::vector<std::uint32_t> orderOfWords(std::size_t n, int keyBits, KeyOf keyOf)
+{
+    std::vector<std::uint32_t> order(n);
+    const int rowBits = bitsFor(n - 1);
+    if (keyBits + rowBits <= 64) {
+        // The key above the row in one word: half the memory a word and a row apart take, which
+        // keeps a million rows' words in the cache through the passes.
+        std::vector<std::uint64_t> words(n);
+        for (std::size_t row = 0; row < n; ++row)
+            words[row] = (keyBits == 0 ? 0 : keyOf(row) << rowBits) | row;
+        radixSortBits(words, rowBits, keyBits, [](std::uint64_t w) { return w; });
+        const std::uint64_t rowMask = (std::uint64_t(1) << rowBits) - 1;
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = std::uint32_t(words[i] & rowMask);
+        return order;
+    }
+    std::vector<SortWord> words(n);
+    for (std::size_t row = 0; row < n; ++row)
+        words[row] = SortWord{keyOf(row), std::uint32_t(row), 0};
+    radixSortBits(words, 0, keyBits, [](const SortWord& w) { return w.word; });
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = words[i].row;
+    return order;
+}
+
 } // namespace
+
+bool RecordSet::Data::smallValues(RecordColumn& column, std::vector<std::int64_t>& values)
+{
+    const std::size_t n = store.count();
+    values.resize(n);
+    switch (column.kind) {
+    case FieldKind::Date:
+        for (std::size_t row = 0; row < n; ++row) {
+            const std::int32_t day = column.days[row];
+            values[row] = day == RecordColumn::kNoDate ? kNoSmallValue : day;
+        }
+        return true;
+    case FieldKind::Number:
+        for (std::size_t row = 0; row < n; ++row) {
+            const double number = column.numbers[row];
+            if (std::isnan(number)) {
+                values[row] = kNoSmallValue;
+                continue;
+            }
+            const auto cents = wholeHundredths(number);
+            if (!cents)
+                return false;
+            values[row] = *cents;
+        }
+        return true;
+    case FieldKind::Text:
+        if (!textRanksFresh(column))
+            rankTexts(column);
+        for (std::size_t row = 0; row < n; ++row)
+            values[row] = column.textLength[row] == RecordColumn::kNoText
+                              ? kNoSmallValue
+                              : std::int64_t(column.textRanks[row]);
+        return true;
+    }
+    return false;
+}
 
 std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int field,
                                                                             bool descending)
 {
-    // Each row's value as a small whole number that orders as the values do (0 for no value):
-    // the day, the cents of an amount, the rank of a text. A column with values of another
-    // storage class, or amounts not whole cents, is ordered by orderOfKeys.
+    // Each row's value as a small whole number that orders as the values do: the day, the cents
+    // of an amount, the rank of a text. A column with values of another storage class, or
+    // amounts not whole cents, is ordered by orderOfKeys.
     RecordColumn& column = store.columns[std::size_t(field)];
-    if (column.keepsByRowid())
+    std::vector<std::int64_t> values;
+    if (column.keepsByRowid() || !smallValues(column, values))
         return std::nullopt;
-    const std::size_t n = store.count();
-    std::vector<std::int64_t> values(n);
-    std::int64_t low = std::numeric_limits<std::int64_t>::max();
-    std::int64_t high = std::numeric_limits<std::int64_t>::min();
-    const auto take = [&](std::size_t row, std::optional<std::int64_t> value) {
-        // One above the lowest for a value, so no value (kept as low - 1) comes first.
-        values[row] = value ? *value : std::numeric_limits<std::int64_t>::min();
-        if (value) {
-            low = std::min(low, *value);
-            high = std::max(high, *value);
-        }
-    };
-    for (std::size_t row = 0; row < n; ++row) {
-        switch (column.kind) {
-        case FieldKind::Date: {
-            const std::int32_t day = column.days[row];
-            take(row, day == RecordColumn::kNoDate ? std::nullopt : std::optional(day));
-            break;
-        }
-        case FieldKind::Number: {
-            const double number = column.numbers[row];
-            if (std::isnan(number)) {
-                take(row, std::nullopt);
-                break;
-            }
-            const auto cents = wholeHundredths(number);
-            if (!cents)
-                return std::nullopt;
-            take(row, cents);
-            break;
-        }
-        case FieldKind::Text:
-            if (row == 0)
-                keptSortKeys(column); // the ranks brought up to date
-            take(row, column.textLength[row] == RecordColumn::kNoText
-                          ? std::nullopt
-                          : std::optional<std::int64_t>(column.textRanks[row]));
-            break;
-        }
-    }
+    const std::size_t n = values.size();
     if (n == 0)
         return std::vector<std::uint32_t>();
-    // The word: the value above its lowest (1 up, 0 for no value), turned over when descending,
-    // then the rowid above the lowest, so ties keep rowid order in either direction.
-    const std::uint64_t top = low > high ? 0 : std::uint64_t(high - low) + 1;
-    std::int64_t firstRowid = store.rowids[0];
-    std::int64_t lastRowid = firstRowid;
-    for (std::size_t row = 0; row < n; ++row) {
-        firstRowid = std::min(firstRowid, store.rowids[row]);
-        lastRowid = std::max(lastRowid, store.rowids[row]);
+    std::int64_t low = std::numeric_limits<std::int64_t>::max();
+    std::int64_t high = std::numeric_limits<std::int64_t>::min();
+    for (const std::int64_t value : values) {
+        if (value != kNoSmallValue) {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
     }
+    // The key: the value above its lowest (1 up, 0 for no value, which comes first), turned over
+    // when descending, then the rowid above the lowest, so ties keep rowid order in either
+    // direction.
+    const std::uint64_t top = low > high ? 0 : std::uint64_t(high - low) + 1;
+    const auto [firstRowid, lastRowid] = rowidRange(store.rowids);
     const int rowidBits = bitsFor(std::uint64_t(lastRowid) - std::uint64_t(firstRowid));
-    const int valueBits = bitsFor(top);
-    if (top >= (std::uint64_t(1) << 62) || valueBits + rowidBits > 64)
+    const int keyBits = bitsFor(top) + rowidBits;
+    if (top >= (std::uint64_t(1) << 62) || keyBits > 64)
         return std::nullopt;
-    std::vector<SortWord> words(n);
-    for (std::size_t row = 0; row < n; ++row) {
-        std::uint64_t value = values[row] == std::numeric_limits<std::int64_t>::min()
-                                  ? 0
-                                  : std::uint64_t(values[row] - low) + 1;
+    const auto keyOf = [&, firstRowid = firstRowid](std::size_t row) {
+        std::uint64_t value =
+            values[row] == kNoSmallValue ? 0 : std::uint64_t(values[row] - low) + 1;
         if (descending)
             value = top - value;
         const std::uint64_t rowid = std::uint64_t(store.rowids[row]) - std::uint64_t(firstRowid);
-        words[row] =
-            SortWord{(rowidBits == 64 ? 0 : value << rowidBits) | rowid, std::uint32_t(row), 0};
-    }
-    radixSortLowBits(words, valueBits + rowidBits);
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = words[i].row;
-    return order;
+        return (rowidBits == 64 ? 0 : value << rowidBits) | rowid;
+    };
+    return orderOfWords(n, keyBits, keyOf);
 }
 
 void RecordSet::Data::reorderRows(int field, bool descending)
@@ -400,19 +439,28 @@ std::vector<SortKey> RecordSet::Data::keptSortKeys(RecordColumn& column)
         !column.storedBlobs.empty())
         return sortKeys(column);
     const std::size_t n = store.count();
-    if (column.textRanks.size() != n || column.textRanksStamp != rowsWrittenSeen) {
-        std::vector<SortKey> keys = sortKeys(column);
-        column.textRanks.resize(n);
-        for (std::size_t row = 0; row < n; ++row)
-            column.textRanks[row] = std::uint32_t(keys[row].number);
-        column.textRanksStamp = rowsWrittenSeen;
-        return keys;
-    }
+    if (!textRanksFresh(column))
+        return rankTexts(column);
     std::vector<SortKey> keys(n);
     for (std::uint32_t row = 0; row < n; ++row) {
         const bool noText = column.textLength[row] == RecordColumn::kNoText;
         keys[row] = SortKey{noText ? 0 : 2, double(column.textRanks[row]), row};
     }
+    return keys;
+}
+
+bool RecordSet::Data::textRanksFresh(const RecordColumn& column) const
+{
+    return column.textRanks.size() == store.count() && column.textRanksStamp == rowsWrittenSeen;
+}
+
+std::vector<SortKey> RecordSet::Data::rankTexts(RecordColumn& column)
+{
+    std::vector<SortKey> keys = sortKeys(column);
+    column.textRanks.resize(keys.size());
+    for (std::size_t row = 0; row < keys.size(); ++row)
+        column.textRanks[row] = std::uint32_t(keys[row].number);
+    column.textRanksStamp = rowsWrittenSeen;
     return keys;
 }
 
