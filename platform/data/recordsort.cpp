@@ -212,7 +212,8 @@ int bitsFor(std::uint64_t top)
 // 65,536 did not), the counts of every pass taken in one read; a digit every word shares is
 // skipped.
 template <typename Word, typename KeyOf>
-void radixSortBits(std::vector<Word>& words, int low, int bits, KeyOf keyOf)
+void radixSortBits(std::vector<Word>& words, std::vector<Word>& other, int low, int bits,
+                   KeyOf keyOf)
 {
     if (words.size() < 2 || bits == 0)
         return;
@@ -225,7 +226,7 @@ void radixSortBits(std::vector<Word>& words, int low, int bits, KeyOf keyOf)
         for (int p = 0; p < passes; ++p)
             ++counts[std::size_t(p) * buckets + ((keyOf(w) >> (low + p * digitBits)) & mask)];
     }
-    std::vector<Word> other(words.size());
+    other.resize(words.size());
     for (int p = 0; p < passes; ++p) {
         std::size_t* count = counts.data() + std::size_t(p) * buckets;
         const int shift = low + p * digitBits;
@@ -241,7 +242,7 @@ void radixSortBits(std::vector<Word>& words, int low, int bits, KeyOf keyOf)
 }
 
 // The mark of no value among the values of smallValues.
-constexpr std::int64_t kNoSmallValue = std::numeric_limits<std::int64_t>::min();
+constexpr std::uint64_t kNoSmallValue = std::uint64_t(1) << 63;
 
 // The range of the rowids, lowest and highest.
 std::pair<std::int64_t, std::int64_t> rowidRange(const RowVector<std::int64_t>& rowids)
@@ -255,36 +256,40 @@ std::pair<std::int64_t, std::int64_t> rowidRange(const RowVector<std::int64_t>& 
     return {first, last};
 }
 
-// The order of n rows by keys of keyBits bits (keyOf(row)), each distinct.
+// The order of the rows by keys of keyBits bits (keyOf(row)), each distinct, one per entry of
+// words, which keyOf may read the row's entry of: each word is written once its key is taken.
+// spare is the sort's second buffer.
 template <typename KeyOf>
-std::vector<std::uint32_t> orderOfWords(std::size_t n, int keyBits, KeyOf keyOf)
+std::vector<std::uint32_t> orderOfWords(std::vector<std::uint64_t>& words,
+                                        std::vector<std::uint64_t>& spare, int keyBits, KeyOf keyOf)
 {
+    const std::size_t n = words.size();
     std::vector<std::uint32_t> order(n);
     const int rowBits = bitsFor(n - 1);
     if (keyBits + rowBits <= 64) {
         // The key above the row in one word: half the memory a word and a row apart take, which
         // keeps a million rows' words in the cache through the passes.
-        std::vector<std::uint64_t> words(n);
         for (std::size_t row = 0; row < n; ++row)
             words[row] = (keyBits == 0 ? 0 : keyOf(row) << rowBits) | row;
-        radixSortBits(words, rowBits, keyBits, [](std::uint64_t w) { return w; });
+        radixSortBits(words, spare, rowBits, keyBits, [](std::uint64_t w) { return w; });
         const std::uint64_t rowMask = (std::uint64_t(1) << rowBits) - 1;
         for (std::size_t i = 0; i < n; ++i)
             order[i] = std::uint32_t(words[i] & rowMask);
         return order;
     }
-    std::vector<SortWord> words(n);
+    std::vector<SortWord> keys(n);
     for (std::size_t row = 0; row < n; ++row)
-        words[row] = SortWord{keyOf(row), std::uint32_t(row), 0};
-    radixSortBits(words, 0, keyBits, [](const SortWord& w) { return w.word; });
+        keys[row] = SortWord{keyOf(row), std::uint32_t(row), 0};
+    std::vector<SortWord> other;
+    radixSortBits(keys, other, 0, keyBits, [](const SortWord& w) { return w.word; });
     for (std::size_t i = 0; i < n; ++i)
-        order[i] = words[i].row;
+        order[i] = keys[i].row;
     return order;
 }
 
 } // namespace
 
-bool RecordSet::Data::smallValues(RecordColumn& column, std::vector<std::int64_t>& values)
+bool RecordSet::Data::smallValues(RecordColumn& column, std::vector<std::uint64_t>& values)
 {
     const std::size_t n = store.count();
     values.resize(n);
@@ -292,7 +297,7 @@ bool RecordSet::Data::smallValues(RecordColumn& column, std::vector<std::int64_t
     case FieldKind::Date:
         for (std::size_t row = 0; row < n; ++row) {
             const std::int32_t day = column.days[row];
-            values[row] = day == RecordColumn::kNoDate ? kNoSmallValue : day;
+            values[row] = day == RecordColumn::kNoDate ? kNoSmallValue : std::uint64_t(day);
         }
         return true;
     case FieldKind::Number:
@@ -305,16 +310,15 @@ bool RecordSet::Data::smallValues(RecordColumn& column, std::vector<std::int64_t
             const auto cents = wholeHundredths(number);
             if (!cents)
                 return false;
-            values[row] = *cents;
+            values[row] = std::uint64_t(*cents);
         }
         return true;
     case FieldKind::Text:
         if (!textRanksFresh(column))
             rankTexts(column);
         for (std::size_t row = 0; row < n; ++row)
-            values[row] = column.textLength[row] == RecordColumn::kNoText
-                              ? kNoSmallValue
-                              : std::int64_t(column.textRanks[row]);
+            values[row] = column.textLength[row] == RecordColumn::kNoText ? kNoSmallValue
+                                                                          : column.textRanks[row];
         return true;
     }
     return false;
@@ -327,7 +331,7 @@ std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int 
     // of an amount, the rank of a text. A column with values of another storage class, or
     // amounts not whole cents, is ordered by orderOfKeys.
     RecordColumn& column = store.columns[std::size_t(field)];
-    std::vector<std::int64_t> values;
+    std::vector<std::uint64_t>& values = sortScratch.words;
     if (column.keepsByRowid() || !smallValues(column, values))
         return std::nullopt;
     const std::size_t n = values.size();
@@ -335,10 +339,10 @@ std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int 
         return std::vector<std::uint32_t>();
     std::int64_t low = std::numeric_limits<std::int64_t>::max();
     std::int64_t high = std::numeric_limits<std::int64_t>::min();
-    for (const std::int64_t value : values) {
+    for (const std::uint64_t value : values) {
         if (value != kNoSmallValue) {
-            low = std::min(low, value);
-            high = std::max(high, value);
+            low = std::min(low, std::int64_t(value));
+            high = std::max(high, std::int64_t(value));
         }
     }
     // The key: the value above its lowest (1 up, 0 for no value, which comes first), turned over
@@ -352,13 +356,13 @@ std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int 
         return std::nullopt;
     const auto keyOf = [&, firstRowid = firstRowid](std::size_t row) {
         std::uint64_t value =
-            values[row] == kNoSmallValue ? 0 : std::uint64_t(values[row] - low) + 1;
+            values[row] == kNoSmallValue ? 0 : values[row] - std::uint64_t(low) + 1;
         if (descending)
             value = top - value;
         const std::uint64_t rowid = std::uint64_t(store.rowids[row]) - std::uint64_t(firstRowid);
         return (rowidBits == 64 ? 0 : value << rowidBits) | rowid;
     };
-    return orderOfWords(n, keyBits, keyOf);
+    return orderOfWords(values, sortScratch.spare, keyBits, keyOf);
 }
 
 void RecordSet::Data::reorderRows(int field, bool descending)
