@@ -85,8 +85,9 @@ struct RecordSet::Data {
     std::uint64_t rowsWrittenSeen = 0;
     std::uint64_t serial = nextSerial();
     std::function<void(RecordChange&&)> changeListener;
-    // The buffers of the last sort by a small key, kept for the next: a million rows' buffers
-    // taken afresh at every click cost more in page faults than the passes over them.
+    // The buffers of the last sort by a small key and of the rows' move into its order, kept for
+    // the next: a million rows' buffers taken afresh at every click cost more in page faults
+    // than the passes over them.
     struct SortScratch {
         std::vector<std::uint64_t> words;
         std::vector<std::uint64_t> spare;

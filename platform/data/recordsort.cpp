@@ -368,7 +368,7 @@ std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int 
 void RecordSet::Data::reorderRows(int field, bool descending)
 {
     if (auto order = orderOfSmallKeys(field, descending)) {
-        store.permute(*order);
+        store.permute(*order, sortScratch.spare);
         return;
     }
     std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
@@ -386,18 +386,18 @@ void RecordSet::Data::reorderRows(int field, bool descending)
             inRowidOrder[i] = keys[byRowid[i].row];
         keys.swap(inRowidOrder);
     }
-    store.permute(orderOfKeys(keys, descending));
+    store.permute(orderOfKeys(keys, descending), sortScratch.spare);
 }
 
 void RecordSet::Data::sortRows(int field, bool descending)
 {
     if (auto order = orderOfSmallKeys(field, descending)) {
-        store.permute(*order);
+        store.permute(*order, sortScratch.spare);
         return;
     }
     const std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
     const std::vector<std::uint32_t> order = orderOfKeys(keys, descending);
-    store.permute(order);
+    store.permute(order, sortScratch.spare);
 }
 
 std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const
