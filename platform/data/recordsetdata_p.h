@@ -133,6 +133,8 @@ struct RecordSet::Data {
     // and gives the keys it ranked them by.
     bool textRanksFresh(const RecordColumn& column) const;
     std::vector<SortKey> rankTexts(RecordColumn& column);
+    // The same ranks for a column of texts alone (nothing kept by rowid), without the keys.
+    void rankTextsInPlace(RecordColumn& column);
     // Each row's value as a small whole number that orders as the values do (the day, the
     // cents, the rank of a text; the bits of std::int64_t's lowest for no value) into values, for a
     // column that keeps nothing by rowid; false for amounts not in whole cents.

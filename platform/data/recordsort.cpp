@@ -24,6 +24,20 @@ namespace platform
 namespace
 {
 
+// Each distinct text's rank among them, by their bytes.
+std::vector<std::uint32_t> ranksOf(const std::vector<std::string_view>& distinct)
+{
+    std::vector<std::uint32_t> order(distinct.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return distinct[a] < distinct[b]; });
+    std::vector<std::uint32_t> rank(distinct.size());
+    for (std::uint32_t r = 0; r < order.size(); ++r)
+        rank[order[r]] = r;
+    return rank;
+}
+
 // Ledger descriptions repeat a great deal ("AZIONE AIUTO", "Affitto ..."), so the distinct texts
 // are ordered once and each row takes its text's rank: comparing long shared beginnings again and
 // again would cost more than everything else together.
@@ -43,14 +57,7 @@ public:
     // Gives each added row's key the rank of its text.
     void apply(std::vector<SortKey>& keys)
     {
-        std::vector<std::uint32_t> order(distinct_.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return distinct_[a] < distinct_[b]; });
-        std::vector<std::uint32_t> rank(distinct_.size());
-        for (std::uint32_t r = 0; r < order.size(); ++r)
-            rank[order[r]] = r;
+        const std::vector<std::uint32_t> rank = ranksOf(distinct_);
         for (const auto& [row, id] : rows_) {
             keys[row].storageClass = storageClass_;
             keys[row].number = rank[id];
@@ -315,7 +322,7 @@ bool RecordSet::Data::smallValues(RecordColumn& column, std::vector<std::uint64_
         return true;
     case FieldKind::Text:
         if (!textRanksFresh(column))
-            rankTexts(column);
+            rankTextsInPlace(column);
         for (std::size_t row = 0; row < n; ++row)
             values[row] = column.textLength[row] == RecordColumn::kNoText ? kNoSmallValue
                                                                           : column.textRanks[row];
@@ -466,6 +473,34 @@ std::vector<SortKey> RecordSet::Data::rankTexts(RecordColumn& column)
         column.textRanks[row] = std::uint32_t(keys[row].number);
     column.textRanksStamp = rowsWrittenSeen;
     return keys;
+}
+
+void RecordSet::Data::rankTextsInPlace(RecordColumn& column)
+{
+    // Each text's id among the distinct ones first, then the ids turned into ranks: nothing but
+    // the ranks themselves is kept per row.
+    const std::size_t n = store.count();
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    std::vector<std::string_view> distinct;
+    column.textRanks.resize(n);
+    for (std::size_t row = 0; row < n; ++row) {
+        if (column.textLength[row] == RecordColumn::kNoText) {
+            column.textRanks[row] = 0;
+            continue;
+        }
+        const std::string_view text(store.arena.data() + column.textStart[row],
+                                    column.textLength[row]);
+        const auto [it, added] = ids.try_emplace(text, std::uint32_t(distinct.size()));
+        if (added)
+            distinct.push_back(text);
+        column.textRanks[row] = it->second;
+    }
+    const std::vector<std::uint32_t> rank = ranksOf(distinct);
+    for (std::size_t row = 0; row < n; ++row) {
+        if (column.textLength[row] != RecordColumn::kNoText)
+            column.textRanks[row] = rank[column.textRanks[row]];
+    }
+    column.textRanksStamp = rowsWrittenSeen;
 }
 
 std::vector<std::uint32_t> RecordSet::Data::orderOfKeys(const std::vector<SortKey>& keys,
