@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
+#include <utility>
 
 namespace bench
 {
@@ -34,7 +36,8 @@ struct Generator {
     }
 };
 
-platform::Status fillLedger(Generator& g, const char* table, int rows, unsigned seed)
+platform::Status fillLedger(Generator& g, const char* table, int rows, unsigned seed,
+                            LedgerDates dates)
 {
     sqlite3_finalize(g.insert);
     g.insert = nullptr;
@@ -55,7 +58,9 @@ platform::Status fillLedger(Generator& g, const char* table, int rows, unsigned 
     char text[64];
     for (int i = 0; i < rows; ++i) {
         state = state * 1664525u + 1013904223u;
-        const QDate day = QDate::fromJulianDay(firstDay + qint64(state % 11000u));
+        const qint64 offset = dates == LedgerDates::InOrder ? qint64(i) * 11000 / std::max(rows, 1)
+                                                            : qint64(state % 11000u);
+        const QDate day = QDate::fromJulianDay(firstDay + offset);
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year(), day.month(), day.day());
         const int textLength = std::snprintf(text, sizeof text, "%s %d", kWords[(state >> 8) % 8],
                                              int((state >> 4) % 10000u));
@@ -80,7 +85,7 @@ platform::Status exec(sqlite3* db, const char* sql)
 
 } // namespace
 
-platform::Status createLedgerFile(const QString& programPath, int rowsPerLedger)
+platform::Status createLedgerFile(const QString& programPath, int rowsPerLedger, LedgerDates dates)
 {
     const QString host = platform::hostPath(programPath);
     if (QFileInfo::exists(host))
@@ -95,9 +100,10 @@ platform::Status createLedgerFile(const QString& programPath, int rowsPerLedger)
         if (auto status = exec(g.db, sql); !status)
             return status;
     }
-    if (auto status = fillLedger(g, ledger::kDepositsTable, rowsPerLedger, 17u); !status)
+    if (auto status = fillLedger(g, ledger::kDepositsTable, rowsPerLedger, 17u, dates); !status)
         return status;
-    if (auto status = fillLedger(g, ledger::kWithdrawalsTable, rowsPerLedger, 4711u); !status)
+    if (auto status = fillLedger(g, ledger::kWithdrawalsTable, rowsPerLedger, 4711u, dates);
+        !status)
         return status;
     for (const char* sql : {"COMMIT", "PRAGMA journal_mode=WAL"}) {
         if (auto status = exec(g.db, sql); !status)
@@ -106,26 +112,30 @@ platform::Status createLedgerFile(const QString& programPath, int rowsPerLedger)
     return {};
 }
 
-QString ledgerFile(int rowsPerLedger)
+QString ledgerFile(int rowsPerLedger, LedgerDates dates)
 {
     static std::unique_ptr<QTemporaryDir> drive;
-    static QHash<int, QString> files;
+    static QHash<std::pair<int, int>, QString> files;
     if (!drive) {
         drive = std::make_unique<QTemporaryDir>();
         platform::setDriveRoot(QLatin1Char('C'), drive->path());
         QDir(drive->path()).mkpath(QStringLiteral("Quilvarasto"));
     }
-    const auto it = files.constFind(rowsPerLedger);
+    const std::pair<int, int> key(rowsPerLedger, int(dates));
+    const auto it = files.constFind(key);
     if (it != files.constEnd())
         return *it;
-    const QString path = QStringLiteral("C:\\Quilvarasto\\righe%1.mdb").arg(rowsPerLedger);
-    const auto status = createLedgerFile(path, rowsPerLedger);
+    const QString path =
+        QStringLiteral("C:\\Quilvarasto\\righe%1%2.mdb")
+            .arg(rowsPerLedger)
+            .arg(dates == LedgerDates::InOrder ? QStringLiteral("ordine") : QString());
+    const auto status = createLedgerFile(path, rowsPerLedger, dates);
     if (!status) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(status.error().userMessage),
                      qPrintable(status.error().detail));
         std::abort();
     }
-    files.insert(rowsPerLedger, path);
+    files.insert(key, path);
     return path;
 }
 

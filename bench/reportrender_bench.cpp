@@ -2,17 +2,21 @@
 // out and written (ReportRender), beside its floor RawPdf: the same number of text lines, page by
 // page, drawn with QPainter into QPdfWriter and nothing else. ReportPrepare is the part before the
 // layout; ReportPrint paints the report on a printer (its PDF output, as a print to a file);
-// ReportPreviewWindow opens the preview window and shows its first page; ReportPreviewPage draws
-// one more page there. Each case reports its own peak resident memory as peak_MB.
+// ReportPreviewWindow opens the preview window and shows its first page, the ledger read from
+// its file; ReportPreviewFirstPage does the same from the rows a window shows (held while the
+// file has not changed), ReportPreviewCounted up to the count of the pages; ReportPreviewPage
+// draws one more page there. Each case reports its own peak resident memory as peak_MB.
 #include "application.h"
 #include "ledgerfixture.h"
 #include "peakmemory.h"
 #include "platform/core/programpath.h"
+#include "platform/data/datasource.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportpreview.h"
 #include "printing/templatefiles.h"
+#include "rowcost.h"
 
 #include <QApplication>
 #include <QFile>
@@ -176,15 +180,34 @@ void ReportPrint(benchmark::State& state)
 }
 BENCHMARK(ReportPrint)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// The preview window opened as the print buttons open it, up to its first page on screen: the
-// ledger read, the pages found, the window shown and painted.
-void ReportPreviewWindow(benchmark::State& state)
+// How a preview case opens its report: the rows read from the ledger file, or held in a data
+// source as a window holds the ledger it shows (read once, outside the clock); the dates in the
+// order of the rows (a ledger entered day by day: no sort) or spread at random (sorted on the
+// day); up to the first page on screen, or on until every page is found, the event loop turning as
+// the window's would.
+struct PreviewRun {
+    bool held = false;
+    bench::LedgerDates dates = bench::LedgerDates::Spread;
+    bool counted = false;
+};
+
+void openPreview(benchmark::State& state, const PreviewRun& run)
 {
     bench::ensureApplication();
     const int rows = int(state.range(0));
+    const QString file = bench::ledgerFile(rows, run.dates);
+    platform::DataSource shown;
+    shown.setDatabaseName(file);
+    shown.setRecordSource(QStringLiteral("versamenti"));
+    if (const auto read = run.held ? shown.refresh() : platform::Status(); !read.ok()) {
+        state.SkipWithError(read.error().detail.toStdString().c_str());
+        return;
+    }
     platform::ReportEngine engine;
-    engine.setReportFileName(templateFor(bench::ledgerFile(rows)));
+    engine.setReportFileName(templateFor(file));
     engine.setPrintDate(QDate(2024, 1, 1));
+    if (run.held)
+        engine.setHeldSources([&] { return std::vector<const platform::DataSource*>{&shown}; });
     int pages = 0;
     int drawn = 0;
     bench::resetPeakResident();
@@ -196,20 +219,51 @@ void ReportPreviewWindow(benchmark::State& state)
         }
         platform::ReportPreview* preview = engine.previewWindow();
         benchmark::DoNotOptimize(preview->grab());
+        while (run.counted && !preview->pagesCounted())
+            QCoreApplication::processEvents();
         pages = preview->pageCount();
         drawn = preview->previewWidget()->pagesDrawn();
     }
     state.SetItemsProcessed(state.iterations() * rows);
+    bench::setRowsPerIteration(state, rows);
     state.counters["pages"] = pages;
     state.counters["pages_drawn"] = drawn;
     reportPeak(state);
     engine.previewWindow()->close();
+}
+
+// The preview window opened as the print buttons open it without a window's rows, up to its
+// first page on screen: the ledger read, the first pages found, the window shown and painted.
+void ReportPreviewWindow(benchmark::State& state)
+{
+    openPreview(state, PreviewRun{});
 }
 BENCHMARK(ReportPreviewWindow)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
+
+void ReportPreviewFirstPage(benchmark::State& state)
+{
+    openPreview(state, PreviewRun{true, bench::LedgerDates::InOrder, false});
+}
+BENCHMARK(ReportPreviewFirstPage)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void ReportPreviewFirstPageSpread(benchmark::State& state)
+{
+    openPreview(state, PreviewRun{true, bench::LedgerDates::Spread, false});
+}
+BENCHMARK(ReportPreviewFirstPageSpread)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+void ReportPreviewCounted(benchmark::State& state)
+{
+    openPreview(state, PreviewRun{true, bench::LedgerDates::InOrder, true});
+}
+BENCHMARK(ReportPreviewCounted)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // One page of the open preview drawn and shown: a page not drawn before, brought into view.
 void ReportPreviewPage(benchmark::State& state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/figure.h"
+#include "platform/core/hundredthstotal.h"
 
 #include <cmath>
 #include <optional>
@@ -8,10 +9,14 @@
 namespace ledger
 {
 
-// A sum of amounts as the totals take it: compensated, the rounding of each addition carried
-// along, so years of cents add up to the double nearest their true sum (1500 times 0.10 is 150,
-// not 149.999999999996, whose lire would round a lira short). An amount without value leaves the
-// sum without value for good, as it leaves a total.
+// A sum of amounts as the totals take it. Amounts that are all whole cents add up exactly, as an
+// integer count of cents (platform::HundredthsTotal): the figure is the double nearest the true
+// sum of the cents, whatever the order or grouping of the additions, so a total kept up to date
+// row by row is the one a walk of every row gives. Otherwise compensated, the rounding of each
+// addition carried along, so years of amounts add up to the double nearest their true sum, not
+// short of it by the roundings (1500 times 0.10 is 150, not 149.999999999996, whose lire would
+// round a lira short). An amount without value leaves the sum without value for good, as it
+// leaves a total.
 class CompensatedSum
 {
 public:
@@ -21,27 +26,40 @@ public:
             hasValue_ = false;
             return;
         }
-        const double next = sum_ + *amount;
-        carried_ += std::fabs(sum_) >= std::fabs(*amount) ? (sum_ - next) + *amount
-                                                          : (*amount - next) + sum_;
-        sum_ = next;
+        cents_.add(*amount);
+        addCompensated(*amount);
     }
-    // Another sum's amounts added in: the same figure, to the last bit in all but freak cases, as
-    // adding its amounts one by one.
+    // Another sum's amounts added in: the same figure as adding its amounts one by one, exactly
+    // when every amount of both is whole cents, to the last bit in all but freak cases otherwise.
     void add(const CompensatedSum& other)
     {
         if (!other.hasValue_) {
             hasValue_ = false;
             return;
         }
-        add(std::optional<double>(other.sum_));
-        add(std::optional<double>(other.carried_));
+        cents_.add(other.cents_);
+        addCompensated(other.sum_);
+        addCompensated(other.carried_);
     }
-    Figure value() const { return hasValue_ ? Figure(sum_ + carried_) : Figure(); }
+    Figure value() const
+    {
+        if (!hasValue_)
+            return Figure();
+        return cents_.exact() ? Figure(cents_.value()) : Figure(sum_ + carried_);
+    }
 
 private:
+    void addCompensated(double amount)
+    {
+        const double next = sum_ + amount;
+        carried_ +=
+            std::fabs(sum_) >= std::fabs(amount) ? (sum_ - next) + amount : (amount - next) + sum_;
+        sum_ = next;
+    }
+
     double sum_ = 0.0;
     double carried_ = 0.0;
+    platform::HundredthsTotal cents_;
     bool hasValue_ = true;
 };
 

@@ -18,6 +18,14 @@ platform::Result<Figure> sumLedger(platform::RecordSet* records, const QString& 
             QStringLiteral("no field %1").arg(amountField)};
     if (records->recordCount() == 0)
         return Figure(0.0);
+    // The record set keeps the exact total of its amounts in cents: when it tells the sum
+    // (every amount whole cents, or one without value), it is the sum the walk below would give.
+    if (const auto total = records->numberTotal(field);
+        total && (total->withoutValue() > 0 || total->exact())) {
+        records->setPosition(records->recordCount() - 1);
+        records->moveNext(); // the cursor where a walk leaves it, its end announced
+        return total->withoutValue() > 0 ? Figure() : Figure(total->value());
+    }
     CompensatedSum sum;
     records->moveFirst();
     while (!records->eof()) {

@@ -48,6 +48,13 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
     MainWindowControls& c = controls_;
     c.reportEngine = new platform::ReportEngine(this);
     c.reportEngine->setObjectName(QStringLiteral("Report1"));
+    // A report of a ledger shown prints the rows in memory while they are still the file's.
+    c.reportEngine->setHeldSources([this] {
+        std::vector<const platform::DataSource*> held;
+        for (const LedgerPane* pane : controls_.panes())
+            held.push_back(pane->source);
+        return held;
+    });
     c.exitAnimation = new ExitAnimation(
         *c.exitImage, *c.closeWingsImage, *c.openWingsImage, [this] { endAfterFlight(); }, this);
     ExitAnimation::setUpImages(*c.exitImage, *c.closeWingsImage, *c.openWingsImage);

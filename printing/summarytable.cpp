@@ -153,7 +153,7 @@ platform::ReportDocument summaryDocument(const ledger::Summary& summary, const Q
         doc.values.emplace_back();
         doc.values.back().reserve(qsizetype(table.rows.size()));
         for (const QStringList& row : table.rows)
-            doc.values.back().append(row[c]);
+            doc.values.back().appendText(QStringView(row[c]));
     }
     doc.rowCount = int(table.rows.size());
     for (int r = 0; r < doc.rowCount; ++r)

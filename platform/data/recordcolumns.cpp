@@ -28,52 +28,17 @@ bool storedNumberIs(const SqliteStatement& stmt, int c, double expected)
     return double(stored) == expected && std::int64_t(expected) == stored;
 }
 
-// Drops the entries at rows (ascending, each once) in one pass: the runs between them move down
-// whole, which for a column of plain values is one memmove a run, not a test and a copy a value.
-template <typename T> void eraseAt(std::vector<T>& values, const std::vector<int>& rows)
-{
-    const auto at = [&values](std::size_t i) { return values.begin() + std::ptrdiff_t(i); };
-    auto out = at(std::size_t(rows.front()));
-    for (std::size_t next = 0; next < rows.size(); ++next) {
-        const std::size_t end =
-            next + 1 < rows.size() ? std::size_t(rows[next + 1]) : values.size();
-        out = std::move(at(std::size_t(rows[next]) + 1), at(end), out);
-    }
-    values.erase(out, values.end());
-}
-
-// Puts entries in so that they stand at finalIndexes (ascending), as far as the entries allow:
-// an index past the end appends. Returns where each one went.
-template <typename T, typename Make>
-std::vector<int> insertAt(std::vector<T>& values, const std::vector<int>& finalIndexes, Make make)
-{
-    std::vector<T> merged;
-    merged.reserve(values.size() + finalIndexes.size());
-    std::vector<int> placed;
-    placed.reserve(finalIndexes.size());
-    std::size_t source = 0;
-    for (std::size_t i = 0; i < finalIndexes.size(); ++i) {
-        const std::size_t target = std::size_t(std::max(0, finalIndexes[i]));
-        while (merged.size() < target && source < values.size())
-            merged.push_back(std::move(values[source++]));
-        placed.push_back(int(merged.size()));
-        merged.push_back(make(i));
-    }
-    merged.insert(merged.end(), std::make_move_iterator(values.begin() + std::ptrdiff_t(source)),
-                  std::make_move_iterator(values.end()));
-    values.swap(merged);
-    return placed;
-}
-
 // The values of a field of a row as a statement reads them, at column c.
 void readNumber(RecordColumn& column, std::int64_t rowid, const SqliteStatement& stmt, int c,
                 SqliteType type)
 {
     if (type == SqliteType::Integer || type == SqliteType::Float) {
         column.numbers.push_back(stmt.columnDouble(c));
+        column.total.add(column.numbers[column.numbers.size() - 1]);
         return;
     }
     column.numbers.push_back(kNoNumber);
+    column.total.add(kNoNumber);
     if (type != SqliteType::Null)
         column.raw.emplace(rowid, stmt.columnText(c));
 }
@@ -167,8 +132,11 @@ void RecordColumns::releaseSpareCapacity()
 std::size_t RecordColumns::appendEmpty(std::int64_t rowid)
 {
     rowids.push_back(rowid);
-    for (RecordColumn& column : columns)
+    for (RecordColumn& column : columns) {
         column.forEachVector([](auto& values, auto empty) { values.push_back(empty); });
+        if (column.kind == FieldKind::Number)
+            column.total.add(kNoNumber);
+    }
     return rowids.size() - 1;
 }
 
@@ -184,19 +152,28 @@ void RecordColumns::eraseRows(const std::vector<int>& rows)
                 column.storedBlobs.erase(rowids[row]);
             }
         }
-        column.forEachVector([&rows](auto& values, auto) { eraseAt(values, rows); });
+        if (column.kind == FieldKind::Number) {
+            for (const int row : rows)
+                column.total.remove(column.numbers[std::size_t(row)]);
+        }
+        column.forEachVector([&rows](auto& values, auto) { values.erase(rows); });
     }
-    eraseAt(rowids, rows);
+    rowids.erase(rows);
 }
 
 std::vector<int> RecordColumns::insertEmpty(const std::vector<int>& finalIndexes,
                                             const std::vector<std::int64_t>& newRowids)
 {
-    for (RecordColumn& column : columns)
+    for (RecordColumn& column : columns) {
         column.forEachVector([&finalIndexes](auto& values, auto empty) {
-            insertAt(values, finalIndexes, [empty](std::size_t) { return empty; });
+            values.insert(finalIndexes, [empty](std::size_t) { return empty; });
         });
-    return insertAt(rowids, finalIndexes, [&](std::size_t i) { return newRowids[i]; });
+        if (column.kind == FieldKind::Number) {
+            for (std::size_t i = 0; i < finalIndexes.size(); ++i)
+                column.total.add(kNoNumber);
+        }
+    }
+    return rowids.insert(finalIndexes, [&](std::size_t i) { return newRowids[i]; });
 }
 
 void RecordColumns::permute(const std::vector<std::uint32_t>& order)
@@ -246,7 +223,9 @@ void RecordColumns::storeCell(int field, std::size_t row, const RecordCell& cell
         column.storedNumbers.erase(rowid);
     switch (column.kind) {
     case FieldKind::Number:
+        column.total.remove(column.numbers[row]);
         column.numbers[row] = cell.kind == RecordCell::Kind::Number ? cell.number : kNoNumber;
+        column.total.add(column.numbers[row]);
         break;
     case FieldKind::Date:
         column.days[row] = cell.kind == RecordCell::Kind::Date  ? cell.day
@@ -333,6 +312,8 @@ bool RecordColumns::storedMatches(int field, std::size_t row, const SqliteStatem
 std::vector<int> RecordColumns::indexesOf(const std::vector<std::int64_t>& wanted) const
 {
     std::vector<int> indexes(wanted.size(), -1);
+    if (wanted.empty())
+        return indexes;
     if (wanted.size() == 1) {
         const auto it = std::find(rowids.begin(), rowids.end(), wanted.front());
         if (it != rowids.end())

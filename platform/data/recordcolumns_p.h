@@ -1,13 +1,16 @@
 #pragma once
 
-// The column store of a record set: every field's values, one entry per row, in contiguous
-// vectors of the form its kind keeps them, with the rowids and the arena of the texts. Which
-// vectors a kind keeps is written once (forEachVector); every change of the rows goes through
-// it, so a kind's vectors stay of one length.
+// The column store of a record set: every field's values, one entry per row, in row vectors
+// (rowvector_p.h: a row erased or put back moves a few thousand entries, not the rows after it)
+// of the form its kind keeps them, with the rowids and the arena of the texts. Which vectors a
+// kind keeps is written once (forEachVector); every change of the rows goes through it, so a
+// kind's vectors stay of one length.
 
+#include "platform/core/hundredthstotal.h"
 #include "platform/data/recordchange.h"
 #include "platform/data/recordset.h"
 #include "recordcells_p.h"
+#include "rowvector_p.h"
 
 #include <QString>
 #include <cmath>
@@ -32,10 +35,13 @@ struct RecordColumn {
     static constexpr std::uint32_t kNoText = std::numeric_limits<std::uint32_t>::max();
 
     FieldKind kind = FieldKind::Text;
-    std::vector<double> numbers;           // Number: NaN for no value (SQLite stores NaN as NULL)
-    std::vector<std::int32_t> days;        // Date: Julian day, kNoDate or kRawDate
-    std::vector<std::uint64_t> textStart;  // Text: offset into the record set's arena
-    std::vector<std::uint32_t> textLength; // Text: UTF-8 length, kNoText for no value
+    RowVector<double> numbers;           // Number: NaN for no value (SQLite stores NaN as NULL)
+    RowVector<std::int32_t> days;        // Date: Julian day, kNoDate or kRawDate
+    RowVector<std::uint64_t> textStart;  // Text: offset into the record set's arena
+    RowVector<std::uint32_t> textLength; // Text: UTF-8 length, kNoText for no value
+    // Number: the exact total of numbers, counted in and out with every change of a row, so the
+    // totals of a ledger need no walk of its rows.
+    HundredthsTotal total;
     std::unordered_map<std::int64_t, QString> raw;
     // By rowid, the values the file holds in another storage class than the kind's own: numbers
     // in a date or text field, blobs anywhere. Kept for the order, which puts numbers before every
@@ -84,7 +90,7 @@ struct CellRead {
 
 struct RecordColumns {
     std::vector<RecordColumn> columns;
-    std::vector<std::int64_t> rowids;
+    RowVector<std::int64_t> rowids;
     std::vector<char> arena;
 
     std::size_t count() const { return rowids.size(); }

@@ -33,22 +33,22 @@ std::optional<QDate> parseMonth(const QString& text)
 struct Walk {
     struct TextField {
         int field;
-        const std::uint64_t* start;
-        const std::uint32_t* length;
+        const RowVector<std::uint64_t>* start;
+        const RowVector<std::uint32_t>* length;
     };
     struct NumberField {
         int field;
-        const double* numbers;
+        const RowVector<double>* numbers;
         const RecordColumn* column; // for the texts kept in place of a number
     };
     struct DateField {
         int field;
-        const std::int32_t* days;
+        const RowVector<std::int32_t>* days;
         const RecordColumn* column;
     };
 
     const char* arena = nullptr;
-    const std::int64_t* rowids = nullptr;
+    const RowVector<std::int64_t>* rowids = nullptr;
     std::optional<FoldedNeedle> needle;
     // Where a match starts in the arena, which holds every text one after another: a text can
     // match only if one of these lies inside it.
@@ -85,7 +85,7 @@ bool Walk::textMatches(std::uint64_t start, std::uint32_t length) const
 
 bool Walk::rawMatches(const RecordColumn& column, int row) const
 {
-    const auto it = column.raw.find(rowids[row]);
+    const auto it = column.raw.find((*rowids)[std::size_t(row)]);
     return it != column.raw.end() && needle->foundIn(it->second);
 }
 
@@ -97,16 +97,16 @@ int Walk::matchingField(int row) const
             best = field;
     };
     for (const DateField& f : dates) {
-        const std::int32_t day = f.days[row];
+        const std::int32_t day = (*f.days)[std::size_t(row)];
         if (day >= firstDay && day <= lastDay)
             consider(f.field);
     }
     for (const TextField& f : texts) {
-        if (textMatches(f.start[row], f.length[row]))
+        if (textMatches((*f.start)[std::size_t(row)], (*f.length)[std::size_t(row)]))
             consider(f.field);
     }
     for (const NumberField& f : numbers) {
-        if (std::fabs(f.numbers[row] * 100 - cents) < 0.5)
+        if (std::fabs((*f.numbers)[std::size_t(row)] * 100 - cents) < 0.5)
             consider(f.field);
     }
     if (needle) {
@@ -183,7 +183,7 @@ std::optional<FindHit> RecordFinder::find(const RecordSet& records, int from,
     const auto& d = *records.d_;
     Walk walk;
     walk.arena = d.store.arena.data();
-    walk.rowids = d.store.rowids.data();
+    walk.rowids = &d.store.rowids;
     if (looksAtText()) {
         walk.needle.emplace(text_);
         walk.needle->findAll(d.store.arena.data(), d.store.arena.size(), walk.textStarts);
@@ -201,15 +201,15 @@ std::optional<FindHit> RecordFinder::find(const RecordSet& records, int from,
         switch (column.kind) {
         case FieldKind::Text:
             if (texts)
-                walk.texts.push_back({f, column.textStart.data(), column.textLength.data()});
+                walk.texts.push_back({f, &column.textStart, &column.textLength});
             break;
         case FieldKind::Number:
             if (looksAtAmounts())
-                walk.numbers.push_back({f, column.numbers.data(), &column});
+                walk.numbers.push_back({f, &column.numbers, &column});
             break;
         case FieldKind::Date:
             if (looksAtDates())
-                walk.dates.push_back({f, column.days.data(), &column});
+                walk.dates.push_back({f, &column.days, &column});
             break;
         }
         if (looksAtText() && column.kind != FieldKind::Text && !column.raw.empty()) {

@@ -254,12 +254,27 @@ void RecordSet::setCursorListener(std::function<void()> listener)
 void RecordSet::syncColumns()
 {
     count_ = d_->count();
+}
+
+std::optional<double> RecordSet::number(int field) const
+{
     const std::vector<RecordColumn>& columns = d_->store.columns;
-    numberColumns_.assign(columns.size(), nullptr);
-    for (std::size_t f = 0; f < columns.size(); ++f) {
-        if (columns[f].kind == FieldKind::Number)
-            numberColumns_[f] = columns[f].numbers.data();
-    }
+    if (unsigned(field) >= unsigned(columns.size()) || position_ >= count_ ||
+        columns[std::size_t(field)].kind != FieldKind::Number)
+        return std::nullopt;
+    const double value = columns[std::size_t(field)].numbers[std::size_t(position_)];
+    if (std::isnan(value)) // no value is kept as NaN
+        return std::nullopt;
+    return value;
+}
+
+std::optional<HundredthsTotal> RecordSet::numberTotal(int field) const
+{
+    const std::vector<RecordColumn>& columns = d_->store.columns;
+    if (unsigned(field) >= unsigned(columns.size()) ||
+        columns[std::size_t(field)].kind != FieldKind::Number)
+        return std::nullopt;
+    return columns[std::size_t(field)].total;
 }
 
 std::optional<double> RecordSet::fieldValue(const QString& name) const
@@ -291,6 +306,37 @@ QVariant RecordSet::value(int row, int field) const
         return *cell.raw;
     }
     return {};
+}
+
+void RecordSet::readCells(int field, const std::vector<int>& rows, CellReader& reader) const
+{
+    const RecordColumns& store = d_->store;
+    const RecordColumn& column = store.columns[std::size_t(field)];
+    for (const int row : rows) {
+        const CellRead cell = store.read(column, std::size_t(row));
+        switch (cell.kind) {
+        case RecordCell::Kind::Null:
+            reader.noValue();
+            break;
+        case RecordCell::Kind::Number:
+            reader.number(cell.number);
+            break;
+        case RecordCell::Kind::Date:
+            reader.date(cell.day);
+            break;
+        case RecordCell::Kind::Text:
+            reader.text(cell.text);
+            break;
+        case RecordCell::Kind::Raw:
+            reader.otherText(*cell.raw);
+            break;
+        }
+    }
+}
+
+bool RecordSet::holdsTheFile() const
+{
+    return d_->holdsTheFile();
 }
 
 // --- the writes, with the cursor following ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/hundredthstotal.h"
 #include "platform/core/result.h"
 #include "platform/data/recordchange.h"
 
@@ -7,9 +8,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform
@@ -54,7 +57,6 @@ public:
 
     // The cursor. A fresh record set stands on its first record (at end-of-records when empty).
     // Moving on from the last record reaches end-of-records; position() is then recordCount().
-    // Inline, as the totals walk every record after each edit.
     void moveFirst() { position_ = 0; }
     void moveNext()
     {
@@ -71,22 +73,43 @@ public:
 
     // The value of a field of the current record as a number: nothing when it has no value or is
     // not a number. field is an index from fieldIndex.
-    std::optional<double> number(int field) const
-    {
-        if (unsigned(field) >= unsigned(numberColumns_.size()) || position_ >= count_ ||
-            !numberColumns_[field])
-            return std::nullopt;
-        const double value = numberColumns_[field][position_];
-        if (value != value) // no value is kept as NaN
-            return std::nullopt;
-        return value;
-    }
+    std::optional<double> number(int field) const;
+    // The exact total of a number field's values over every record (see HundredthsTotal), kept
+    // with every change of the rows, so asking costs nothing; nothing for a field not a number.
+    std::optional<HundredthsTotal> numberTotal(int field) const;
     // The same by name; nothing too when there is no such field (see fieldIndex to tell apart).
     std::optional<double> fieldValue(const QString& name) const;
 
     // A cell for display and editing: QDate for a date, double for a number, QString for text,
     // a null QVariant for no value.
     QVariant value(int row, int field) const;
+
+    // What readCells hands over of each cell, in the forms memory keeps them.
+    class CellReader
+    {
+    public:
+        virtual ~CellReader() = default;
+        virtual void noValue() = 0;
+        virtual void number(double value) = 0;
+        virtual void date(std::int32_t julianDay) = 0;
+        // A text field's value, valid during the call.
+        virtual void text(std::string_view utf8) = 0;
+        // A value that does not fit its field (a text in a date or amount field), as value()
+        // gives it.
+        virtual void otherText(const QString& text) = 0;
+    };
+    // One field's cells of the given rows, in that order, each handed to the reader as value()
+    // would give it but without a value object: a copy of a column of a million rows is one walk
+    // of it. Every row must be a valid index.
+    void readCells(int field, const std::vector<int>& rows, CellReader& reader) const;
+    // The rows in table order (ascending rowid), as a read of the plain table puts them: an
+    // ordering query, a sort in memory or rows added since the read leave memory in another.
+    std::vector<int> rowsInTableOrder() const;
+    // Whether the rows in memory are, in some order, exactly those a read of the file would give
+    // now: nothing refused, no commit of another program, and every write since the read this
+    // record set's own that the file took as written. The test an ordering in memory makes before
+    // it spares the file a read. Cheap: one pragma.
+    bool holdsTheFile() const;
 
     // Writes a row given whole (one value per field, in field order, as value() gives them):
     // only the cells whose value differs from what memory holds reach the file, so a stored
@@ -134,7 +157,7 @@ private:
     friend class RecordFinder; // walks the columns as they are kept
     RecordSet();
     void reachedEnd();
-    // After the rows have been read or a row added: the cached sizes and column addresses.
+    // After the rows have been read, added or deleted: the cached number of records.
     void syncColumns();
 
     struct Data;
@@ -142,7 +165,6 @@ private:
     // The cursor and the number of records, kept here so walking needs no call.
     int position_ = 0;
     int count_ = 0;
-    std::vector<const double*> numberColumns_; // per field; null for a field not a number
 };
 
 } // namespace platform

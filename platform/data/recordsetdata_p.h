@@ -122,6 +122,10 @@ struct RecordSet::Data {
     std::vector<SortKey> sortKeys(const RecordColumn& column) const;
     // sortKeys, or the keys from the ranks a sort kept (RecordColumn::textRanks).
     std::vector<SortKey> keptSortKeys(RecordColumn& column);
+    // The order of the rows by one field with ties in rowid order, whatever the order they are
+    // in now, in one radix sort on words of the value and the rowid: for days, amounts in whole
+    // cents and ranked texts, which fit a few bits each. Nothing for other values.
+    std::optional<std::vector<std::uint32_t>> orderOfSmallKeys(int field, bool descending);
     static std::vector<std::uint32_t> orderOfKeys(const std::vector<SortKey>& keys,
                                                   bool descending);
     // A re-read's order put in memory: the rows of a query ordered by field, with ties in rowid

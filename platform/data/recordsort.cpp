@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -67,7 +69,7 @@ private:
 class ColumnKeys
 {
 public:
-    ColumnKeys(const RecordColumn& column, const std::vector<std::int64_t>& rowids, std::size_t n)
+    ColumnKeys(const RecordColumn& column, const RowVector<std::int64_t>& rowids, std::size_t n)
         : keys(n), column_(column), rowids_(rowids), datesAsText_(datesOrderAsText(column))
     {
         rawTexts_.reserve(column.raw.size());
@@ -136,7 +138,7 @@ private:
     }
 
     const RecordColumn& column_;
-    const std::vector<std::int64_t>& rowids_;
+    const RowVector<std::int64_t>& rowids_;
     const bool datesAsText_;
     TextRanks texts_{2};
     TextRanks blobs_{3};
@@ -196,16 +198,142 @@ std::uint64_t orderedRowid(std::int64_t rowid)
     return std::uint64_t(rowid) ^ (std::uint64_t(1) << 63);
 }
 
+// The number of bits that hold values up to top.
+int bitsFor(std::uint64_t top)
+{
+    int bits = 0;
+    while (bits < 64 && (top >> bits) != 0)
+        ++bits;
+    return bits;
+}
+
+// Sorts words by their low bits bits, least significant digit first, in as few passes of at
+// most 11 bits as the bits need (a few thousand counters stay in the cache where 65,536 did not),
+// the counts of every pass taken in one read; a digit every word shares is skipped.
+void radixSortLowBits(std::vector<SortWord>& words, int bits)
+{
+    if (words.size() < 2 || bits == 0)
+        return;
+    const int passes = (bits + 10) / 11;
+    const int digitBits = (bits + passes - 1) / passes;
+    const std::size_t buckets = std::size_t(1) << digitBits;
+    const std::uint64_t mask = buckets - 1;
+    std::vector<std::size_t> counts(std::size_t(passes) * buckets);
+    for (const SortWord& w : words) {
+        for (int p = 0; p < passes; ++p)
+            ++counts[std::size_t(p) * buckets + ((w.word >> (p * digitBits)) & mask)];
+    }
+    std::vector<SortWord> other(words.size());
+    for (int p = 0; p < passes; ++p) {
+        std::size_t* count = counts.data() + std::size_t(p) * buckets;
+        const int shift = p * digitBits;
+        if (count[(words.front().word >> shift) & mask] == words.size())
+            continue;
+        std::size_t start = 0;
+        for (std::size_t b = 0; b < buckets; ++b)
+            start += std::exchange(count[b], start);
+        for (const SortWord& w : words)
+            other[count[(w.word >> shift) & mask]++] = w;
+        words.swap(other);
+    }
+}
+
 } // namespace
+
+std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int field,
+                                                                            bool descending)
+{
+    // Each row's value as a small whole number that orders as the values do (0 for no value):
+    // the day, the cents of an amount, the rank of a text. A column with values of another
+    // storage class, or amounts not whole cents, is ordered by orderOfKeys.
+    RecordColumn& column = store.columns[std::size_t(field)];
+    if (column.keepsByRowid())
+        return std::nullopt;
+    const std::size_t n = store.count();
+    std::vector<std::int64_t> values(n);
+    std::int64_t low = std::numeric_limits<std::int64_t>::max();
+    std::int64_t high = std::numeric_limits<std::int64_t>::min();
+    const auto take = [&](std::size_t row, std::optional<std::int64_t> value) {
+        // One above the lowest for a value, so no value (kept as low - 1) comes first.
+        values[row] = value ? *value : std::numeric_limits<std::int64_t>::min();
+        if (value) {
+            low = std::min(low, *value);
+            high = std::max(high, *value);
+        }
+    };
+    for (std::size_t row = 0; row < n; ++row) {
+        switch (column.kind) {
+        case FieldKind::Date: {
+            const std::int32_t day = column.days[row];
+            take(row, day == RecordColumn::kNoDate ? std::nullopt : std::optional(day));
+            break;
+        }
+        case FieldKind::Number: {
+            const double number = column.numbers[row];
+            if (std::isnan(number)) {
+                take(row, std::nullopt);
+                break;
+            }
+            const auto cents = wholeHundredths(number);
+            if (!cents)
+                return std::nullopt;
+            take(row, cents);
+            break;
+        }
+        case FieldKind::Text:
+            if (row == 0)
+                keptSortKeys(column); // the ranks brought up to date
+            take(row, column.textLength[row] == RecordColumn::kNoText
+                          ? std::nullopt
+                          : std::optional<std::int64_t>(column.textRanks[row]));
+            break;
+        }
+    }
+    if (n == 0)
+        return std::vector<std::uint32_t>();
+    // The word: the value above its lowest (1 up, 0 for no value), turned over when descending,
+    // then the rowid above the lowest, so ties keep rowid order in either direction.
+    const std::uint64_t top = low > high ? 0 : std::uint64_t(high - low) + 1;
+    std::int64_t firstRowid = store.rowids[0];
+    std::int64_t lastRowid = firstRowid;
+    for (std::size_t row = 0; row < n; ++row) {
+        firstRowid = std::min(firstRowid, store.rowids[row]);
+        lastRowid = std::max(lastRowid, store.rowids[row]);
+    }
+    const int rowidBits = bitsFor(std::uint64_t(lastRowid) - std::uint64_t(firstRowid));
+    const int valueBits = bitsFor(top);
+    if (top >= (std::uint64_t(1) << 62) || valueBits + rowidBits > 64)
+        return std::nullopt;
+    std::vector<SortWord> words(n);
+    for (std::size_t row = 0; row < n; ++row) {
+        std::uint64_t value = values[row] == std::numeric_limits<std::int64_t>::min()
+                                  ? 0
+                                  : std::uint64_t(values[row] - low) + 1;
+        if (descending)
+            value = top - value;
+        const std::uint64_t rowid = std::uint64_t(store.rowids[row]) - std::uint64_t(firstRowid);
+        words[row] =
+            SortWord{(rowidBits == 64 ? 0 : value << rowidBits) | rowid, std::uint32_t(row), 0};
+    }
+    radixSortLowBits(words, valueBits + rowidBits);
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = words[i].row;
+    return order;
+}
 
 void RecordSet::Data::reorderRows(int field, bool descending)
 {
+    if (auto order = orderOfSmallKeys(field, descending)) {
+        store.permute(*order);
+        return;
+    }
     std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
     // A load sorts rows read in rowid order, and its ties keep that order; rows sorted before or
     // appended since are put back into it first. Rowids are distinct, so their order is the
     // only one.
     if (!std::is_sorted(store.rowids.begin(), store.rowids.end())) {
-        const std::vector<std::int64_t>& rowids = store.rowids;
+        const RowVector<std::int64_t>& rowids = store.rowids;
         std::vector<SortWord> byRowid(rowids.size());
         for (std::size_t i = 0; i < rowids.size(); ++i)
             byRowid[i] = SortWord{orderedRowid(rowids[i]), std::uint32_t(i), 0};
@@ -220,6 +348,10 @@ void RecordSet::Data::reorderRows(int field, bool descending)
 
 void RecordSet::Data::sortRows(int field, bool descending)
 {
+    if (auto order = orderOfSmallKeys(field, descending)) {
+        store.permute(*order);
+        return;
+    }
     const std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
     const std::vector<std::uint32_t> order = orderOfKeys(keys, descending);
     store.permute(order);
@@ -304,6 +436,24 @@ std::vector<std::uint32_t> RecordSet::Data::orderOfKeys(const std::vector<SortKe
     for (std::size_t i = 0; i < n; ++i)
         order[i] = words[i].row;
     return order;
+}
+
+std::vector<int> RecordSet::rowsInTableOrder() const
+{
+    const auto& rowids = d_->store.rowids;
+    std::vector<int> rows(rowids.size());
+    if (std::is_sorted(rowids.begin(), rowids.end())) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = int(i);
+        return rows;
+    }
+    std::vector<SortWord> byRowid(rowids.size());
+    for (std::size_t i = 0; i < rowids.size(); ++i)
+        byRowid[i] = SortWord{orderedRowid(rowids[i]), std::uint32_t(i), 0};
+    radixSort(byRowid);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = int(byRowid[i].row);
+    return rows;
 }
 
 } // namespace platform

@@ -136,11 +136,11 @@ std::vector<int> RecordSet::Data::putBack(const RecordChange& change, bool undo)
         return {};
     // To its old place in the record set that wrote the change, else to its place in table
     // order (the plain table) or after the last row (an ordering query).
-    const std::vector<std::int64_t>& rowids = store.rowids;
+    const RowVector<std::int64_t>& rowids = store.rowids;
     const bool sameSet = change.recordSet == serial;
     const bool tableOrder =
-        query.orderField.isEmpty() && std::is_sorted(rowids.begin(), rowids.end());
-    if (!sameSet && tableOrder)
+        !sameSet && query.orderField.isEmpty() && std::is_sorted(rowids.begin(), rowids.end());
+    if (tableOrder)
         std::sort(back.begin(), back.end(),
                   [](const auto* a, const auto* b) { return a->rowid < b->rowid; });
     std::vector<int> finalIndexes;

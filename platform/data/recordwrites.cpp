@@ -395,7 +395,7 @@ namespace
 // check reads every row in one statement and the delete removes them in one more, where a
 // statement run for every row cost a step of the program and of SQLite's engine per row, twice.
 // places receives where each rowid stands in rows, by rowid, to find the row the check has read.
-QByteArray rowidList(const std::vector<std::int64_t>& rowids, const std::vector<int>& rows,
+QByteArray rowidList(const RowVector<std::int64_t>& rowids, const std::vector<int>& rows,
                      std::vector<std::pair<std::int64_t, std::size_t>>& places)
 {
     QByteArray list;

@@ -9,11 +9,15 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform
 {
+
+class DataSource;
 
 // A report ready to be laid out: the printed rows' values and their print order, kept apart from
 // the ledger file, which is closed again once the document is made, so painting asks nothing of it.
@@ -36,7 +40,11 @@ struct ReportDocument {
     {
     public:
         void reserve(qsizetype rows);
-        void append(const QVariant& value);
+        void appendNull() { push(Kind::Null); }
+        void appendNumber(double number) { push(Kind::Number, number); }
+        void appendDate(std::int32_t julianDay) { push(Kind::Date, double(julianDay)); }
+        void appendText(QStringView text);
+        void appendText(std::string_view utf8);
         QVariant value(int row) const;
         // The text of a row that holds one, without a copy; empty for any other value. Valid
         // while the values live.
@@ -46,6 +54,10 @@ struct ReportDocument {
 
     private:
         enum class Kind : std::uint8_t { Null, Date, Number, Text };
+        // A row of a kind; a text row once its text is in text_.
+        void push(Kind kind, double number = 0);
+        void beginText();
+
         std::vector<Kind> kinds_;
         std::vector<double> numbers_;     // the number, or the date's day number
         std::vector<qsizetype> textEnds_; // where each row's text ends in text_ (all rows)
@@ -69,6 +81,8 @@ struct ReportDocument {
     QString table;
     std::optional<QDate> fromDate;
     bool csvExportable = false;
+    // The rows were a held data source's (prepareReport), not read from the file.
+    bool fromHeldRows = false;
 
     // A cell as printed: a date in the short form, a number in its column's pattern, text as it
     // stands; empty for no value. Formatted at each call.
@@ -81,14 +95,20 @@ struct ReportDocument {
     QStringView plainTextAt(int place, int column) const;
 };
 
-// Runs a template: reads it, reads its table from its database file, keeps the records the
-// formula selects (every record for an empty formula), sorts them as the template says and
-// keeps their printed columns. printedOn is the date of printing shown in the headings.
+// The data sources whose rows a report may print instead of reading its ledger again: those a
+// window shows. One serves a template over its table of the same file only while its rows are
+// still the file's (RecordSet::holdsTheFile); the report is then the one a read would give.
+using HeldSources = std::function<std::vector<const DataSource*>()>;
+
+// Runs a template: reads it, takes its table from a held data source or reads it from its
+// database file, keeps the records the formula selects (every record for an empty formula),
+// sorts them as the template says and keeps their printed columns. printedOn is the date of
+// printing shown in the headings.
 //
 // Fails, with an Italian message naming the template or the formula's fault, when the template
 // is missing or unreadable, its database or table cannot be read, it names a field the table
 // lacks, or the formula cannot be compiled for the template's table.
 Result<ReportDocument> prepareReport(const QString& templatePath, const QString& formula,
-                                     const QDate& printedOn);
+                                     const QDate& printedOn, const HeldSources& held = {});
 
 } // namespace platform

@@ -39,7 +39,7 @@ Status ReportEngine::run()
         return Error{QStringLiteral("Nessun modello di stampa indicato."),
                      QStringLiteral("run without a report file")};
     auto prepared = prepareReport(reportFileName_, selectionFormula_,
-                                  printDate_.isValid() ? printDate_ : QDate::currentDate());
+                                  printDate_.isValid() ? printDate_ : QDate::currentDate(), held_);
     if (!prepared.ok())
         return prepared.error();
 
@@ -62,7 +62,7 @@ Status ReportEngine::renderToPdf(const QString& hostFile) const
         return Error{QStringLiteral("Nessun modello di stampa indicato."),
                      QStringLiteral("render without a report file")};
     auto prepared = prepareReport(reportFileName_, selectionFormula_,
-                                  printDate_.isValid() ? printDate_ : QDate::currentDate());
+                                  printDate_.isValid() ? printDate_ : QDate::currentDate(), held_);
     if (!prepared.ok())
         return prepared.error();
     auto written = writeReportPdf(prepared.value(), hostFile);

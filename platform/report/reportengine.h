@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/reportcontrol.h"
+#include "platform/report/reportdocument.h"
 
 #include <QDate>
 #include <QObject>
@@ -11,7 +12,6 @@ namespace platform
 {
 
 class ReportPreview;
-struct ReportDocument;
 
 // The report engine control: window code sets its members and asks for a run; the engine reads
 // the template named by the report file, finds the ledger through the template's database and
@@ -62,6 +62,10 @@ public:
     // The date of printing shown on the report; today unless set.
     void setPrintDate(const QDate& date) { printDate_ = date; }
 
+    // The data sources whose rows a run may print instead of reading the ledger again
+    // (prepareReport); none unless set.
+    void setHeldSources(HeldSources held) { held_ = std::move(held); }
+
 private:
     std::int16_t windowWidth_ = 600;
     std::int16_t windowHeight_ = 400;
@@ -71,6 +75,7 @@ private:
     QString selectionFormula_;
     std::int32_t destination_ = PreviewWindow;
     QDate printDate_;
+    HeldSources held_;
     std::unique_ptr<ReportPreview> preview_;
     std::function<Status(const ReportDocument&, const QString&)> csvSaver_;
 };

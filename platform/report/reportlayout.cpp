@@ -1,6 +1,7 @@
 #include "platform/report/reportlayout.h"
 
 #include "platform/controls/fonts.h"
+#include "reportfaces_p.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -17,109 +18,6 @@
 
 namespace platform
 {
-
-namespace
-{
-
-// One measured font: the font as the device sees it and its metrics there.
-struct Face {
-    QFont font;
-    double ascent = 0;
-    double lineSpacing = 0;
-    QFontMetricsF metrics;
-
-    Face(const QFont& f, QPaintDevice* device) : font(f, device), metrics(font, device)
-    {
-        ascent = metrics.ascent();
-        lineSpacing = metrics.lineSpacing();
-    }
-};
-
-// The glyphs and advances of the body font, looked up once per character. Rows are drawn from
-// it as one glyph run per page: a PDF page then holds one text object for all its rows instead
-// of one per cell, which keeps a ledger of a hundred thousand rows to a few seconds. Text the
-// font has no glyph for (or outside the basic plane) takes the ordinary text path instead.
-class GlyphCache
-{
-public:
-    GlyphCache(const QFont& font, QPaintDevice* device)
-    {
-        QFont sized(font);
-        sized.setPixelSize(
-            std::max(1, int(std::lround(font.pointSizeF() * device->logicalDpiY() / 72.0))));
-        raw_ = QRawFont::fromFont(sized);
-        entries_.resize(0x10000);
-    }
-
-    const QRawFont& rawFont() const { return raw_; }
-
-    // Whether every character of text has a glyph here.
-    bool covers(QStringView text)
-    {
-        if (!raw_.isValid())
-            return false;
-        for (QChar c : text) {
-            if (!entry(c).found)
-                return false;
-        }
-        return true;
-    }
-
-    // The width of covered text.
-    double width(QStringView text)
-    {
-        double w = 0;
-        for (QChar c : text)
-            w += entry(c).advance;
-        return w;
-    }
-
-    // Appends the glyphs of covered text, its baseline starting at origin.
-    void append(QStringView text, QPointF origin, QVector<quint32>* glyphs,
-                QVector<QPointF>* positions)
-    {
-        double x = origin.x();
-        for (QChar c : text) {
-            const Entry& e = entry(c);
-            if (c != QLatin1Char(' ')) {
-                glyphs->push_back(e.glyph);
-                positions->push_back(QPointF(x, origin.y()));
-            }
-            x += e.advance;
-        }
-    }
-
-private:
-    struct Entry {
-        quint32 glyph = 0;
-        float advance = 0;
-        bool known = false;
-        bool found = false;
-    };
-
-    const Entry& entry(QChar c)
-    {
-        Entry& e = entries_[c.unicode()];
-        if (!e.known) {
-            e.known = true;
-            if (!c.isSurrogate() && c.category() != QChar::Other_Control) {
-                const QList<quint32> glyphs = raw_.glyphIndexesForString(QString(c));
-                if (glyphs.size() == 1 && glyphs[0] != 0) {
-                    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
-                    e.glyph = glyphs[0];
-                    e.advance = float(advances.value(0).x());
-                    e.found = true;
-                }
-            }
-        }
-        return e;
-    }
-
-    QRawFont raw_;
-    std::vector<Entry> entries_;
-};
-
-} // namespace
 
 // Where a page starts: a row, and the first of its lines printed there (a row taller than a
 // page continues on the next). A page ends where the next one starts.
@@ -167,44 +65,34 @@ public:
     // wrap, broken into lines) and let go: the pages keep row numbers only.
     void paginate()
     {
-        pages_.clear();
-        const double rowRoom = bodyBottom_ - bodyTop_ - 2 * vpad_;
-        const int linesPerPage = std::max(1, int(std::floor(rowRoom / body_.lineSpacing)));
-        double y = bodyTop_;
-        bool pageEmpty = true;
-        pages_.push_back(PageStart{0, 0});
-        auto nextPage = [&](int row, int line) {
-            pages_.push_back(PageStart{row, line});
-            pageEmpty = true;
-            y = bodyTop_;
-        };
+        startPagination();
         // The rows' heights, measured in the order the document keeps them, then taken in print
         // order.
         std::vector<int> heights(std::size_t(doc_.rowCount));
         for (int place = 0; place < doc_.rowCount; ++place)
             heights[std::size_t(place)] = rowLines(place);
-        for (int row = 0; row < doc_.rowCount; ++row) {
-            int line = 0;
-            const int lines = heights[std::size_t(doc_.order[std::size_t(row)])];
-            if (lines <= linesPerPage && y + rowHeight(lines) > bodyBottom_)
-                nextPage(row, 0);
-            while (line < lines) {
-                int fit = int(std::floor((bodyBottom_ - y - 2 * vpad_) / body_.lineSpacing));
-                if (fit < 1 && y > bodyTop_) {
-                    nextPage(row, line);
-                    continue;
-                }
-                fit = std::clamp(fit, 1, lines - line);
-                pageEmpty = false;
-                y += rowHeight(fit);
-                line += fit;
-            }
-        }
-        if (y + totalsHeight() > bodyBottom_ && !pageEmpty)
-            nextPage(doc_.rowCount, 0);
+        for (; placing_.row < doc_.rowCount; ++placing_.row)
+            placeRow(heights[std::size_t(doc_.order[std::size_t(placing_.row)])]);
+        finishPagination();
     }
 
-    int pageCount() const { return int(pages_.size()); }
+    // The same a part at a time: the pages of up to rows more rows, each measured as it is placed.
+    void paginateFurther(int rows)
+    {
+        if (placing_.complete)
+            return;
+        if (pages_.empty())
+            startPagination();
+        const int until = int(std::min<qint64>(doc_.rowCount, qint64(placing_.row) + rows));
+        for (; placing_.row < until; ++placing_.row)
+            placeRow(rowLines(doc_.order[std::size_t(placing_.row)]));
+        if (placing_.row == doc_.rowCount)
+            finishPagination();
+    }
+
+    bool isComplete() const { return placing_.complete; }
+    // The pages found whole: every page once complete, else all but the one rows are going to.
+    int pageCount() const { return int(pages_.size()) - (placing_.complete ? 0 : 1); }
 
     // Paints one page; batchRows puts its rows into one glyph run (see GlyphCache), for PDF
     // output.
@@ -213,7 +101,7 @@ public:
         batchRows_ = batchRows;
         const PageStart start = pages_[index];
         const PageStart end =
-            index + 1 < pageCount() ? pages_[index + 1] : PageStart{doc_.rowCount, 0};
+            index + 1 < int(pages_.size()) ? pages_[index + 1] : PageStart{doc_.rowCount, 0};
         paintHeader(painter);
         double y = bodyTop_;
         painter.setFont(body_.font);
@@ -254,10 +142,13 @@ public:
             glyphRun.setPositions(runPositions_);
             painter.drawGlyphRun(QPointF(0, 0), glyphRun);
         }
-        if (index == pageCount() - 1)
+        if (placing_.complete && index == pageCount() - 1)
             paintTotals(painter, y);
         painter.setFont(footer_.font);
-        const QString foot = QStringLiteral("Pagina %1 di %2").arg(index + 1).arg(pageCount());
+        // Until every page is found the count is not known: the page is drawn again then.
+        const QString foot = placing_.complete
+                                 ? QStringLiteral("Pagina %1 di %2").arg(index + 1).arg(pageCount())
+                                 : QStringLiteral("Pagina %1 di \u2026").arg(index + 1);
         const double footWidth = footer_.metrics.horizontalAdvance(foot);
         painter.drawText(
             QPointF((width_ - footWidth) / 2, height_ - footer_.lineSpacing + footer_.ascent),
@@ -265,6 +156,62 @@ public:
     }
 
 private:
+    // Where the pagination stands: the next row to place, how far down its page the rows so far
+    // reach, and whether the page holds any.
+    struct Placing {
+        int row = 0;
+        double y = 0;
+        bool pageEmpty = true;
+        bool complete = false;
+        int linesPerPage = 1;
+    };
+
+    void startPagination()
+    {
+        pages_.assign(1, PageStart{0, 0});
+        const double rowRoom = bodyBottom_ - bodyTop_ - 2 * vpad_;
+        placing_ = Placing{};
+        placing_.linesPerPage = std::max(1, int(std::floor(rowRoom / body_.lineSpacing)));
+        placing_.y = bodyTop_;
+    }
+
+    void nextPage(int row, int line)
+    {
+        pages_.push_back(PageStart{row, line});
+        placing_.pageEmpty = true;
+        placing_.y = bodyTop_;
+    }
+
+    // Places the next row, of lines lines: on the page where it fits whole, else from the page
+    // it starts on over the pages it needs.
+    void placeRow(int lines)
+    {
+        const int row = placing_.row;
+        double& y = placing_.y;
+        if (lines <= placing_.linesPerPage && y + rowHeight(lines) > bodyBottom_)
+            nextPage(row, 0);
+        int line = 0;
+        while (line < lines) {
+            int fit = int(std::floor((bodyBottom_ - y - 2 * vpad_) / body_.lineSpacing));
+            if (fit < 1 && y > bodyTop_) {
+                nextPage(row, line);
+                continue;
+            }
+            fit = std::clamp(fit, 1, lines - line);
+            placing_.pageEmpty = false;
+            y += rowHeight(fit);
+            line += fit;
+        }
+    }
+
+    // After the last row: the totals line on a page of its own when it does not fit.
+    void finishPagination()
+    {
+        if (placing_.y + totalsHeight() > bodyBottom_ && !placing_.pageEmpty)
+            nextPage(doc_.rowCount, 0);
+        placing_.complete = true;
+    }
+
     double rowHeight(int lines) const { return lines * body_.lineSpacing + 2 * vpad_; }
     double room(int column) const { return right_[column] - left_[column] - 2 * pad_; }
 
@@ -447,16 +394,25 @@ private:
     double bodyTop_ = 0;
     double bodyBottom_ = 0;
     std::vector<PageStart> pages_;
+    Placing placing_;
     QVector<QString> cells_ = QVector<QString>(doc_.columns.size());
     QVector<QStringList> broken_ = QVector<QStringList>(doc_.columns.size());
     QVector<quint32> run_;
     QVector<QPointF> runPositions_;
 };
 
-ReportLayout::ReportLayout(const ReportDocument& document, QPaintDevice* device)
+ReportLayout::ReportLayout(const ReportDocument& document, QPaintDevice* device,
+                           Pagination pagination)
     : layout_(std::make_unique<Layout>(document, device))
 {
-    layout_->paginate();
+    if (pagination == Pagination::Whole) {
+        layout_->paginate();
+        return;
+    }
+    // At least one page whole, so there is one to show.
+    do
+        layout_->paginateFurther(kRowsAtOnce);
+    while (layout_->pageCount() == 0);
 }
 
 ReportLayout::~ReportLayout() = default;
@@ -464,6 +420,16 @@ ReportLayout::~ReportLayout() = default;
 int ReportLayout::pageCount() const
 {
     return layout_->pageCount();
+}
+
+bool ReportLayout::isComplete() const
+{
+    return layout_->isComplete();
+}
+
+void ReportLayout::paginateFurther(int rows)
+{
+    layout_->paginateFurther(rows);
 }
 
 void ReportLayout::paintPage(QPainter& painter, int page) const

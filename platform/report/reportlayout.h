@@ -22,18 +22,33 @@ void setReportPage(QPagedPaintDevice* device);
 // resolution; a page may be painted with any painter whose device has that resolution (a printer,
 // a PDF writer, an image of the page's size at that resolution, scaled). The document must outlive
 // the layout.
+//
+// A layout may find its pages a part at a time (Pagination::FirstPages): the first rows' pages at
+// once, the rest as paginateFurther is called, so a preview shows its first page of a million
+// rows without waiting for the last. The pages come out the same either way.
 class ReportLayout
 {
 public:
-    ReportLayout(const ReportDocument& document, QPaintDevice* device);
+    enum class Pagination { Whole, FirstPages };
+    // The rows FirstPages places at once (and at least one page's worth): a report of up to that
+    // many rows is whole at once.
+    static constexpr int kRowsAtOnce = 20000;
+
+    ReportLayout(const ReportDocument& document, QPaintDevice* device,
+                 Pagination pagination = Pagination::Whole);
     ~ReportLayout();
     ReportLayout(const ReportLayout&) = delete;
     ReportLayout& operator=(const ReportLayout&) = delete;
 
+    // The pages found so far; the whole report's once complete.
     int pageCount() const;
-    // Paints the page at index page (0-based) in the device's coordinates: on each the title,
-    // the headings and the column captions, its rows, "Pagina N di M" at the foot, and on the last
-    // the totals line.
+    // Whether every page has been found.
+    bool isComplete() const;
+    // Finds the pages of up to rows more rows; the report is complete once the last is placed.
+    void paginateFurther(int rows);
+    // Paints the page at index page (0-based, one of those found) in the device's coordinates: on
+    // each the title, the headings and the column captions, its rows, "Pagina N di M" at the foot
+    // ("Pagina N di …" while the count is not known yet), and on the last the totals line.
     void paintPage(QPainter& painter, int page) const;
 
 private:

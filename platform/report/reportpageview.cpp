@@ -60,12 +60,21 @@ public:
         gap_ = std::max(1.0, paper_.width() / 40);
         pictures_.clear();
         drawn_ = 0;
-        const int pages = pageCount();
-        scene_->setSceneRect(0, 0, paper_.width() + 2 * gap_,
-                             gap_ + std::max(1, pages) * (paper_.height() + gap_));
+        complete_ = !layout_ || layout_->isComplete();
+        fitScene();
         if (fit_)
             fitWidth();
         viewport()->update();
+    }
+
+    void pagesFound()
+    {
+        fitScene();
+        if (!complete_ && layout_ && layout_->isComplete()) {
+            complete_ = true;
+            pictures_.clear();
+            viewport()->update();
+        }
     }
 
     int pageCount() const { return layout_ ? layout_->pageCount() : 0; }
@@ -163,6 +172,13 @@ private:
         return pictures_.front().image;
     }
 
+    // The scene as tall as the column of the pages found.
+    void fitScene()
+    {
+        scene_->setSceneRect(0, 0, paper_.width() + 2 * gap_,
+                             gap_ + std::max(1, pageCount()) * (paper_.height() + gap_));
+    }
+
     void setScale(double scale)
     {
         // The zoom is bounded as the screen sees it: logical pixels per device pixel.
@@ -178,6 +194,7 @@ private:
     int dpi_ = 96;
     double gap_ = 1;
     bool fit_ = true;
+    bool complete_ = true;        // the layout had found every page when last told
     std::list<Picture> pictures_; // most recently shown first
     int drawn_ = 0;
 };
@@ -206,6 +223,11 @@ void ReportPageView::setPages(std::shared_ptr<const ReportLayout> layout, const 
     current_ = pageCount() > 0 ? 1 : 0;
     setCurrentPage(current_);
     emit currentPageChanged();
+}
+
+void ReportPageView::pagesFound()
+{
+    canvas_->pagesFound();
 }
 
 int ReportPageView::pageCount() const

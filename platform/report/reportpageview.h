@@ -28,6 +28,11 @@ public:
     void setPages(std::shared_ptr<const ReportLayout> layout, const QRectF& paper,
                   const QRectF& printable, int dpi);
 
+    // After the layout has found more pages (ReportLayout::paginateFurther): the column of pages
+    // grows to hold them, and once the layout is complete the pages drawn before are drawn again
+    // with their count.
+    void pagesFound();
+
     int pageCount() const;
     // 1-based; the page in the middle of the view (the last once scrolled to the end); 0 with no
     // pages.

@@ -14,8 +14,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace platform
 {
@@ -81,11 +83,18 @@ ReportPreview::ReportPreview(QWidget* parent)
     layout->addWidget(toolbar);
     layout->addWidget(preview_, 1);
 
+    counting_ = new QTimer(this);
+    counting_->setInterval(0);
+    connect(counting_, &QTimer::timeout, this, &ReportPreview::countFurther);
+
     connect(preview_, &ReportPageView::currentPageChanged, this, &ReportPreview::updatePageInfo);
     connect(first_, &QAction::triggered, this, [this] { setCurrentPage(1); });
     connect(previous_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() - 1); });
     connect(next_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
-    connect(last_, &QAction::triggered, this, [this] { setCurrentPage(pageCount()); });
+    connect(last_, &QAction::triggered, this, [this] {
+        countPages();
+        setCurrentPage(pageCount());
+    });
     connect(zoomIn_, &QAction::triggered, preview_, [this] { preview_->zoomIn(); });
     connect(zoomOut_, &QAction::triggered, preview_, [this] { preview_->zoomOut(); });
     connect(print_, &QAction::triggered, this, &ReportPreview::printReport);
@@ -104,17 +113,54 @@ void ReportPreview::setDocument(std::shared_ptr<const ReportDocument> document)
     setWindowTitle(document_ ? QStringLiteral("Anteprima di stampa - %1").arg(document_->title)
                              : QStringLiteral("Anteprima di stampa"));
     // The layout's device is the preview's printer: the pages break where a print breaks them.
-    layout_ =
-        document_ ? std::make_shared<const ReportLayout>(*document_, printer_.get()) : nullptr;
+    layout_ = document_ ? std::make_shared<ReportLayout>(*document_, printer_.get(),
+                                                         ReportLayout::Pagination::FirstPages)
+                        : nullptr;
     const int dpi = printer_->resolution();
     preview_->setPages(layout_, printer_->pageLayout().fullRectPixels(dpi),
                        printer_->pageLayout().paintRectPixels(dpi), dpi);
+    if (pagesCounted())
+        counting_->stop();
+    else
+        counting_->start();
     updatePageInfo();
 }
 
 int ReportPreview::pageCount() const
 {
     return preview_->pageCount();
+}
+
+bool ReportPreview::pagesCounted() const
+{
+    return !layout_ || layout_->isComplete();
+}
+
+void ReportPreview::countFurther()
+{
+    if (layout_)
+        layout_->paginateFurther(ReportLayout::kRowsAtOnce);
+    if (pagesCounted())
+        counting_->stop();
+    preview_->pagesFound();
+    updatePageInfo();
+}
+
+void ReportPreview::countPages()
+{
+    findPage(std::numeric_limits<int>::max());
+}
+
+void ReportPreview::findPage(int page)
+{
+    if (pagesCounted() || page <= pageCount())
+        return;
+    while (!pagesCounted() && page > pageCount())
+        layout_->paginateFurther(ReportLayout::kRowsAtOnce);
+    if (pagesCounted())
+        counting_->stop();
+    preview_->pagesFound();
+    updatePageInfo();
 }
 
 int ReportPreview::currentPage() const
@@ -124,6 +170,7 @@ int ReportPreview::currentPage() const
 
 void ReportPreview::setCurrentPage(int page)
 {
+    findPage(page);
     preview_->setCurrentPage(std::clamp(page, 1, std::max(1, pageCount())));
     updatePageInfo();
 }
@@ -154,11 +201,13 @@ void ReportPreview::updatePageInfo()
 {
     const int pages = pageCount();
     const int page = pages > 0 ? currentPage() : 0;
-    pageInfo_->setText(QStringLiteral("Pagina %1 di %2").arg(page).arg(pages));
+    const bool counted = pagesCounted();
+    pageInfo_->setText(counted ? QStringLiteral("Pagina %1 di %2").arg(page).arg(pages)
+                               : QStringLiteral("Pagina %1 di \u2026").arg(page));
     first_->setEnabled(page > 1);
     previous_->setEnabled(page > 1);
-    next_->setEnabled(page < pages);
-    last_->setEnabled(page < pages);
+    next_->setEnabled(page < pages || !counted);
+    last_->setEnabled(page < pages || !counted);
     print_->setEnabled(document_ != nullptr);
     savePdf_->setEnabled(document_ != nullptr);
     saveCsv_->setEnabled(document_ && document_->csvExportable && csvSaver_);

@@ -11,6 +11,7 @@
 class QAction;
 class QLabel;
 class QPrinter;
+class QTimer;
 
 namespace platform
 {
@@ -29,11 +30,18 @@ public:
     ~ReportPreview() override;
 
     // Shows another report; the pages are laid out again (where each starts; the pages in view are
-    // drawn when shown).
+    // drawn when shown). A long report shows its first pages at once and finds the others a part
+    // at each turn of the event loop, the window answering meanwhile; the toolbar says "di …"
+    // until the count is known.
     void setDocument(std::shared_ptr<const ReportDocument> document);
     const ReportDocument* document() const { return document_.get(); }
 
+    // The pages found so far; the report's once counted.
     int pageCount() const;
+    // Whether every page has been found.
+    bool pagesCounted() const;
+    // Finds the pages still to find, at once.
+    void countPages();
     int currentPage() const;
     void setCurrentPage(int page);
     double zoomFactor() const;
@@ -65,6 +73,9 @@ public:
 
 private:
     void updatePageInfo();
+    void countFurther();
+    // Finds pages until page (1-based) is one of them or every page is found.
+    void findPage(int page);
     void printReport();
     void chooseAndSavePdf();
     void chooseAndSaveCsv();
@@ -72,7 +83,8 @@ private:
     std::shared_ptr<const ReportDocument> document_;
     CsvSaver csvSaver_;
     std::unique_ptr<QPrinter> printer_; // the page the preview lays the report out on
-    std::shared_ptr<const ReportLayout> layout_;
+    std::shared_ptr<ReportLayout> layout_;
+    QTimer* counting_ = nullptr; // finds further pages of a long report, a part at a time
     ReportPageView* preview_ = nullptr;
     QLabel* pageInfo_ = nullptr;
     QAction* first_ = nullptr;

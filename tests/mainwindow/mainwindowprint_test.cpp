@@ -71,6 +71,8 @@ TEST_F(MainWindowPrint, PrintsTheSelectedLedgerWholeThenFromTheDateInTheBox)
     ASSERT_NE(w.controls().reportEngine->previewWindow(), nullptr);
     EXPECT_EQ(w.controls().reportEngine->previewWindow()->geometry().size(), QSize(600, 400));
     EXPECT_EQ(printedDescriptions(w), QStringList({"PRIMA", "SECONDA"}));
+    // The rows the grid shows, not a second read of the file.
+    EXPECT_TRUE(w.controls().reportEngine->previewWindow()->document()->fromHeldRows);
 
     // "Stampa dal...." on the withdrawals, a day from the calendar, then the deposits grid is
     // clicked and "OK!" prints the ledger selected now.

@@ -1,0 +1,274 @@
+#pragma once
+
+// A column of one entry per row, kept in blocks of a fixed size, each block a ring (a tiered
+// vector): erasing or inserting a row moves the entries of its own block and one entry across
+// each later block's edge, a few thousand moves whatever the row count, where a contiguous
+// vector of a million rows moves every entry after the row. Every block but the last is full, so
+// finding a row is a shift, a mask and two loads.
+//
+// For trivially copyable entries (numbers, days, offsets, rowids) only.
+
+#include <algorithm>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform
+{
+
+template <typename T> class RowVector
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    static constexpr std::size_t kBlockBits = 12;
+    static constexpr std::size_t kBlock = std::size_t(1) << kBlockBits;
+    static constexpr std::size_t kMask = kBlock - 1;
+
+    RowVector() = default;
+    explicit RowVector(std::size_t n) { resize(n); }
+    RowVector(RowVector&&) noexcept = default;
+    RowVector& operator=(RowVector&&) noexcept = default;
+    RowVector(const RowVector& other) { *this = other; }
+    RowVector& operator=(const RowVector& other)
+    {
+        if (this != &other) {
+            clear();
+            reserve(other.size_);
+            for (std::size_t i = 0; i < other.size_; ++i)
+                push_back(other[i]);
+        }
+        return *this;
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    T& operator[](std::size_t i)
+    {
+        const std::size_t b = i >> kBlockBits;
+        return blocks_[b][(starts_[b] + i) & kMask];
+    }
+    const T& operator[](std::size_t i) const
+    {
+        const std::size_t b = i >> kBlockBits;
+        return blocks_[b][(starts_[b] + i) & kMask];
+    }
+
+    void push_back(T value)
+    {
+        if ((size_ >> kBlockBits) == blocks_.size())
+            addBlock();
+        (*this)[size_++] = value;
+    }
+    void reserve(std::size_t n)
+    {
+        blocks_.reserve((n + kMask) >> kBlockBits);
+        starts_.reserve((n + kMask) >> kBlockBits);
+    }
+    // Entries added (of unspecified value) or dropped at the end.
+    void resize(std::size_t n)
+    {
+        while (blocks_.size() < ((n + kMask) >> kBlockBits))
+            addBlock();
+        size_ = n;
+        dropSpareBlocks();
+    }
+    void clear() { resize(0); }
+    void shrink_to_fit()
+    {
+        dropSpareBlocks();
+        blocks_.shrink_to_fit();
+        starts_.shrink_to_fit();
+    }
+    void swap(RowVector& other) noexcept
+    {
+        blocks_.swap(other.blocks_);
+        starts_.swap(other.starts_);
+        std::swap(size_, other.size_);
+    }
+
+    // Drops the entries at rows (indexes ascending, each once): a few through the rings, many
+    // in one pass that moves the runs between them down.
+    void erase(const std::vector<int>& rows)
+    {
+        if (rows.empty())
+            return;
+        if (fewRows(rows.size(), std::size_t(rows.front()))) {
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+                eraseOne(std::size_t(*it));
+            return;
+        }
+        std::size_t out = std::size_t(rows.front());
+        for (std::size_t next = 0; next < rows.size(); ++next) {
+            const std::size_t from = std::size_t(rows[next]) + 1;
+            const std::size_t end = next + 1 < rows.size() ? std::size_t(rows[next + 1]) : size_;
+            moveDown(from, out, end - from);
+            out += end - from;
+        }
+        resize(out);
+    }
+
+    // Puts entries in so that they stand at finalIndexes (ascending), as far as the entries
+    // allow: an index past the end appends, one not above the one before goes after it. make(i)
+    // gives the i-th entry. Returns where each one went.
+    template <typename Make>
+    std::vector<int> insert(const std::vector<int>& finalIndexes, Make make)
+    {
+        std::vector<int> placed;
+        placed.reserve(finalIndexes.size());
+        const std::size_t before = size_;
+        const bool few = !finalIndexes.empty() &&
+                         fewRows(finalIndexes.size(),
+                                 std::min(before, std::size_t(std::max(0, finalIndexes.front()))));
+        RowVector merged;
+        if (!few)
+            merged.reserve(before + finalIndexes.size());
+        std::size_t source = 0;
+        for (std::size_t i = 0; i < finalIndexes.size(); ++i) {
+            const std::size_t previous = placed.empty() ? 0 : std::size_t(placed.back()) + 1;
+            const std::size_t target =
+                std::max(previous, std::size_t(std::max(0, finalIndexes[i])));
+            if (few) {
+                placed.push_back(int(std::min(target, size_)));
+                insertOne(std::size_t(placed.back()), make(i));
+                continue;
+            }
+            while (merged.size() < target && source < before)
+                merged.push_back((*this)[source++]);
+            placed.push_back(int(merged.size()));
+            merged.push_back(make(i));
+        }
+        if (!few) {
+            while (source < before)
+                merged.push_back((*this)[source++]);
+            swap(merged);
+        }
+        return placed;
+    }
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+
+        const_iterator() = default;
+        const_iterator(const RowVector* v, std::size_t i) : v_(v), i_(i) {}
+        reference operator*() const { return (*v_)[i_]; }
+        reference operator[](difference_type n) const { return (*v_)[std::size_t(i_ + n)]; }
+        const_iterator& operator++() { return ++i_, *this; }
+        const_iterator operator++(int) { return const_iterator(v_, i_++); }
+        const_iterator& operator--() { return --i_, *this; }
+        const_iterator operator--(int) { return const_iterator(v_, i_--); }
+        const_iterator& operator+=(difference_type n) { return i_ += std::size_t(n), *this; }
+        const_iterator& operator-=(difference_type n) { return i_ -= std::size_t(n), *this; }
+        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
+        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
+        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
+        friend difference_type operator-(const_iterator a, const_iterator b)
+        {
+            return difference_type(a.i_) - difference_type(b.i_);
+        }
+        friend bool operator==(const_iterator a, const_iterator b) { return a.i_ == b.i_; }
+        friend auto operator<=>(const_iterator a, const_iterator b) { return a.i_ <=> b.i_; }
+
+    private:
+        const RowVector* v_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size_); }
+
+private:
+    // Whether k rows from first on cost less one at a time through the rings than in one pass
+    // over every entry after first.
+    bool fewRows(std::size_t k, std::size_t first) const
+    {
+        return k * (kBlock + blocks_.size()) < size_ - std::min(first, size_);
+    }
+
+    void addBlock()
+    {
+        blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+        starts_.push_back(0);
+    }
+    void dropSpareBlocks()
+    {
+        const std::size_t needed = (size_ + kMask) >> kBlockBits;
+        blocks_.resize(std::min(blocks_.size(), needed));
+        starts_.resize(blocks_.size());
+    }
+
+    // The entries from i on that lie one after another in memory, within i's block.
+    std::pair<T*, std::size_t> run(std::size_t i)
+    {
+        const std::size_t b = i >> kBlockBits;
+        const std::size_t at = (starts_[b] + i) & kMask;
+        return {blocks_[b].get() + at, kBlock - std::max(at, i & kMask)};
+    }
+
+    // count entries moved from from to to (to below from), run by run.
+    void moveDown(std::size_t from, std::size_t to, std::size_t count)
+    {
+        while (count > 0) {
+            const auto [source, sourceRun] = run(from);
+            const auto [target, targetRun] = run(to);
+            const std::size_t n = std::min({count, sourceRun, targetRun});
+            std::memmove(target, source, n * sizeof(T));
+            from += n;
+            to += n;
+            count -= n;
+        }
+    }
+
+    void eraseOne(std::size_t i)
+    {
+        const std::size_t b = i >> kBlockBits;
+        const std::size_t blockEnd = std::min(size_, (b + 1) << kBlockBits);
+        for (std::size_t j = i; j + 1 < blockEnd; ++j)
+            (*this)[j] = (*this)[j + 1];
+        // Each later block gives its first entry to the end of the block before it.
+        const std::size_t last = (size_ - 1) >> kBlockBits;
+        for (std::size_t c = b + 1; c <= last; ++c) {
+            (*this)[(c << kBlockBits) - 1] = blocks_[c][starts_[c]];
+            starts_[c] = (starts_[c] + 1) & kMask;
+        }
+        --size_;
+        dropSpareBlocks();
+    }
+
+    void insertOne(std::size_t i, T value)
+    {
+        if ((size_ >> kBlockBits) == blocks_.size())
+            addBlock();
+        // From the last block down, each takes the last entry of the block before it as its
+        // first: the block before then has that entry's slot free at its end.
+        const std::size_t b = i >> kBlockBits;
+        for (std::size_t c = size_ >> kBlockBits; c > b; --c) {
+            const T moved = (*this)[(c << kBlockBits) - 1];
+            starts_[c] = (starts_[c] + kMask) & kMask;
+            blocks_[c][starts_[c]] = moved;
+        }
+        const std::size_t blockEnd = std::min(size_ + 1, (b + 1) << kBlockBits);
+        for (std::size_t j = blockEnd - 1; j > i; --j)
+            (*this)[j] = (*this)[j - 1];
+        (*this)[i] = value;
+        ++size_;
+    }
+
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::vector<std::uint32_t> starts_; // per block, where its first entry is
+    std::size_t size_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+// The rows a report prints, taken from a record set: those the formula selects, their print
+// order and their printed values (reportrows.cpp).
+
+#include "platform/report/reportdocument.h"
+
+#include <QVector>
+#include <vector>
+
+namespace platform
+{
+
+class Formula;
+class RecordSet;
+
+// One key of the template's order: a field of the record set and its direction.
+struct ReportSortField {
+    int field = 0;
+    bool descending = false;
+};
+
+// The rows the formula holds for (all for a formula that selects all), in table order: the order
+// a read of the plain table gives, whatever order memory keeps the rows in.
+std::vector<int> selectReportRows(const RecordSet& records, const Formula& formula);
+
+// The print order of the selected rows: for each printed row, its place among selected. Rows
+// equal on every key keep their order in selected.
+std::vector<int> reportPrintOrder(const RecordSet& records, const std::vector<int>& selected,
+                                  const std::vector<ReportSortField>& keys);
+
+// The printed columns' values of the selected rows (doc.values, in the order of selected) and
+// where each printed row's values are kept (doc.order), then the totals line of the summed
+// columns.
+void keepReportRows(ReportDocument& doc, const RecordSet& records, const ReportTemplate& report,
+                    const QVector<int>& columnFields, const std::vector<int>& selected,
+                    std::vector<int> order);
+
+} // namespace platform

@@ -1,0 +1,184 @@
+// The record set's row vector (blocks of rings) against a plain vector doing the same erases
+// and inserts: every entry in its place after each step, at block edges, for a few rows (through
+// the rings) and many (one pass), and over a long run of mixed steps.
+#include "rowvector_p.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using platform::RowVector;
+using Values = std::vector<std::int64_t>;
+constexpr int kBlock = int(RowVector<std::int64_t>::kBlock);
+
+// A step: rows erased (ascending), or entries put in at final indexes (ascending).
+struct Step {
+    enum { Erase, Insert } kind;
+    std::vector<int> rows;
+};
+
+struct RowVectorCase {
+    const char* name;
+    int size;
+    std::vector<Step> steps;
+};
+
+// What insert promises, done on a plain vector one entry at a time.
+std::vector<int> insertInto(Values& values, const std::vector<int>& finalIndexes,
+                            std::int64_t& next)
+{
+    std::vector<int> placed;
+    for (const int index : finalIndexes) {
+        const int previous = placed.empty() ? 0 : placed.back() + 1;
+        const int at = std::min(std::max({index, previous, 0}), int(values.size()));
+        values.insert(values.begin() + at, next++);
+        placed.push_back(at);
+    }
+    return placed;
+}
+
+void eraseFrom(Values& values, const std::vector<int>& rows)
+{
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        values.erase(values.begin() + *it);
+}
+
+void expectSame(const RowVector<std::int64_t>& actual, const Values& expected,
+                const std::string& where)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << where;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(actual[i], expected[i]) << where << ", entry " << i;
+    ASSERT_TRUE(std::equal(actual.begin(), actual.end(), expected.begin())) << where;
+}
+
+void run(const RowVectorCase& c)
+{
+    RowVector<std::int64_t> actual;
+    Values expected;
+    std::int64_t next = 0;
+    for (int i = 0; i < c.size; ++i) {
+        actual.push_back(next);
+        expected.push_back(next++);
+    }
+    for (std::size_t s = 0; s < c.steps.size(); ++s) {
+        const Step& step = c.steps[s];
+        if (step.kind == Step::Erase) {
+            actual.erase(step.rows);
+            eraseFrom(expected, step.rows);
+        } else {
+            std::int64_t made = next;
+            const std::vector<int> placed =
+                actual.insert(step.rows, [&made](std::size_t i) { return made + std::int64_t(i); });
+            EXPECT_EQ(placed, insertInto(expected, step.rows, next)) << "step " << s;
+        }
+        expectSame(actual, expected, "after step " + std::to_string(s));
+    }
+}
+
+class RowVectorSteps : public testing::TestWithParam<RowVectorCase>
+{
+};
+
+TEST_P(RowVectorSteps, HoldsWhatAPlainVectorHolds)
+{
+    run(GetParam());
+}
+
+const int kMany = 5 * kBlock + 17; // five full blocks and part of a sixth
+
+// Every third row of the first half: too many for the rings, one pass.
+std::vector<int> everyThird(int n)
+{
+    std::vector<int> rows;
+    for (int i = 0; i < n / 2; i += 3)
+        rows.push_back(i);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowVectorSteps,
+    testing::Values(RowVectorCase{"TheFirstRowOfManyBlocksAndBack",
+                                  kMany,
+                                  {{Step::Erase, {0}}, {Step::Insert, {0}}, {Step::Erase, {0}}}},
+                    RowVectorCase{"EachSideOfABlockEdge",
+                                  kMany,
+                                  {{Step::Erase, {kBlock - 1}},
+                                   {Step::Erase, {kBlock - 1}},
+                                   {Step::Insert, {kBlock - 1, kBlock}},
+                                   {Step::Erase, {2 * kBlock}},
+                                   {Step::Insert, {2 * kBlock - 1}}}},
+                    RowVectorCase{"TheLastRowsUntilTheLastBlockIsGoneAndBack",
+                                  3 * kBlock + 2,
+                                  {{Step::Erase, {3 * kBlock + 1}},
+                                   {Step::Erase, {3 * kBlock}},
+                                   {Step::Erase, {3 * kBlock - 1}},
+                                   {Step::Insert, {3 * kBlock - 1, 3 * kBlock, 3 * kBlock + 1}},
+                                   {Step::Insert, {10 * kBlock}}}},
+                    RowVectorCase{"FewRowsSpreadOverTheBlocks",
+                                  kMany,
+                                  {{Step::Erase, {0, 5000, 9000, 20000}},
+                                   {Step::Insert, {0, 5000, 9000, 20000}}}},
+                    RowVectorCase{"ManyRowsInOnePass",
+                                  kMany,
+                                  {{Step::Erase, everyThird(kMany)},
+                                   {Step::Insert, everyThird(kMany)},
+                                   {Step::Erase, everyThird(kMany)}}},
+                    RowVectorCase{"ASmallVector",
+                                  10,
+                                  {{Step::Erase, {0, 9}},
+                                   {Step::Insert, {0, 3, 3, 40}},
+                                   {Step::Erase, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+                                   {Step::Insert, {-1, 0}}}},
+                    RowVectorCase{
+                        "EveryThirdRowOfTwoBlocks",
+                        2 * kBlock,
+                        {{Step::Erase, everyThird(4 * kBlock)}, {Step::Insert, {5, 5, 5}}}}),
+    [](const testing::TestParamInfo<RowVectorCase>& info) { return std::string(info.param.name); });
+
+// A long run of erases and inserts of one to a few rows anywhere, or many, from a fixed seed.
+TEST(RowVector, ALongRunOfMixedStepsHoldsWhatAPlainVectorHolds)
+{
+    std::mt19937 random(20240611);
+    RowVectorCase c{"mixed", 3 * kBlock + 100, {}};
+    int size = c.size;
+    for (int s = 0; s < 300; ++s) {
+        const bool erase = size > 0 && random() % 2 == 0;
+        const int k = random() % 10 == 0 ? int(random() % 2000) + 1 : int(random() % 3) + 1;
+        std::vector<int> rows;
+        for (int i = 0; i < k; ++i)
+            rows.push_back(int(random() % std::uint32_t(std::max(size, 1) + (erase ? 0 : 1))));
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        size += erase ? -int(rows.size()) : int(rows.size());
+        c.steps.push_back({erase ? Step::Erase : Step::Insert, rows});
+    }
+    run(c);
+}
+
+TEST(RowVector, IsSearchedAndCopiedAsAVector)
+{
+    RowVector<std::int64_t> values;
+    for (std::int64_t i = 0; i < 3 * kBlock; ++i)
+        values.push_back(2 * i);
+    values.erase({0});
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(std::lower_bound(values.begin(), values.end(), 2 * kBlock + 1) - values.begin(),
+              kBlock);
+    EXPECT_EQ(*std::find(values.begin(), values.end(), 2 * kBlock), 2 * kBlock);
+
+    RowVector<std::int64_t> copy = values;
+    copy[0] = -1;
+    EXPECT_EQ(values[0], 2);
+    EXPECT_EQ(copy.size(), values.size());
+    EXPECT_EQ(copy[copy.size() - 1], values[values.size() - 1]);
+    copy.clear();
+    EXPECT_TRUE(copy.empty());
+}
+
+} // namespace
