@@ -238,6 +238,19 @@ void radixSortLowBits(std::vector<SortWord>& words, int bits)
     }
 }
 
+// The lowest and the highest of the first n rowids (n above 0).
+template <typename Rowids>
+std::pair<std::int64_t, std::int64_t> rowidSpan(const Rowids& rowids, std::size_t n)
+{
+    std::int64_t first = rowids[0];
+    std::int64_t last = first;
+    for (std::size_t row = 0; row < n; ++row) {
+        first = std::min(first, std::int64_t(rowids[row]));
+        last = std::max(last, std::int64_t(rowids[row]));
+    }
+    return {first, last};
+}
+
 } // namespace
 
 std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int field,
@@ -294,12 +307,7 @@ std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int 
     // The word: the value above its lowest (1 up, 0 for no value), turned over when descending,
     // then the rowid above the lowest, so ties keep rowid order in either direction.
     const std::uint64_t top = low > high ? 0 : std::uint64_t(high - low) + 1;
-    std::int64_t firstRowid = store.rowids[0];
-    std::int64_t lastRowid = firstRowid;
-    for (std::size_t row = 0; row < n; ++row) {
-        firstRowid = std::min(firstRowid, store.rowids[row]);
-        lastRowid = std::max(lastRowid, store.rowids[row]);
-    }
+    const auto [firstRowid, lastRowid] = rowidSpan(store.rowids, n);
     const int rowidBits = bitsFor(std::uint64_t(lastRowid) - std::uint64_t(firstRowid));
     const int valueBits = bitsFor(top);
     if (top >= (std::uint64_t(1) << 62) || valueBits + rowidBits > 64)
