@@ -170,6 +170,124 @@ private:
     NewFile& file_;
 };
 
+// How the rows of one export are written.
+struct ExportForm {
+    bool csv = true;
+    char separator = ';';
+    char decimalMark = ',';
+    bool ledgerColumn = false;
+    bool iso = false;
+};
+
+ExportForm exportForm(const LedgerExport& request)
+{
+    ExportForm form;
+    form.csv = request.format == LedgerExport::Format::Csv;
+    form.separator = request.separator.value_or(request.iso ? ',' : ';');
+    form.decimalMark = (request.iso || !form.csv) ? '.' : ',';
+    form.ledgerColumn = request.tables.size() > 1;
+    form.iso = request.iso;
+    return form;
+}
+
+void putHeader(Writer& w, const ExportForm& form)
+{
+    if (!form.csv) {
+        w.put("!Type:Bank");
+        w.endRecord("\n");
+        return;
+    }
+    for (const char* name : {"data", "descrizione", "importo"}) {
+        if (name[0] != 'd' || name[1] != 'a')
+            w.put(form.separator);
+        w.put(name);
+    }
+    if (form.ledgerColumn) {
+        w.put(form.separator);
+        w.put("registro");
+    }
+    w.endRecord("\r\n");
+}
+
+// The table's rows within the request's dates, in the entry order, as the rows were written.
+Result<SqliteStatement> selectRows(SqliteConnection& connection, const QString& table,
+                                   const LedgerExport& request, const QString& failed)
+{
+    auto fields = ledgerFields(connection, table);
+    if (!fields)
+        return fields.error();
+    const QByteArray date = quoteIdentifier(fields.value()[0]);
+    QByteArray sql = "SELECT " + date + ", " + quoteIdentifier(fields.value()[1]) + ", " +
+                     quoteIdentifier(fields.value()[2]) + " FROM " + quoteIdentifier(table);
+    QByteArray where;
+    if (request.from)
+        where += date + " >= ?1";
+    if (request.to)
+        where += (where.isEmpty() ? "" : " AND ") + date + " <= ?2";
+    if (!where.isEmpty())
+        sql += " WHERE " + where;
+    sql += " ORDER BY rowid";
+    auto prepared = connection.prepare(sql);
+    if (!prepared)
+        return Error{failed, prepared.error().detail};
+    if (request.from)
+        (void)prepared.value().bindText(1, request.from->toString(Qt::ISODate).toUtf8());
+    if (request.to)
+        (void)prepared.value().bindText(2, request.to->toString(Qt::ISODate).toUtf8());
+    return prepared;
+}
+
+// One row of the statement as a CSV record or a QIF movement; false when the device refused
+// the block it completed.
+bool putRow(Writer& w, const SqliteStatement& stmt, const ExportForm& form,
+            const LedgerExport::Table& table, const QByteArray& label)
+{
+    const QByteArrayView description = stmt.columnUtf8(1);
+    const char* text = description.data() ? description.data() : "";
+    const int textBytes = int(description.size());
+    if (form.csv) {
+        putDate(w, stmt, form.iso, form.separator, true);
+        w.put(form.separator);
+        putCsvText(w, text, textBytes, form.separator);
+        w.put(form.separator);
+        putAmount(w, stmt, form.decimalMark, false, form.separator);
+        if (form.ledgerColumn) {
+            w.put(form.separator);
+            w.put(label.constData(), label.size());
+        }
+        return w.endRecord("\r\n");
+    }
+    w.put('D');
+    putDate(w, stmt, form.iso, form.separator, false);
+    w.put("\nT");
+    putAmount(w, stmt, '.', form.ledgerColumn && table.negateInQif, '\n');
+    w.put("\nP");
+    putQifText(w, text, textBytes);
+    return w.endRecord("\n^\n");
+}
+
+// Writes one ledger's rows, counting them in *rows.
+Status putTable(Writer& w, SqliteConnection& connection, const LedgerExport& request,
+                const LedgerExport::Table& table, const ExportForm& form, QIODevice& out,
+                const QString& failed, std::int64_t* rows)
+{
+    auto selected = selectRows(connection, table.table, request, failed);
+    if (!selected)
+        return selected.error();
+    SqliteStatement& statement = selected.value();
+    const QByteArray label = table.label.toUtf8();
+    for (;;) {
+        auto stepped = statement.step();
+        if (!stepped)
+            return Error{failed, stepped.error().detail};
+        if (!stepped.value())
+            return {};
+        if (!putRow(w, statement, form, table, label))
+            return Error{failed, QStringLiteral("write: ") + out.errorString()};
+        ++*rows;
+    }
+}
+
 } // namespace
 
 Result<ExportSummary> exportLedger(const QString& accountFile, const LedgerExport& request,
@@ -188,90 +306,14 @@ Result<ExportSummary> exportLedger(const QString& accountFile, const LedgerExpor
     if (auto begun = connection.execScript("BEGIN"); !begun)
         return Error{failed, begun.error().detail};
 
-    const bool csv = request.format == LedgerExport::Format::Csv;
-    const char separator = request.separator.value_or(request.iso ? ',' : ';');
-    const char decimalMark = (request.iso || !csv) ? '.' : ',';
-    const bool ledgerColumn = request.tables.size() > 1;
+    const ExportForm form = exportForm(request);
     Writer w(out);
-    if (csv) {
-        for (const char* name : {"data", "descrizione", "importo"}) {
-            if (name[0] != 'd' || name[1] != 'a')
-                w.put(separator);
-            w.put(name);
-        }
-        if (ledgerColumn) {
-            w.put(separator);
-            w.put("registro");
-        }
-        w.endRecord("\r\n");
-    } else {
-        w.put("!Type:Bank");
-        w.endRecord("\n");
-    }
-
+    putHeader(w, form);
     ExportSummary summary;
     for (const LedgerExport::Table& table : request.tables) {
-        auto fields = ledgerFields(connection, table.table);
-        if (!fields)
-            return fields.error();
-        QByteArray sql = "SELECT " + quoteIdentifier(fields.value()[0]) + ", " +
-                         quoteIdentifier(fields.value()[1]) + ", " +
-                         quoteIdentifier(fields.value()[2]) + " FROM " +
-                         quoteIdentifier(table.table);
-        QByteArray where;
-        if (request.from)
-            where += quoteIdentifier(fields.value()[0]) + " >= ?1";
-        if (request.to)
-            where +=
-                (where.isEmpty() ? "" : " AND ") + quoteIdentifier(fields.value()[0]) + " <= ?2";
-        if (!where.isEmpty())
-            sql += " WHERE " + where;
-        // The entry order, as the ledger's rows were written.
-        sql += " ORDER BY rowid";
-        auto prepared = connection.prepare(sql);
-        if (!prepared)
-            return Error{failed, prepared.error().detail};
-        SqliteStatement& statement = prepared.value();
-        if (request.from)
-            (void)statement.bindText(1, request.from->toString(Qt::ISODate).toUtf8());
-        if (request.to)
-            (void)statement.bindText(2, request.to->toString(Qt::ISODate).toUtf8());
-        const QByteArray label = table.label.toUtf8();
-        const SqliteStatement& stmt = statement;
-        for (;;) {
-            auto stepped = statement.step();
-            if (!stepped)
-                return Error{failed, stepped.error().detail};
-            if (!stepped.value())
-                break;
-            const QByteArrayView description = stmt.columnUtf8(1);
-            const char* text = description.data();
-            const int textBytes = int(description.size());
-            bool written;
-            if (csv) {
-                putDate(w, stmt, request.iso, separator, true);
-                w.put(separator);
-                putCsvText(w, text ? text : "", textBytes, separator);
-                w.put(separator);
-                putAmount(w, stmt, decimalMark, false, separator);
-                if (ledgerColumn) {
-                    w.put(separator);
-                    w.put(label.constData(), label.size());
-                }
-                written = w.endRecord("\r\n");
-            } else {
-                w.put('D');
-                putDate(w, stmt, request.iso, separator, false);
-                w.put("\nT");
-                putAmount(w, stmt, '.', ledgerColumn && table.negateInQif, '\n');
-                w.put("\nP");
-                putQifText(w, text ? text : "", textBytes);
-                written = w.endRecord("\n^\n");
-            }
-            if (!written)
-                return Error{failed, QStringLiteral("write: ") + out.errorString()};
-            ++summary.rows;
-        }
+        if (auto put = putTable(w, connection, request, table, form, out, failed, &summary.rows);
+            !put)
+            return put.error();
     }
     if (!w.flush())
         return Error{failed, QStringLiteral("write: ") + out.errorString()};

@@ -59,6 +59,97 @@ platform::Result<RecordSource> openSource(const QString& accountFile, const QStr
     return source;
 }
 
+// The row a record gives (its description folded), or the reason its line fails.
+std::optional<QString> readRow(StatementRecord& record, const RecordSource& source,
+                               ledger::ImportRow* row)
+{
+    QString why;
+    const auto date = readDate(record.date, source.dateForm, &why);
+    if (!date)
+        return why;
+    const auto amount = readAmount(record.amount, source.decimalMark, &why);
+    if (!amount)
+        return why;
+    if (const auto refused = platform::foldFieldText(record.description)) {
+        return QStringLiteral("la descrizione contiene un carattere di controllo "
+                              "(%1), che non si può salvare")
+            .arg(platform::characterCode(*refused));
+    }
+    row->line = record.line;
+    row->isoDate = *date;
+    row->description = record.description;
+    row->cents = *amount;
+    return std::nullopt;
+}
+
+// The ledger of the row, by the file's ledger column or the options; *other when the column
+// gives it to the ledger not chosen. The reason when the column names no ledger.
+std::optional<QString> chooseLedger(const StatementRecord& record, const RecordSource& source,
+                                    const StatementImport& options, ledger::ImportRow* row,
+                                    bool* other)
+{
+    const Ledger chosen = options.target == StatementImport::Target::Withdrawals
+                              ? Ledger::Withdrawals
+                              : Ledger::Deposits;
+    Ledger ledger = chosen;
+    if (source.ledgerColumn) {
+        const QByteArray named = record.ledger.trimmed().toLower();
+        if (named == kDepositsTable)
+            ledger = Ledger::Deposits;
+        else if (named == kWithdrawalsTable)
+            ledger = Ledger::Withdrawals;
+        else
+            return QStringLiteral("registro «%1» sconosciuto: versamenti o prelievi")
+                .arg(QString::fromUtf8(record.ledger));
+        *other = options.target != StatementImport::Target::Auto && ledger != chosen;
+    } else if (options.target == StatementImport::Target::Auto && row->cents && *row->cents < 0) {
+        ledger = Ledger::Withdrawals;
+        row->cents = -*row->cents;
+    }
+    row->ledger = ledger;
+    return std::nullopt;
+}
+
+void keepFailure(StatementReport* report, std::int64_t line, const QString& reason)
+{
+    if (report->errors.size() < StatementReport::kMaxErrorsKept)
+        report->errors.push_back({line, reason});
+    ++report->errorCount;
+}
+
+// Reads every record, staging its row in the import until the first line that fails.
+platform::Status stageRecords(RecordSource& source, const StatementImport& options,
+                              ledger::LedgerImport& import, StatementReport* report)
+{
+    StatementRecord record;
+    std::optional<LineError> error;
+    while (source.next(&record, &error)) {
+        if (error) {
+            keepFailure(report, error->line, error->reason);
+            continue;
+        }
+        ledger::ImportRow row;
+        bool other = false;
+        std::optional<QString> failure = readRow(record, source, &row);
+        if (!failure)
+            failure = chooseLedger(record, source, options, &row, &other);
+        if (failure) {
+            keepFailure(report, record.line, *failure);
+            continue;
+        }
+        if (other) {
+            ++report->otherLedger;
+            continue;
+        }
+        // After the first bad line nothing more is staged: all that is left is to report.
+        if (report->errorCount > 0)
+            continue;
+        if (auto added = import.add(row); !added)
+            return added.error();
+    }
+    return {};
+}
+
 } // namespace
 
 platform::Result<StatementReport> importStatement(const QString& accountFile,
@@ -69,9 +160,6 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
     auto opened = openSource(accountFile, hostFile, options);
     if (!opened)
         return opened.error();
-    RecordSource& reader = opened.value();
-    const char decimalMark = reader.decimalMark;
-
     auto import = ledger::LedgerImport::open(
         accountFile, {QString::fromLatin1(kDepositsTable), QString::fromLatin1(kWithdrawalsTable)},
         options.apply);
@@ -80,70 +168,8 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
     import.value()->setShown(shown);
 
     StatementReport report;
-    auto fail = [&](std::int64_t line, const QString& reason) {
-        if (report.errors.size() < StatementReport::kMaxErrorsKept)
-            report.errors.push_back({line, reason});
-        ++report.errorCount;
-    };
-    StatementRecord record;
-    std::optional<LineError> error;
-    while (reader.next(&record, &error)) {
-        if (error) {
-            fail(error->line, error->reason);
-            continue;
-        }
-        QString why;
-        const auto date = readDate(record.date, reader.dateForm, &why);
-        if (!date) {
-            fail(record.line, why);
-            continue;
-        }
-        const auto amount = readAmount(record.amount, decimalMark, &why);
-        if (!amount) {
-            fail(record.line, why);
-            continue;
-        }
-        if (const auto refused = platform::foldFieldText(record.description)) {
-            fail(record.line, QStringLiteral("la descrizione contiene un carattere di controllo "
-                                             "(%1), che non si può salvare")
-                                  .arg(platform::characterCode(*refused)));
-            continue;
-        }
-        ledger::ImportRow row;
-        row.line = record.line;
-        row.isoDate = *date;
-        row.description = record.description;
-        row.cents = *amount;
-        const Ledger chosen = options.target == StatementImport::Target::Withdrawals
-                                  ? Ledger::Withdrawals
-                                  : Ledger::Deposits;
-        Ledger ledger = chosen;
-        if (reader.ledgerColumn) {
-            const QByteArray named = record.ledger.trimmed().toLower();
-            if (named == kDepositsTable)
-                ledger = Ledger::Deposits;
-            else if (named == kWithdrawalsTable)
-                ledger = Ledger::Withdrawals;
-            else {
-                fail(record.line, QStringLiteral("registro «%1» sconosciuto: versamenti o prelievi")
-                                      .arg(QString::fromUtf8(record.ledger)));
-                continue;
-            }
-            if (options.target != StatementImport::Target::Auto && ledger != chosen) {
-                ++report.otherLedger;
-                continue;
-            }
-        } else if (options.target == StatementImport::Target::Auto && row.cents && *row.cents < 0) {
-            ledger = Ledger::Withdrawals;
-            row.cents = -*row.cents;
-        }
-        row.ledger = ledger;
-        // After the first bad line nothing more is staged: all that is left is to report.
-        if (report.errorCount > 0)
-            continue;
-        if (auto added = import.value()->add(row); !added)
-            return added.error();
-    }
+    if (auto staged = stageRecords(opened.value(), options, *import.value(), &report); !staged)
+        return staged.error();
     if (report.errorCount > 0)
         return report;
 

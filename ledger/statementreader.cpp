@@ -89,6 +89,15 @@ int StatementReader::getByte()
     return c;
 }
 
+// The field being read and what is known of its record so far.
+struct StatementReader::CsvField {
+    QByteArray text;
+    qsizetype recordBytes = 0;
+    bool tooLong = false;   // the record passed kMaxRecordBytes: skipped to its line end
+    bool quoted = false;    // inside the field's quotes
+    bool wasQuoted = false; // the field began with a quote
+};
+
 bool StatementReader::readCsvFields(QVector<QByteArray>* fields, QString* reason, bool* eof)
 {
     fields->clear();
@@ -97,92 +106,108 @@ bool StatementReader::readCsvFields(QVector<QByteArray>* fields, QString* reason
         *eof = true;
         return true;
     }
-    QByteArray field;
-    qsizetype bytes = 0;
-    bool tooLong = false;
-    bool quoted = false;
-    bool wasQuoted = false;
+    CsvField field;
     for (;;) {
-        if (!quoted && !wasQuoted && !tooLong) {
-            // The plain run of an unquoted field in one append, not byte by byte: no line end
-            // can be in it, so the line count stays right.
-            const qsizetype room = std::min(block_.size(), pos_ + (kMaxRecordBytes - bytes));
-            const char* data = block_.constData();
-            qsizetype end = pos_;
-            while (end < room) {
-                const char b = data[end];
-                if (b == separator_ || b == '"' || b == '\n' || b == '\r')
-                    break;
-                ++end;
-            }
-            if (end > pos_) {
-                field.append(data + pos_, end - pos_);
-                bytes += end - pos_;
-                pos_ = end;
-                continue;
-            }
-        }
-        int c = getByte();
-        if (++bytes > kMaxRecordBytes && !tooLong) {
-            tooLong = true;
-            field.clear();
+        if (!field.quoted && !field.wasQuoted && !field.tooLong && appendPlainRun(&field))
+            continue;
+        const int c = getByte();
+        if (++field.recordBytes > kMaxRecordBytes && !field.tooLong) {
+            field.tooLong = true;
+            field.text.clear();
             fields->clear();
         }
-        if (c < 0) {
-            if (quoted) {
-                *reason = QStringLiteral("virgolette non chiuse");
-                return false;
-            }
-            break;
-        }
-        if (tooLong) {
-            // Skipped to the end of its line, never held.
-            if (c == '\n')
-                break;
-            continue;
-        }
-        if (quoted) {
-            if (c == '"') {
-                if (peekByte() == '"') {
-                    getByte();
-                    field.append('"');
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field.append(char(c));
-            }
-            continue;
-        }
-        if (c == '"' && field.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-            continue;
-        }
-        if (c == separator_) {
-            fields->push_back(std::move(field));
-            field = QByteArray();
-            wasQuoted = false;
-            continue;
-        }
-        if (c == '\r' && peekByte() == '\n')
-            continue;
-        if (c == '\n' || c == '\r')
-            break;
-        if (wasQuoted) {
-            // Text after a closing quote: skip the rest of the line to stay in step.
-            while ((c = getByte()) >= 0 && c != '\n') {
-            }
-            *reason = QStringLiteral("testo dopo le virgolette di chiusura di un campo");
+        const CsvStep step = takeCsvByte(c, &field, fields, reason);
+        if (step == CsvStep::Malformed)
             return false;
-        }
-        field.append(char(c));
+        if (step == CsvStep::EndOfRecord)
+            break;
     }
-    if (tooLong) {
+    if (field.tooLong) {
         *reason = QStringLiteral("riga troppo lunga (oltre %1 byte)").arg(kMaxRecordBytes);
         return false;
     }
-    fields->push_back(std::move(field));
+    fields->push_back(std::move(field.text));
     return true;
+}
+
+bool StatementReader::appendPlainRun(CsvField* field)
+{
+    // The plain run of an unquoted field in one append, not byte by byte: no line end can be in
+    // it, so the line count stays right.
+    const qsizetype room = std::min(block_.size(), pos_ + (kMaxRecordBytes - field->recordBytes));
+    const char* data = block_.constData();
+    qsizetype end = pos_;
+    while (end < room) {
+        const char b = data[end];
+        if (b == separator_ || b == '"' || b == '\n' || b == '\r')
+            break;
+        ++end;
+    }
+    if (end == pos_)
+        return false;
+    field->text.append(data + pos_, end - pos_);
+    field->recordBytes += end - pos_;
+    pos_ = end;
+    return true;
+}
+
+StatementReader::CsvStep StatementReader::takeCsvByte(int c, CsvField* field,
+                                                      QVector<QByteArray>* fields, QString* reason)
+{
+    if (c < 0) {
+        if (!field->quoted)
+            return CsvStep::EndOfRecord;
+        *reason = QStringLiteral("virgolette non chiuse");
+        return CsvStep::Malformed;
+    }
+    if (field->tooLong) // skipped to the end of its line, never held
+        return c == '\n' ? CsvStep::EndOfRecord : CsvStep::Next;
+    if (field->quoted) {
+        takeQuotedByte(c, field);
+        return CsvStep::Next;
+    }
+    return takeUnquotedByte(c, field, fields, reason);
+}
+
+void StatementReader::takeQuotedByte(int c, CsvField* field)
+{
+    if (c != '"') {
+        field->text.append(char(c));
+    } else if (peekByte() == '"') {
+        getByte();
+        field->text.append('"');
+    } else {
+        field->quoted = false;
+    }
+}
+
+StatementReader::CsvStep StatementReader::takeUnquotedByte(int c, CsvField* field,
+                                                           QVector<QByteArray>* fields,
+                                                           QString* reason)
+{
+    if (c == '"' && field->text.isEmpty() && !field->wasQuoted) {
+        field->quoted = field->wasQuoted = true;
+        return CsvStep::Next;
+    }
+    if (c == separator_) {
+        fields->push_back(std::move(field->text));
+        field->text = QByteArray();
+        field->wasQuoted = false;
+        return CsvStep::Next;
+    }
+    if (c == '\r' && peekByte() == '\n')
+        return CsvStep::Next;
+    if (c == '\n' || c == '\r')
+        return CsvStep::EndOfRecord;
+    if (field->wasQuoted) {
+        // Text after a closing quote: skip the rest of the line to stay in step.
+        while ((c = getByte()) >= 0 && c != '\n') {
+        }
+        *reason = QStringLiteral("testo dopo le virgolette di chiusura di un campo");
+        return CsvStep::Malformed;
+    }
+    field->text.append(char(c));
+    return CsvStep::Next;
 }
 
 bool StatementReader::mapHeader(const QVector<QByteArray>& fields)
@@ -204,6 +229,7 @@ bool StatementReader::mapHeader(const QVector<QByteArray>& fields)
         return false;
     dateColumn_ = date, descriptionColumn_ = description, amountColumn_ = amount;
     ledgerColumn_ = ledger;
+    columnsKnown_ = true;
     return true;
 }
 
@@ -236,18 +262,21 @@ bool StatementReader::nextCsv(StatementRecord* record, std::optional<LineError>*
             columns_ = int(fields.size());
             if (mapHeader(fields))
                 continue;
-            if (columns_ < 3 || columns_ > 4) {
-                *error = LineError{line, QStringLiteral("servono le colonne data, descrizione e "
-                                                        "importo: trovate %1 colonne")
-                                             .arg(columns_)};
-                return true;
-            }
+            columnsKnown_ = columns_ >= 3 && columns_ <= 4;
             if (columns_ == 4)
                 ledgerColumn_ = 3;
         }
         if (fields.size() != columns_) {
             *error = LineError{
                 line, QStringLiteral("%1 colonne invece di %2").arg(fields.size()).arg(columns_)};
+            return true;
+        }
+        // A file whose first line gives no date, description and amount is refused line by
+        // line: its lines hold fewer fields than the columns read below.
+        if (!columnsKnown_) {
+            *error = LineError{line, QStringLiteral("servono le colonne data, descrizione e "
+                                                    "importo: trovate %1 colonne")
+                                         .arg(columns_)};
             return true;
         }
         // A cell exported as text for a spreadsheet comes back as the text it was.

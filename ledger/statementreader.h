@@ -59,6 +59,12 @@ private:
     bool nextQif(StatementRecord* record, std::optional<LineError>* error);
     // Reads one CSV record's fields; an Error reason when it is malformed.
     bool readCsvFields(QVector<QByteArray>* fields, QString* reason, bool* eof);
+    struct CsvField;
+    enum class CsvStep { Next, EndOfRecord, Malformed };
+    bool appendPlainRun(CsvField* field);
+    CsvStep takeCsvByte(int c, CsvField* field, QVector<QByteArray>* fields, QString* reason);
+    void takeQuotedByte(int c, CsvField* field);
+    CsvStep takeUnquotedByte(int c, CsvField* field, QVector<QByteArray>* fields, QString* reason);
     bool readLine(QByteArray* line, bool* tooLong);
     bool mapHeader(const QVector<QByteArray>& fields);
 
@@ -72,6 +78,7 @@ private:
     char separator_ = ';';
     bool started_ = false;
     int columns_ = 0;
+    bool columnsKnown_ = false; // the first line gave the columns of the date, description, amount
     int dateColumn_ = 0;
     int descriptionColumn_ = 1;
     int amountColumn_ = 2;

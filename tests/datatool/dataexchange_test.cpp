@@ -4,6 +4,7 @@
 #include "platform/core/datafolderlock.h"
 #include "support/diskwithoutroom.h"
 #include "support/driveroot.h"
+#include "support/failingdevice.h"
 #include "support/filerows.h"
 
 #include <QBuffer>
@@ -329,6 +330,26 @@ TEST_F(DataExchange, ExportWasWrittenWithTheUmask)
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().startsWith("data;descrizione;importo;registro\r\n"));
+}
+
+// An export to the standard output that stops taking bytes part way (a pipe whose reader went
+// away, a full disk under a redirect): the tool says so in Italian and ends with 1, after writing
+// only what the output took.
+TEST_F(DataExchange, ExportToAnOutputThatFailsSaysSoAndEndsWithOne)
+{
+    const QStringList args{QStringLiteral("export"), QStringLiteral("04827"),
+                           QStringLiteral("--ledger"), QStringLiteral("both")};
+    const ToolRun whole = tool(args);
+    ASSERT_EQ(whole.status, 0) << whole.err.toStdString();
+    testsupport::FailingDevice out(40);
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    EXPECT_EQ(datatool::run(args, out, err, kNow), 1);
+    EXPECT_TRUE(QString::fromUtf8(err.data())
+                    .startsWith(QStringLiteral("Errore: Impossibile esportare i movimenti del "
+                                               "file dei dati \"C:\\Quilvarasto\\04827.mdb\".\n")))
+        << err.data().toStdString();
+    EXPECT_EQ(out.written(), whole.out.toUtf8().left(40));
 }
 
 // A disk that fills up while the window has the account file open: the tool says so, and

@@ -152,7 +152,7 @@ const bool layerInPlace = registerLayer();
 
 } // namespace
 
-DiskWithoutRoom::DiskWithoutRoom()
+DiskWithoutRoom::DiskWithoutRoom(rlim_t room)
 {
     EXPECT_TRUE(layerInPlace);
     struct sigaction ignore {
@@ -161,7 +161,7 @@ DiskWithoutRoom::DiskWithoutRoom()
     EXPECT_EQ(::sigaction(SIGXFSZ, &ignore, &savedSignal_), 0);
     EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
     rlimit none = saved_;
-    none.rlim_cur = 0;
+    none.rlim_cur = room;
     full_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
     EXPECT_TRUE(full_);
     sqliteDiskFull = true;

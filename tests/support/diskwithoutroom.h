@@ -16,11 +16,12 @@ namespace testsupport
 // - other writes into regular files fail in the kernel (a file size limit of zero, RLIMIT_FSIZE,
 //   with its signal ignored, so a write fails with EFBIG where a full disk gives ENOSPC). Files
 //   may still be made empty, renamed and removed, as on a full disk.
-// Works as any user, in any container: no file system is mounted.
+// Works as any user, in any container: no file system is mounted. With room, a file may grow
+// to that many bytes before its writes fail, as on a disk that fills up while a file is written.
 class DiskWithoutRoom
 {
 public:
-    DiskWithoutRoom();
+    explicit DiskWithoutRoom(rlim_t room = 0);
     ~DiskWithoutRoom();
     DiskWithoutRoom(const DiskWithoutRoom&) = delete;
     DiskWithoutRoom& operator=(const DiskWithoutRoom&) = delete;

@@ -30,13 +30,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPrintPreviewWidget>
 #include <QStyleFactory>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTest>
 #include <cstdio>
 
 namespace
@@ -69,31 +69,44 @@ int fail(const char* what)
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// A left click as the user gives it: a press and a release at the same point.
+void click(QWidget* widget, QPoint at)
 {
-    if (argc < 3)
-        return fail("uso: gestione-cc-screenshots <cartella> <nome> [--dark] "
-                    "[--preview | --summary | --help]");
-    QApplication application(argc, argv);
-    const QStringList args = application.arguments();
-    const bool dark = args.contains(QStringLiteral("--dark"));
-    const bool preview = args.contains(QStringLiteral("--preview"));
-    const bool accountsDialog = args.contains(QStringLiteral("--accounts-dialog"));
-    const bool ownAccounts = accountsDialog || args.contains(QStringLiteral("--accounts"));
-    const bool summary = args.contains(QStringLiteral("--summary"));
-    const bool help = args.contains(QStringLiteral("--help"));
-    const QString target = QDir(args.at(1)).filePath(args.at(2) + QStringLiteral(".png"));
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    if (dark)
-        application.setPalette(darkPalette());
-    platform::installToolkitTranslations();
-    QLocale::setDefault(platform::locale());
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
 
-    QTemporaryDir drive;
-    if (!drive.isValid())
-        return fail("cartella temporanea non creata");
+// What the arguments ask to draw.
+struct Request {
+    bool dark = false;
+    bool preview = false;
+    bool accountsDialog = false;
+    bool ownAccounts = false;
+    bool summary = false;
+    bool help = false;
+};
+
+Request requestOf(const QStringList& args)
+{
+    Request request;
+    request.dark = args.contains(QStringLiteral("--dark"));
+    request.preview = args.contains(QStringLiteral("--preview"));
+    request.accountsDialog = args.contains(QStringLiteral("--accounts-dialog"));
+    request.ownAccounts = request.accountsDialog || args.contains(QStringLiteral("--accounts"));
+    request.summary = args.contains(QStringLiteral("--summary"));
+    request.help = args.contains(QStringLiteral("--help"));
+    return request;
+}
+
+// The sample data folder in drive, with the account setting of its own when asked.
+bool prepareSample(const QTemporaryDir& drive, bool ownAccounts)
+{
     platform::setDriveRoot(QLatin1Char('C'), drive.path());
     platform::passwordsetting::setConfigFolder(drive.path() + QStringLiteral("/config"));
     setup::SetupOptions options;
@@ -106,7 +119,79 @@ int main(int argc, char** argv)
             {QStringLiteral("Carta prepagata"), QStringLiteral("777Carta.mdb"), true},
             {QStringLiteral("Veruzedid"), QStringLiteral("99Vedoza.mdb"), false},
         };
-    if (!setup::prepareData(options, kToday))
+    return bool(setup::prepareData(options, kToday));
+}
+
+// The preview window of the deposits report, opened by "Stampa tutto"; nothing when it did not
+// open.
+QPixmap previewPicture(mainwindow::MainWindow& window)
+{
+    window.controls().printAllButton->click();
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<platform::ReportPreview*>(w) && w->isVisible()) {
+            QApplication::processEvents();
+            return w->grab();
+        }
+    }
+    return {};
+}
+
+QPixmap summaryPicture(mainwindow::MainWindow& window, bool preview)
+{
+    window.controls().summaryAction->trigger();
+    mainwindow::SummaryWindow* shown = window.summaryWindow();
+    shown->yearChoice->setCurrentIndex(shown->yearChoice->findData(kToday.year()));
+    shown->refresh();
+    QApplication::processEvents();
+    if (!preview)
+        return shown->grab();
+    shown->showPrintPreview();
+    QApplication::processEvents();
+    return shown->printPreview()->grab();
+}
+
+QPixmap picture(mainwindow::MainWindow& window, const Request& request)
+{
+    if (request.accountsDialog) {
+        mainwindow::AccountsDialog dialog(&window);
+        dialog.show();
+        QApplication::processEvents();
+        return dialog.grab();
+    }
+    if (request.summary)
+        return summaryPicture(window, request.preview);
+    if (request.preview)
+        return previewPicture(window);
+    if (request.help) {
+        window.controls().helpAction->trigger();
+        QApplication::processEvents();
+        return window.helpWindow()->grab();
+    }
+    return window.grab();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return fail("uso: gestione-cc-screenshots <cartella> <nome> [--dark] "
+                    "[--preview | --summary | --help]");
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    const Request request = requestOf(args);
+    const QString target = QDir(args.at(1)).filePath(args.at(2) + QStringLiteral(".png"));
+    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (request.dark)
+        application.setPalette(darkPalette());
+    platform::installToolkitTranslations();
+    QLocale::setDefault(platform::locale());
+
+    QTemporaryDir drive;
+    if (!drive.isValid())
+        return fail("cartella temporanea non creata");
+    if (!prepareSample(drive, request.ownAccounts))
         return fail("dati di esempio non creati");
 
     mainwindow::MainWindow window;
@@ -115,49 +200,13 @@ int main(int argc, char** argv)
     // The sample data end at a fixed day; the calendar shows that day's month.
     window.controls().calendar->setValue(kToday);
     QTableView* deposits = window.controls().deposits.grid->view();
-    QTest::mouseClick(deposits->viewport(), Qt::LeftButton, {},
-                      QPoint(60, deposits->viewport()->height() / 2));
+    click(deposits->viewport(), QPoint(60, deposits->viewport()->height() / 2));
     QApplication::processEvents();
 
-    QPixmap picture;
-    if (accountsDialog) {
-        mainwindow::AccountsDialog dialog(&window);
-        dialog.show();
-        QApplication::processEvents();
-        picture = dialog.grab();
-    } else if (preview && !summary) {
-        window.controls().printAllButton->click();
-        QApplication::processEvents();
-        auto* shown = qobject_cast<platform::ReportPreview*>([] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<platform::ReportPreview*>(w) && w->isVisible())
-                    return w;
-            return static_cast<QWidget*>(nullptr);
-        }());
-        if (!shown)
-            return fail("anteprima non aperta");
-        QApplication::processEvents();
-        picture = shown->grab();
-    } else if (summary) {
-        window.controls().summaryAction->trigger();
-        mainwindow::SummaryWindow* shown = window.summaryWindow();
-        shown->yearChoice->setCurrentIndex(shown->yearChoice->findData(kToday.year()));
-        shown->refresh();
-        QApplication::processEvents();
-        picture = shown->grab();
-        if (preview) {
-            shown->showPrintPreview();
-            QApplication::processEvents();
-            picture = shown->printPreview()->grab();
-        }
-    } else if (help) {
-        window.controls().helpAction->trigger();
-        QApplication::processEvents();
-        picture = window.helpWindow()->grab();
-    } else {
-        picture = window.grab();
-    }
-    if (!picture.save(target))
+    const QPixmap drawn = picture(window, request);
+    if (request.preview && !request.summary && drawn.isNull())
+        return fail("anteprima non aperta");
+    if (!drawn.save(target))
         return fail("immagine non salvata");
     std::printf("%s\n", qPrintable(target));
     return 0;
