@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -38,6 +39,57 @@ std::vector<std::uint32_t> ranksOf(const std::vector<std::string_view>& distinct
     return rank;
 }
 
+// The distinct texts of a column, each with its id (the order it came in), found through an
+// open-addressed table of hashes: a million lookups stay in the cache where the node per text of
+// a std::unordered_map does not.
+class TextIds
+{
+public:
+    std::uint32_t idOf(std::string_view text)
+    {
+        if (2 * (distinct.size() + 1) > slots_.size())
+            grow();
+        const std::uint64_t hash = std::hash<std::string_view>{}(text);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.id == kEmpty) {
+                slot = Slot{hash, std::uint32_t(distinct.size())};
+                distinct.push_back(text);
+                return slot.id;
+            }
+            if (slot.hash == hash && distinct[slot.id] == text)
+                return slot.id;
+        }
+    }
+
+    std::vector<std::string_view> distinct; // by id
+
+private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t id = kEmpty;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.id == kEmpty)
+                continue;
+            std::size_t at = slot.hash & mask_;
+            while (slots_[at].id != kEmpty)
+                at = (at + 1) & mask_;
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
 // Ledger descriptions repeat a great deal ("AZIONE AIUTO", "Affitto ..."), so the distinct texts
 // are ordered once and each row takes its text's rank: comparing long shared beginnings again and
 // again would cost more than everything else together.
@@ -46,18 +98,12 @@ class TextRanks
 public:
     explicit TextRanks(int storageClass) : storageClass_(storageClass) {}
 
-    void add(std::uint32_t row, std::string_view text)
-    {
-        const auto [it, added] = ids_.try_emplace(text, std::uint32_t(distinct_.size()));
-        if (added)
-            distinct_.push_back(text);
-        rows_.emplace_back(row, it->second);
-    }
+    void add(std::uint32_t row, std::string_view text) { rows_.emplace_back(row, ids_.idOf(text)); }
 
     // Gives each added row's key the rank of its text.
     void apply(std::vector<SortKey>& keys)
     {
-        const std::vector<std::uint32_t> rank = ranksOf(distinct_);
+        const std::vector<std::uint32_t> rank = ranksOf(ids_.distinct);
         for (const auto& [row, id] : rows_) {
             keys[row].storageClass = storageClass_;
             keys[row].number = rank[id];
@@ -66,8 +112,7 @@ public:
 
 private:
     int storageClass_;
-    std::unordered_map<std::string_view, std::uint32_t> ids_;
-    std::vector<std::string_view> distinct_;
+    TextIds ids_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> rows_;
 };
 
@@ -480,8 +525,7 @@ void RecordSet::Data::rankTextsInPlace(RecordColumn& column)
     // Each text's id among the distinct ones first, then the ids turned into ranks: nothing but
     // the ranks themselves is kept per row.
     const std::size_t n = store.count();
-    std::unordered_map<std::string_view, std::uint32_t> ids;
-    std::vector<std::string_view> distinct;
+    TextIds ids;
     column.textRanks.resize(n);
     for (std::size_t row = 0; row < n; ++row) {
         if (column.textLength[row] == RecordColumn::kNoText) {
@@ -490,12 +534,9 @@ void RecordSet::Data::rankTextsInPlace(RecordColumn& column)
         }
         const std::string_view text(store.arena.data() + column.textStart[row],
                                     column.textLength[row]);
-        const auto [it, added] = ids.try_emplace(text, std::uint32_t(distinct.size()));
-        if (added)
-            distinct.push_back(text);
-        column.textRanks[row] = it->second;
+        column.textRanks[row] = ids.idOf(text);
     }
-    const std::vector<std::uint32_t> rank = ranksOf(distinct);
+    const std::vector<std::uint32_t> rank = ranksOf(ids.distinct);
     for (std::size_t row = 0; row < n; ++row) {
         if (column.textLength[row] != RecordColumn::kNoText)
             column.textRanks[row] = rank[column.textRanks[row]];
