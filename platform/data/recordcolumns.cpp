@@ -176,21 +176,26 @@ std::vector<int> RecordColumns::insertEmpty(const std::vector<int>& finalIndexes
     return rowids.insert(finalIndexes, [&](std::size_t i) { return newRowids[i]; });
 }
 
-void RecordColumns::permute(const std::vector<std::uint32_t>& order)
+void RecordColumns::permute(const std::vector<std::uint32_t>& order,
+                            std::vector<std::uint64_t>& scratch)
 {
     const std::size_t n = order.size();
+    scratch.resize(n);
+    auto* bytes = reinterpret_cast<unsigned char*>(scratch.data());
     auto permuteOne = [&](auto& values) {
-        if (values.size() != n)
-            return;
-        std::remove_reference_t<decltype(values)> ordered(n);
-        for (std::size_t i = 0; i < n; ++i)
-            ordered[i] = values[order[i]];
-        values.swap(ordered);
+        static_assert(sizeof(values[0]) <= sizeof(std::uint64_t));
+        if (values.size() == n)
+            values.permute(order, bytes);
     };
     permuteOne(rowids);
     for (RecordColumn& column : columns) {
         column.forEachVector([&](auto& values, auto) { permuteOne(values); });
-        permuteOne(column.textRanks);
+        if (column.textRanks.size() == n) {
+            std::vector<std::uint32_t> ordered(n);
+            for (std::size_t i = 0; i < n; ++i)
+                ordered[i] = column.textRanks[order[i]];
+            column.textRanks.swap(ordered);
+        }
     }
 }
 

@@ -109,8 +109,9 @@ struct RecordColumns {
     // Rows of no value put in at final indexes (ascending) in one pass; returns where each went.
     std::vector<int> insertEmpty(const std::vector<int>& finalIndexes,
                                  const std::vector<std::int64_t>& newRowids);
-    // Every row moved: row i takes what row order[i] held.
-    void permute(const std::vector<std::uint32_t>& order);
+    // Every row moved: row i takes what row order[i] held. scratch is a buffer the moves pass
+    // through, kept by the caller from one permutation to the next.
+    void permute(const std::vector<std::uint32_t>& order, std::vector<std::uint64_t>& scratch);
 
     // A cell written, or a stored value kept as a read of the file would keep it.
     void storeCell(int field, std::size_t row, const RecordCell& cell);

@@ -85,6 +85,13 @@ struct RecordSet::Data {
     std::uint64_t rowsWrittenSeen = 0;
     std::uint64_t serial = nextSerial();
     std::function<void(RecordChange&&)> changeListener;
+    // The buffers of the last sort by a small key and of the rows' move into its order, kept for
+    // the next: a million rows' buffers taken afresh at every click cost more in page faults
+    // than the passes over them.
+    struct SortScratch {
+        std::vector<std::uint64_t> words;
+        std::vector<std::uint64_t> spare;
+    } sortScratch;
 
     int count() const { return int(store.count()); }
 
@@ -122,6 +129,16 @@ struct RecordSet::Data {
     std::vector<SortKey> sortKeys(const RecordColumn& column) const;
     // sortKeys, or the keys from the ranks a sort kept (RecordColumn::textRanks).
     std::vector<SortKey> keptSortKeys(RecordColumn& column);
+    // Whether the column's kept ranks are those of its rows now; rankTexts ranks them again
+    // and gives the keys it ranked them by.
+    bool textRanksFresh(const RecordColumn& column) const;
+    std::vector<SortKey> rankTexts(RecordColumn& column);
+    // The same ranks for a column of texts alone (nothing kept by rowid), without the keys.
+    void rankTextsInPlace(RecordColumn& column);
+    // Each row's value as a small whole number that orders as the values do (the day, the
+    // cents, the rank of a text; the bits of std::int64_t's lowest for no value) into values, for a
+    // column that keeps nothing by rowid; false for amounts not in whole cents.
+    bool smallValues(RecordColumn& column, std::vector<std::uint64_t>& values);
     // The order of the rows by one field with ties in rowid order, whatever the order they are
     // in now, in one radix sort on words of the value and the rowid: for days, amounts in whole
     // cents and ranked texts, which fit a few bits each. Nothing for other values.

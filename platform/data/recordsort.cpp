@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -24,6 +25,71 @@ namespace platform
 namespace
 {
 
+// Each distinct text's rank among them, by their bytes.
+std::vector<std::uint32_t> ranksOf(const std::vector<std::string_view>& distinct)
+{
+    std::vector<std::uint32_t> order(distinct.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return distinct[a] < distinct[b]; });
+    std::vector<std::uint32_t> rank(distinct.size());
+    for (std::uint32_t r = 0; r < order.size(); ++r)
+        rank[order[r]] = r;
+    return rank;
+}
+
+// The distinct texts of a column, each with its id (the order it came in), found through an
+// open-addressed table of hashes: a million lookups stay in the cache where the node per text of
+// a std::unordered_map does not.
+class TextIds
+{
+public:
+    std::uint32_t idOf(std::string_view text)
+    {
+        if (2 * (distinct.size() + 1) > slots_.size())
+            grow();
+        const std::uint64_t hash = std::hash<std::string_view>{}(text);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.id == kEmpty) {
+                slot = Slot{hash, std::uint32_t(distinct.size())};
+                distinct.push_back(text);
+                return slot.id;
+            }
+            if (slot.hash == hash && distinct[slot.id] == text)
+                return slot.id;
+        }
+    }
+
+    std::vector<std::string_view> distinct; // by id
+
+private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t id = kEmpty;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.id == kEmpty)
+                continue;
+            std::size_t at = slot.hash & mask_;
+            while (slots_[at].id != kEmpty)
+                at = (at + 1) & mask_;
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
 // Ledger descriptions repeat a great deal ("AZIONE AIUTO", "Affitto ..."), so the distinct texts
 // are ordered once and each row takes its text's rank: comparing long shared beginnings again and
 // again would cost more than everything else together.
@@ -32,25 +98,12 @@ class TextRanks
 public:
     explicit TextRanks(int storageClass) : storageClass_(storageClass) {}
 
-    void add(std::uint32_t row, std::string_view text)
-    {
-        const auto [it, added] = ids_.try_emplace(text, std::uint32_t(distinct_.size()));
-        if (added)
-            distinct_.push_back(text);
-        rows_.emplace_back(row, it->second);
-    }
+    void add(std::uint32_t row, std::string_view text) { rows_.emplace_back(row, ids_.idOf(text)); }
 
     // Gives each added row's key the rank of its text.
     void apply(std::vector<SortKey>& keys)
     {
-        std::vector<std::uint32_t> order(distinct_.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return distinct_[a] < distinct_[b]; });
-        std::vector<std::uint32_t> rank(distinct_.size());
-        for (std::uint32_t r = 0; r < order.size(); ++r)
-            rank[order[r]] = r;
+        const std::vector<std::uint32_t> rank = ranksOf(ids_.distinct);
         for (const auto& [row, id] : rows_) {
             keys[row].storageClass = storageClass_;
             keys[row].number = rank[id];
@@ -59,8 +112,7 @@ public:
 
 private:
     int storageClass_;
-    std::unordered_map<std::string_view, std::uint32_t> ids_;
-    std::vector<std::string_view> distinct_;
+    TextIds ids_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> rows_;
 };
 
@@ -207,10 +259,13 @@ int bitsFor(std::uint64_t top)
     return bits;
 }
 
-// Sorts words by their low bits bits, least significant digit first, in as few passes of at
-// most 11 bits as the bits need (a few thousand counters stay in the cache where 65,536 did not),
-// the counts of every pass taken in one read; a digit every word shares is skipped.
-void radixSortLowBits(std::vector<SortWord>& words, int bits)
+// Sorts words by bits bits of keyOf(word) from low up, least significant digit first, in as
+// few passes of at most 11 bits as the bits need (a few thousand counters stay in the cache where
+// 65,536 did not), the counts of every pass taken in one read; a digit every word shares is
+// skipped.
+template <typename Word, typename KeyOf>
+void radixSortBits(std::vector<Word>& words, std::vector<Word>& other, int low, int bits,
+                   KeyOf keyOf)
 {
     if (words.size() < 2 || bits == 0)
         return;
@@ -219,121 +274,153 @@ void radixSortLowBits(std::vector<SortWord>& words, int bits)
     const std::size_t buckets = std::size_t(1) << digitBits;
     const std::uint64_t mask = buckets - 1;
     std::vector<std::size_t> counts(std::size_t(passes) * buckets);
-    for (const SortWord& w : words) {
+    for (const Word& w : words) {
         for (int p = 0; p < passes; ++p)
-            ++counts[std::size_t(p) * buckets + ((w.word >> (p * digitBits)) & mask)];
+            ++counts[std::size_t(p) * buckets + ((keyOf(w) >> (low + p * digitBits)) & mask)];
     }
-    std::vector<SortWord> other(words.size());
+    other.resize(words.size());
     for (int p = 0; p < passes; ++p) {
         std::size_t* count = counts.data() + std::size_t(p) * buckets;
-        const int shift = p * digitBits;
-        if (count[(words.front().word >> shift) & mask] == words.size())
+        const int shift = low + p * digitBits;
+        if (count[(keyOf(words.front()) >> shift) & mask] == words.size())
             continue;
         std::size_t start = 0;
         for (std::size_t b = 0; b < buckets; ++b)
             start += std::exchange(count[b], start);
-        for (const SortWord& w : words)
-            other[count[(w.word >> shift) & mask]++] = w;
+        for (const Word& w : words)
+            other[count[(keyOf(w) >> shift) & mask]++] = w;
         words.swap(other);
     }
 }
 
-// The lowest and the highest of the first n rowids (n above 0).
-template <typename Rowids>
-std::pair<std::int64_t, std::int64_t> rowidSpan(const Rowids& rowids, std::size_t n)
+// The mark of no value among the values of smallValues.
+constexpr std::uint64_t kNoSmallValue = std::uint64_t(1) << 63;
+
+// The range of the rowids, lowest and highest.
+std::pair<std::int64_t, std::int64_t> rowidRange(const RowVector<std::int64_t>& rowids)
 {
     std::int64_t first = rowids[0];
     std::int64_t last = first;
-    for (std::size_t row = 0; row < n; ++row) {
-        first = std::min(first, std::int64_t(rowids[row]));
-        last = std::max(last, std::int64_t(rowids[row]));
+    for (std::size_t row = 0; row < rowids.size(); ++row) {
+        first = std::min(first, rowids[row]);
+        last = std::max(last, rowids[row]);
     }
     return {first, last};
 }
 
+// The order of the rows by keys of keyBits bits (keyOf(row)), each distinct, one per entry of
+// words, which keyOf may read the row's entry of: each word is written once its key is taken.
+// spare is the sort's second buffer.
+template <typename KeyOf>
+std::vector<std::uint32_t> orderOfWords(std::vector<std::uint64_t>& words,
+                                        std::vector<std::uint64_t>& spare, int keyBits, KeyOf keyOf)
+{
+    const std::size_t n = words.size();
+    std::vector<std::uint32_t> order(n);
+    const int rowBits = bitsFor(n - 1);
+    if (keyBits + rowBits <= 64) {
+        // The key above the row in one word: half the memory a word and a row apart take, which
+        // keeps a million rows' words in the cache through the passes.
+        for (std::size_t row = 0; row < n; ++row)
+            words[row] = (keyBits == 0 ? 0 : keyOf(row) << rowBits) | row;
+        radixSortBits(words, spare, rowBits, keyBits, [](std::uint64_t w) { return w; });
+        const std::uint64_t rowMask = (std::uint64_t(1) << rowBits) - 1;
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = std::uint32_t(words[i] & rowMask);
+        return order;
+    }
+    std::vector<SortWord> keys(n);
+    for (std::size_t row = 0; row < n; ++row)
+        keys[row] = SortWord{keyOf(row), std::uint32_t(row), 0};
+    std::vector<SortWord> other;
+    radixSortBits(keys, other, 0, keyBits, [](const SortWord& w) { return w.word; });
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = keys[i].row;
+    return order;
+}
+
 } // namespace
+
+bool RecordSet::Data::smallValues(RecordColumn& column, std::vector<std::uint64_t>& values)
+{
+    const std::size_t n = store.count();
+    values.resize(n);
+    switch (column.kind) {
+    case FieldKind::Date:
+        for (std::size_t row = 0; row < n; ++row) {
+            const std::int32_t day = column.days[row];
+            values[row] = day == RecordColumn::kNoDate ? kNoSmallValue : std::uint64_t(day);
+        }
+        return true;
+    case FieldKind::Number:
+        for (std::size_t row = 0; row < n; ++row) {
+            const double number = column.numbers[row];
+            if (std::isnan(number)) {
+                values[row] = kNoSmallValue;
+                continue;
+            }
+            const auto cents = wholeHundredths(number);
+            if (!cents)
+                return false;
+            values[row] = std::uint64_t(*cents);
+        }
+        return true;
+    case FieldKind::Text:
+        if (!textRanksFresh(column))
+            rankTextsInPlace(column);
+        for (std::size_t row = 0; row < n; ++row)
+            values[row] = column.textLength[row] == RecordColumn::kNoText ? kNoSmallValue
+                                                                          : column.textRanks[row];
+        return true;
+    }
+    return false;
+}
 
 std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int field,
                                                                             bool descending)
 {
-    // Each row's value as a small whole number that orders as the values do (0 for no value):
-    // the day, the cents of an amount, the rank of a text. A column with values of another
-    // storage class, or amounts not whole cents, is ordered by orderOfKeys.
+    // Each row's value as a small whole number that orders as the values do: the day, the cents
+    // of an amount, the rank of a text. A column with values of another storage class, or
+    // amounts not whole cents, is ordered by orderOfKeys.
     RecordColumn& column = store.columns[std::size_t(field)];
-    if (column.keepsByRowid())
+    std::vector<std::uint64_t>& values = sortScratch.words;
+    if (column.keepsByRowid() || !smallValues(column, values))
         return std::nullopt;
-    const std::size_t n = store.count();
-    std::vector<std::int64_t> values(n);
-    std::int64_t low = std::numeric_limits<std::int64_t>::max();
-    std::int64_t high = std::numeric_limits<std::int64_t>::min();
-    const auto take = [&](std::size_t row, std::optional<std::int64_t> value) {
-        // One above the lowest for a value, so no value (kept as low - 1) comes first.
-        values[row] = value ? *value : std::numeric_limits<std::int64_t>::min();
-        if (value) {
-            low = std::min(low, *value);
-            high = std::max(high, *value);
-        }
-    };
-    for (std::size_t row = 0; row < n; ++row) {
-        switch (column.kind) {
-        case FieldKind::Date: {
-            const std::int32_t day = column.days[row];
-            take(row, day == RecordColumn::kNoDate ? std::nullopt : std::optional(day));
-            break;
-        }
-        case FieldKind::Number: {
-            const double number = column.numbers[row];
-            if (std::isnan(number)) {
-                take(row, std::nullopt);
-                break;
-            }
-            const auto cents = wholeHundredths(number);
-            if (!cents)
-                return std::nullopt;
-            take(row, cents);
-            break;
-        }
-        case FieldKind::Text:
-            if (row == 0)
-                keptSortKeys(column); // the ranks brought up to date
-            take(row, column.textLength[row] == RecordColumn::kNoText
-                          ? std::nullopt
-                          : std::optional<std::int64_t>(column.textRanks[row]));
-            break;
-        }
-    }
+    const std::size_t n = values.size();
     if (n == 0)
         return std::vector<std::uint32_t>();
-    // The word: the value above its lowest (1 up, 0 for no value), turned over when descending,
-    // then the rowid above the lowest, so ties keep rowid order in either direction.
+    std::int64_t low = std::numeric_limits<std::int64_t>::max();
+    std::int64_t high = std::numeric_limits<std::int64_t>::min();
+    for (const std::uint64_t value : values) {
+        if (value != kNoSmallValue) {
+            low = std::min(low, std::int64_t(value));
+            high = std::max(high, std::int64_t(value));
+        }
+    }
+    // The key: the value above its lowest (1 up, 0 for no value, which comes first), turned over
+    // when descending, then the rowid above the lowest, so ties keep rowid order in either
+    // direction.
     const std::uint64_t top = low > high ? 0 : std::uint64_t(high - low) + 1;
-    const auto [firstRowid, lastRowid] = rowidSpan(store.rowids, n);
+    const auto [firstRowid, lastRowid] = rowidRange(store.rowids);
     const int rowidBits = bitsFor(std::uint64_t(lastRowid) - std::uint64_t(firstRowid));
-    const int valueBits = bitsFor(top);
-    if (top >= (std::uint64_t(1) << 62) || valueBits + rowidBits > 64)
+    const int keyBits = bitsFor(top) + rowidBits;
+    if (top >= (std::uint64_t(1) << 62) || keyBits > 64)
         return std::nullopt;
-    std::vector<SortWord> words(n);
-    for (std::size_t row = 0; row < n; ++row) {
-        std::uint64_t value = values[row] == std::numeric_limits<std::int64_t>::min()
-                                  ? 0
-                                  : std::uint64_t(values[row] - low) + 1;
+    const auto keyOf = [&, firstRowid = firstRowid](std::size_t row) {
+        std::uint64_t value =
+            values[row] == kNoSmallValue ? 0 : values[row] - std::uint64_t(low) + 1;
         if (descending)
             value = top - value;
         const std::uint64_t rowid = std::uint64_t(store.rowids[row]) - std::uint64_t(firstRowid);
-        words[row] =
-            SortWord{(rowidBits == 64 ? 0 : value << rowidBits) | rowid, std::uint32_t(row), 0};
-    }
-    radixSortLowBits(words, valueBits + rowidBits);
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = words[i].row;
-    return order;
+        return (rowidBits == 64 ? 0 : value << rowidBits) | rowid;
+    };
+    return orderOfWords(values, sortScratch.spare, keyBits, keyOf);
 }
 
 void RecordSet::Data::reorderRows(int field, bool descending)
 {
     if (auto order = orderOfSmallKeys(field, descending)) {
-        store.permute(*order);
+        store.permute(*order, sortScratch.spare);
         return;
     }
     std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
@@ -351,18 +438,18 @@ void RecordSet::Data::reorderRows(int field, bool descending)
             inRowidOrder[i] = keys[byRowid[i].row];
         keys.swap(inRowidOrder);
     }
-    store.permute(orderOfKeys(keys, descending));
+    store.permute(orderOfKeys(keys, descending), sortScratch.spare);
 }
 
 void RecordSet::Data::sortRows(int field, bool descending)
 {
     if (auto order = orderOfSmallKeys(field, descending)) {
-        store.permute(*order);
+        store.permute(*order, sortScratch.spare);
         return;
     }
     const std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
     const std::vector<std::uint32_t> order = orderOfKeys(keys, descending);
-    store.permute(order);
+    store.permute(order, sortScratch.spare);
 }
 
 std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const
@@ -408,20 +495,53 @@ std::vector<SortKey> RecordSet::Data::keptSortKeys(RecordColumn& column)
         !column.storedBlobs.empty())
         return sortKeys(column);
     const std::size_t n = store.count();
-    if (column.textRanks.size() != n || column.textRanksStamp != rowsWrittenSeen) {
-        std::vector<SortKey> keys = sortKeys(column);
-        column.textRanks.resize(n);
-        for (std::size_t row = 0; row < n; ++row)
-            column.textRanks[row] = std::uint32_t(keys[row].number);
-        column.textRanksStamp = rowsWrittenSeen;
-        return keys;
-    }
+    if (!textRanksFresh(column))
+        return rankTexts(column);
     std::vector<SortKey> keys(n);
     for (std::uint32_t row = 0; row < n; ++row) {
         const bool noText = column.textLength[row] == RecordColumn::kNoText;
         keys[row] = SortKey{noText ? 0 : 2, double(column.textRanks[row]), row};
     }
     return keys;
+}
+
+bool RecordSet::Data::textRanksFresh(const RecordColumn& column) const
+{
+    return column.textRanks.size() == store.count() && column.textRanksStamp == rowsWrittenSeen;
+}
+
+std::vector<SortKey> RecordSet::Data::rankTexts(RecordColumn& column)
+{
+    std::vector<SortKey> keys = sortKeys(column);
+    column.textRanks.resize(keys.size());
+    for (std::size_t row = 0; row < keys.size(); ++row)
+        column.textRanks[row] = std::uint32_t(keys[row].number);
+    column.textRanksStamp = rowsWrittenSeen;
+    return keys;
+}
+
+void RecordSet::Data::rankTextsInPlace(RecordColumn& column)
+{
+    // Each text's id among the distinct ones first, then the ids turned into ranks: nothing but
+    // the ranks themselves is kept per row.
+    const std::size_t n = store.count();
+    TextIds ids;
+    column.textRanks.resize(n);
+    for (std::size_t row = 0; row < n; ++row) {
+        if (column.textLength[row] == RecordColumn::kNoText) {
+            column.textRanks[row] = 0;
+            continue;
+        }
+        const std::string_view text(store.arena.data() + column.textStart[row],
+                                    column.textLength[row]);
+        column.textRanks[row] = ids.idOf(text);
+    }
+    const std::vector<std::uint32_t> rank = ranksOf(ids.distinct);
+    for (std::size_t row = 0; row < n; ++row) {
+        if (column.textLength[row] != RecordColumn::kNoText)
+            column.textRanks[row] = rank[column.textRanks[row]];
+    }
+    column.textRanksStamp = rowsWrittenSeen;
 }
 
 std::vector<std::uint32_t> RecordSet::Data::orderOfKeys(const std::vector<SortKey>& keys,

@@ -153,6 +153,26 @@ public:
         return placed;
     }
 
+    // Puts the entries in the order order gives (entry i takes the one at order[i]) through
+    // scratch, room for size() entries: the blocks stay, where new ones would be taken afresh
+    // from the system at every sort of a million rows. The reads land anywhere in a column that
+    // outgrows the cache, so each is asked for well ahead and many are under way at once.
+    void permute(const std::vector<std::uint32_t>& order, unsigned char* scratch)
+    {
+        constexpr std::size_t kAhead = 32;
+        for (std::size_t i = 0; i < size_; ++i) {
+            if (i + kAhead < size_)
+                __builtin_prefetch(&(*this)[order[i + kAhead]]);
+            std::memcpy(scratch + i * sizeof(T), &(*this)[order[i]], sizeof(T));
+        }
+        for (std::size_t i = 0; i < size_;) {
+            const auto [target, length] = run(i);
+            const std::size_t n = std::min(length, size_ - i);
+            std::memcpy(target, scratch + i * sizeof(T), n * sizeof(T));
+            i += n;
+        }
+    }
+
     class const_iterator
     {
     public:

@@ -246,6 +246,21 @@ void anotherProgramInserts(OrderInMemoryTest& test, RecordSet& set)
                                            "'Scritto da un altro programma', 7)"));
 }
 
+// More distinct descriptions than the first table of their ranks holds, and a rowid so far from
+// the others that a row's value and rowid no longer fit one word beside the row.
+void manyTextsAndAFarRowid(OrderInMemoryTest& test, RecordSet&)
+{
+    QString sql;
+    for (int r = 0; r < 1500; ++r)
+        sql += QStringLiteral("INSERT INTO versamenti VALUES ('2002-01-%1', 'Voce %2', %3);")
+                   .arg(10 + r % 9)
+                   .arg((r * 7919) % 1500)
+                   .arg(r % 4);
+    sql += QStringLiteral("INSERT INTO versamenti(rowid, importovers) VALUES (%1, 1)")
+               .arg(std::int64_t(1) << 55);
+    test.drive_.exec(kFile, sql);
+}
+
 void anotherProgramUpdatesAndDeletes(OrderInMemoryTest& test, RecordSet&)
 {
     test.drive_.exec(kFile, QStringLiteral("UPDATE versamenti SET importovers = 1e6 WHERE rowid = "
@@ -312,6 +327,7 @@ const Writes kWrites[] = {
     {"OwnWritesAfterASortByDescription", ownWritesAfterASortByDescription, 60},
     {"AnotherProgramInserts", anotherProgramInserts, 60},
     {"AnotherProgramUpdatesAndDeletes", anotherProgramUpdatesAndDeletes, 59},
+    {"ManyTextsAndAFarRowid", manyTextsAndAFarRowid, 1561},
     {"AnotherDataSourceOnTheFileWrites", anotherDataSourceWrites, 60},
     {"WithdrawalsWritten", withdrawalsWritten, 61},
     {"OwnInsertFiresATrigger", ownInsertFiresATrigger, 61},

@@ -161,6 +161,40 @@ TEST(RowVector, ALongRunOfMixedStepsHoldsWhatAPlainVectorHolds)
     run(c);
 }
 
+// A permutation in place: after erases and inserts have turned the rings (entries no longer
+// start at their blocks' beginnings), every entry lands where the order puts it, for 8- and
+// 4-byte entries, with the last block partly filled.
+template <typename T> void expectPermutedAsAPlainVector()
+{
+    std::mt19937 random(20240612);
+    RowVector<T> actual;
+    std::vector<T> expected;
+    for (int i = 0; i < 4 * kBlock + 29; ++i) {
+        actual.push_back(T(i));
+        expected.push_back(T(i));
+    }
+    actual.erase({3, 7});
+    expected.erase(expected.begin() + 7);
+    expected.erase(expected.begin() + 3);
+    actual.insert({kBlock + 5}, [](std::size_t) { return T(99999); });
+    expected.insert(expected.begin() + kBlock + 5, T(99999));
+    std::vector<std::uint32_t> order(expected.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<std::uint64_t> scratch(order.size());
+    actual.permute(order, reinterpret_cast<unsigned char*>(scratch.data()));
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        ASSERT_EQ(actual[i], expected[order[i]]) << "entry " << i;
+}
+
+TEST(RowVector, IsPermutedInPlaceAsAPlainVector)
+{
+    expectPermutedAsAPlainVector<std::int64_t>();
+    expectPermutedAsAPlainVector<std::uint32_t>();
+}
+
 TEST(RowVector, IsSearchedAndCopiedAsAVector)
 {
     RowVector<std::int64_t> values;
