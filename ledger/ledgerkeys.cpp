@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 
 namespace ledger
@@ -64,6 +65,19 @@ bool hasTextAffinity(const QByteArray& declared)
            (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"));
 }
 
+// The text as an imported description would be stored: its tabs and line ends folded to blanks
+// (fieldtext.h). Most texts hold none and are handed back as they are; a folded one is built in
+// buffer.
+QByteArrayView foldedText(QByteArrayView text, QByteArray& buffer)
+{
+    const auto isFolded = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
+    if (std::none_of(text.begin(), text.end(), isFolded))
+        return text;
+    buffer = text.toByteArray();
+    std::replace_if(buffer.begin(), buffer.end(), isFolded, ' ');
+    return buffer;
+}
+
 } // namespace
 
 Result<std::unique_ptr<LedgerKeys>> LedgerKeys::read(SqliteConnection& c, const QString& table,
@@ -77,12 +91,11 @@ Result<std::unique_ptr<LedgerKeys>> LedgerKeys::read(SqliteConnection& c, const 
     const QByteArray a = quoteIdentifier(fields[2]);
     const QByteArray from = " FROM " + quoteIdentifier(table);
     // An incoming description has its tabs and line ends folded to blanks (fieldtext.h); a row
-    // stored before that rule is the same movement when it differs only there. Column 2 stays
-    // the field itself, for its declared type.
+    // stored before that rule is the same movement when it differs only there. The walk folds a
+    // stored text for its hash itself (foldedText), the check of a match in SQL.
     const QByteArray folded =
         "replace(replace(replace(" + t + ", char(9), ' '), char(10), ' '), char(13), ' ')";
-    auto rows =
-        c.prepare("SELECT rowid, " + d + ", " + t + ", round(" + a + " * 100), " + folded + from);
+    auto rows = c.prepare("SELECT rowid, " + d + ", " + t + ", round(" + a + " * 100)" + from);
     if (!rows)
         return Error{failed, rows.error().detail};
     keys->textKeys_ = hasTextAffinity(rows.value().columnDeclaredType(2));
@@ -115,8 +128,9 @@ Status LedgerKeys::walk(SqliteStatement& rows)
             continue;
         Key key;
         key.date = rows.columnUtf8(1);
+        QByteArray folded;
         if (textKeys_)
-            key.text = rows.columnUtf8(4);
+            key.text = foldedText(rows.columnUtf8(2), folded);
         key.hasAmount = rows.columnType(3) != SqliteType::Null;
         key.cents = key.hasAmount ? positiveZero(rows.columnDouble(3)) : 0.0;
         hashes_.push_back(hashOf(key, textKeys_));
