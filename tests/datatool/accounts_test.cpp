@@ -1,6 +1,7 @@
 // gestione-cc-dati on the user's own accounts: "conti" lists the setting (or the fixed table),
 // every command takes an account of the setting, and a setting with a mistake stops them all.
 #include "datatool/datatool.h"
+#include "datatool/toolrun.h"
 #include "ledger/accountsetting.h"
 #include "ledger/schema.h"
 #include "support/accountfiles.h"
@@ -12,19 +13,11 @@
 namespace
 {
 
-struct Ran {
-    int status;
-    QString out;
-    QString err;
-};
+using Ran = testsupport::ToolRun;
 
 Ran run(const QStringList& args)
 {
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int status = datatool::run(args, out, err, QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
-    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
+    return testsupport::runTool(args, QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
 }
 
 class DataToolAccounts : public testing::Test

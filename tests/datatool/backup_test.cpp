@@ -1,5 +1,6 @@
 // Backup copies: the rotation rule over a year of starts, copies not repeated, restore.
 #include "datatool/datatool.h"
+#include "datatool/toolrun.h"
 #include "ledger/accountbackups.h"
 #include "support/diskwithoutroom.h"
 #include "support/driveroot.h"
@@ -91,19 +92,11 @@ TEST(Backup, UnchangedFileIsNotCopiedAgainAndRestorePutsTheChosenCopyBack)
         << check.data().toStdString();
 }
 
-struct ToolRun {
-    int status;
-    QString out;
-    QString err;
-};
+using testsupport::ToolRun;
 
 ToolRun tool(const QStringList& args, const QDateTime& now)
 {
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int status = datatool::run(args, out, err, now);
-    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
+    return testsupport::runTool(args, now);
 }
 
 // Every file below a host folder with its size, to show that nothing was added or changed.

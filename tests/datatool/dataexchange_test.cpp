@@ -1,6 +1,7 @@
 // The data tool's export and import: round trips per format, lines it cannot read, the duplicate
 // rule.
 #include "datatool/datatool.h"
+#include "datatool/toolrun.h"
 #include "platform/core/datafolderlock.h"
 #include "support/diskwithoutroom.h"
 #include "support/driveroot.h"
@@ -18,19 +19,11 @@ namespace
 
 const QDateTime kNow(QDate(2024, 3, 10), QTime(9, 30));
 
-struct ToolRun {
-    int status;
-    QString out;
-    QString err;
-};
+using testsupport::ToolRun;
 
 ToolRun tool(const QStringList& args)
 {
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int status = datatool::run(args, out, err, kNow);
-    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
+    return testsupport::runTool(args, kNow);
 }
 
 // Rows of a ledger as "date|description|amount in cents", in entry order, and the total. A

@@ -2,6 +2,7 @@
 // ledgers as CSV and QIF do (dry run, duplicates skipped, credits and debits apart), and every
 // file refused leaves the account file and the backups untouched and standard error silent.
 #include "datatool/datatool.h"
+#include "datatool/toolrun.h"
 #include "support/driveroot.h"
 #include "support/filerows.h"
 
@@ -28,20 +29,17 @@ struct ToolRun {
 // to standard error behind the tool's back shows.
 ToolRun tool(const QStringList& args)
 {
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
     QTemporaryFile caught;
     EXPECT_TRUE(caught.open());
     std::fflush(stderr);
     const int saved = dup(2);
     dup2(caught.handle(), 2);
-    const int status = datatool::run(args, out, err, kNow);
+    const testsupport::ToolRun run = testsupport::runTool(args, kNow);
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);
     caught.seek(0);
-    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()), caught.readAll()};
+    return {run.status, run.out, run.err, caught.readAll()};
 }
 
 QStringList rows(const char* table)
