@@ -34,10 +34,11 @@ bool sameFile(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The caption of the account whose file is in view, as the account table names it.
-QString captionOfFile(const QString& file, double numeroConto)
+// The caption of the account whose file is in view, as the window's accounts name it.
+QString captionOfFile(const QVector<ledger::AccountEntry>& accounts, const QString& file,
+                      double numeroConto)
 {
-    for (const ledger::AccountEntry& account : ledger::accounts()) {
+    for (const ledger::AccountEntry& account : accounts) {
         if (sameFile(file, account.databaseFile()))
             return ledger::reportCaption(account);
     }
@@ -170,7 +171,7 @@ void SummaryWindow::refresh()
         unreadable_.clear();
         fileInView_ = file;
     }
-    const QString caption = captionOfFile(file, window_.state.numeroConto);
+    const QString caption = captionOfFile(window_.accountsShown(), file, window_.state.numeroConto);
     accountChoice->setItemText(0, caption);
     auto digest =
         ledger::digestLedgers(window_.controls().deposits.source->recordset(),
@@ -207,9 +208,10 @@ std::vector<const ledger::AccountDigest*> SummaryWindow::chosenDigests()
         digests.push_back(&*inView_);
     if (accountChoice->currentIndex() != 1)
         return digests;
-    for (const ledger::AccountEntry& account : ledger::accounts()) {
+    // The accounts the window shows, as it has them: the setting is not read again at each edit.
+    for (const ledger::AccountEntry& account : window_.accountsShown()) {
         const QString file = account.databaseFile();
-        if (!account.visible || sameFile(fileInView_, file))
+        if (sameFile(fileInView_, file))
             continue;
         auto it = others_.find(file);
         if (it == others_.end()) {
