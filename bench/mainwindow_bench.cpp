@@ -114,10 +114,20 @@ void FindNoMatch(benchmark::State& state)
 }
 BENCHMARK(FindNoMatch)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// One click on each header of the deposits before the timing: the first sort by description
+// after a load or an edit ranks the texts (HeaderSortFirstDescription measures it), the clicks
+// after it use the ranks.
+void clickEveryHeader(mainwindow::MainWindow& w)
+{
+    for (int column = 0; column < 3; ++column)
+        emit w.controls().deposits.grid->headClick(column);
+}
+
 void HeaderSort(benchmark::State& state)
 {
     WindowOnLedger fixture(int(state.range(0)));
     auto& w = fixture.window();
+    clickEveryHeader(w);
     int column = 0;
     for (auto _ : state) {
         emit w.controls().deposits.grid->headClick(column);
@@ -139,6 +149,7 @@ void sortOneColumn(benchmark::State& state, int column)
 {
     WindowOnLedger fixture(int(state.range(0)));
     auto& w = fixture.window();
+    clickEveryHeader(w);
     for (auto _ : state)
         emit w.controls().deposits.grid->headClick(column);
     if (w.controls().deposits.source->recordset()->recordCount() != state.range(0))
@@ -163,6 +174,24 @@ void HeaderSortAmount(benchmark::State& state)
     sortOneColumn(state, 2);
 }
 
+// The first click on the description header after the load: the texts ranked, then sorted. One
+// click per load, so one iteration per repetition.
+void HeaderSortFirstDescription(benchmark::State& state)
+{
+    WindowOnLedger fixture(int(state.range(0)));
+    auto& w = fixture.window();
+    for (auto _ : state)
+        emit w.controls().deposits.grid->headClick(1);
+    bench::setRowsPerIteration(state, double(state.range(0)));
+}
+
+BENCHMARK(HeaderSortFirstDescription)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(HeaderSortDate)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(HeaderSortDescription)
     ->Arg(10'000)

@@ -176,8 +176,8 @@ std::vector<int> RecordColumns::insertEmpty(const std::vector<int>& finalIndexes
     return rowids.insert(finalIndexes, [&](std::size_t i) { return newRowids[i]; });
 }
 
-void RecordColumns::permute(const std::vector<std::uint32_t>& order,
-                            std::vector<std::uint64_t>& scratch)
+void RecordColumns::permute(std::span<const std::uint32_t> order,
+                            LargeArray<std::uint64_t>& scratch)
 {
     const std::size_t n = order.size();
     scratch.resize(n);
@@ -191,10 +191,10 @@ void RecordColumns::permute(const std::vector<std::uint32_t>& order,
     for (RecordColumn& column : columns) {
         column.forEachVector([&](auto& values, auto) { permuteOne(values); });
         if (column.textRanks.size() == n) {
-            std::vector<std::uint32_t> ordered(n);
+            auto* ordered = reinterpret_cast<std::uint32_t*>(bytes);
             for (std::size_t i = 0; i < n; ++i)
                 ordered[i] = column.textRanks[order[i]];
-            column.textRanks.swap(ordered);
+            std::copy(ordered, ordered + n, column.textRanks.begin());
         }
     }
 }

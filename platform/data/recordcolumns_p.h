@@ -6,6 +6,7 @@
 // kind keeps is written once (forEachVector); every change of the rows goes through it, so a
 // kind's vectors stay of one length.
 
+#include "largememory_p.h"
 #include "platform/core/hundredthstotal.h"
 #include "platform/data/recordchange.h"
 #include "platform/data/recordset.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,7 +54,7 @@ struct RecordColumn {
     // rows, for the next sort while no row has changed (textRanksStamp is the record set's
     // rowsWrittenSeen then, and there are as many ranks as rows): ordering the texts is most of
     // the cost of a sort by description, and a click on the same header turns the order over.
-    std::vector<std::uint32_t> textRanks;
+    LargeArray<std::uint32_t> textRanks;
     std::uint64_t textRanksStamp = 0;
 
     // Calls visit(vector, empty) for each vector the kind keeps a row in, with the entry of a
@@ -111,7 +113,7 @@ struct RecordColumns {
                                  const std::vector<std::int64_t>& newRowids);
     // Every row moved: row i takes what row order[i] held. scratch is a buffer the moves pass
     // through, kept by the caller from one permutation to the next.
-    void permute(const std::vector<std::uint32_t>& order, std::vector<std::uint64_t>& scratch);
+    void permute(std::span<const std::uint32_t> order, LargeArray<std::uint64_t>& scratch);
 
     // A cell written, or a stored value kept as a read of the file would keep it.
     void storeCell(int field, std::size_t row, const RecordCell& cell);

@@ -89,8 +89,9 @@ struct RecordSet::Data {
     // the next: a million rows' buffers taken afresh at every click cost more in page faults
     // than the passes over them.
     struct SortScratch {
-        std::vector<std::uint64_t> words;
-        std::vector<std::uint64_t> spare;
+        LargeArray<std::uint64_t> words;
+        LargeArray<std::uint64_t> spare;
+        LargeArray<std::uint32_t> order;
     } sortScratch;
 
     int count() const { return int(store.count()); }
@@ -138,11 +139,12 @@ struct RecordSet::Data {
     // Each row's value as a small whole number that orders as the values do (the day, the
     // cents, the rank of a text; the bits of std::int64_t's lowest for no value) into values, for a
     // column that keeps nothing by rowid; false for amounts not in whole cents.
-    bool smallValues(RecordColumn& column, std::vector<std::uint64_t>& values);
+    bool smallValues(RecordColumn& column, LargeArray<std::uint64_t>& values);
     // The order of the rows by one field with ties in rowid order, whatever the order they are
     // in now, in one radix sort on words of the value and the rowid: for days, amounts in whole
-    // cents and ranked texts, which fit a few bits each. Nothing for other values.
-    std::optional<std::vector<std::uint32_t>> orderOfSmallKeys(int field, bool descending);
+    // cents and ranked texts, which fit a few bits each, into sortScratch.order. False, and no
+    // order, for other values.
+    bool orderBySmallKeys(int field, bool descending);
     static std::vector<std::uint32_t> orderOfKeys(const std::vector<SortKey>& keys,
                                                   bool descending);
     // A re-read's order put in memory: the rows of a query ordered by field, with ties in rowid

@@ -8,6 +8,7 @@
 // before every date. Rows with equal values keep their rowid order.
 
 #include "recordsetdata_p.h"
+#include "wordsort_p.h"
 
 #include <QDate>
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -263,10 +263,10 @@ int bitsFor(std::uint64_t top)
 // few passes of at most 11 bits as the bits need (a few thousand counters stay in the cache where
 // 65,536 did not), the counts of every pass taken in one read; a digit every word shares is
 // skipped.
-template <typename Word, typename KeyOf>
-void radixSortBits(std::vector<Word>& words, std::vector<Word>& other, int low, int bits,
-                   KeyOf keyOf)
+template <typename Words, typename KeyOf>
+void radixSortBits(Words& words, Words& other, int low, int bits, KeyOf keyOf)
 {
+    using Word = typename Words::value_type;
     if (words.size() < 2 || bits == 0)
         return;
     const int passes = (bits + 10) / 11;
@@ -312,22 +312,19 @@ std::pair<std::int64_t, std::int64_t> rowidRange(const RowVector<std::int64_t>& 
 // words, which keyOf may read the row's entry of: each word is written once its key is taken.
 // spare is the sort's second buffer.
 template <typename KeyOf>
-std::vector<std::uint32_t> orderOfWords(std::vector<std::uint64_t>& words,
-                                        std::vector<std::uint64_t>& spare, int keyBits, KeyOf keyOf)
+void orderOfWords(LargeArray<std::uint64_t>& words, LargeArray<std::uint64_t>& spare,
+                  LargeArray<std::uint32_t>& order, int keyBits, KeyOf keyOf)
 {
     const std::size_t n = words.size();
-    std::vector<std::uint32_t> order(n);
+    order.resize(n);
     const int rowBits = bitsFor(n - 1);
     if (keyBits + rowBits <= 64) {
         // The key above the row in one word: half the memory a word and a row apart take, which
         // keeps a million rows' words in the cache through the passes.
         for (std::size_t row = 0; row < n; ++row)
             words[row] = (keyBits == 0 ? 0 : keyOf(row) << rowBits) | row;
-        radixSortBits(words, spare, rowBits, keyBits, [](std::uint64_t w) { return w; });
-        const std::uint64_t rowMask = (std::uint64_t(1) << rowBits) - 1;
-        for (std::size_t i = 0; i < n; ++i)
-            order[i] = std::uint32_t(words[i] & rowMask);
-        return order;
+        sortWordsByBits(words, spare, rowBits, keyBits, (std::uint64_t(1) << rowBits) - 1, order);
+        return;
     }
     std::vector<SortWord> keys(n);
     for (std::size_t row = 0; row < n; ++row)
@@ -336,12 +333,11 @@ std::vector<std::uint32_t> orderOfWords(std::vector<std::uint64_t>& words,
     radixSortBits(keys, other, 0, keyBits, [](const SortWord& w) { return w.word; });
     for (std::size_t i = 0; i < n; ++i)
         order[i] = keys[i].row;
-    return order;
 }
 
 } // namespace
 
-bool RecordSet::Data::smallValues(RecordColumn& column, std::vector<std::uint64_t>& values)
+bool RecordSet::Data::smallValues(RecordColumn& column, LargeArray<std::uint64_t>& values)
 {
     const std::size_t n = store.count();
     values.resize(n);
@@ -376,19 +372,19 @@ bool RecordSet::Data::smallValues(RecordColumn& column, std::vector<std::uint64_
     return false;
 }
 
-std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int field,
-                                                                            bool descending)
+bool RecordSet::Data::orderBySmallKeys(int field, bool descending)
 {
     // Each row's value as a small whole number that orders as the values do: the day, the cents
     // of an amount, the rank of a text. A column with values of another storage class, or
     // amounts not whole cents, is ordered by orderOfKeys.
     RecordColumn& column = store.columns[std::size_t(field)];
-    std::vector<std::uint64_t>& values = sortScratch.words;
+    LargeArray<std::uint64_t>& values = sortScratch.words;
     if (column.keepsByRowid() || !smallValues(column, values))
-        return std::nullopt;
+        return false;
     const std::size_t n = values.size();
+    sortScratch.order.clear();
     if (n == 0)
-        return std::vector<std::uint32_t>();
+        return true;
     std::int64_t low = std::numeric_limits<std::int64_t>::max();
     std::int64_t high = std::numeric_limits<std::int64_t>::min();
     for (const std::uint64_t value : values) {
@@ -405,7 +401,7 @@ std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int 
     const int rowidBits = bitsFor(std::uint64_t(lastRowid) - std::uint64_t(firstRowid));
     const int keyBits = bitsFor(top) + rowidBits;
     if (top >= (std::uint64_t(1) << 62) || keyBits > 64)
-        return std::nullopt;
+        return false;
     const auto keyOf = [&, firstRowid = firstRowid](std::size_t row) {
         std::uint64_t value =
             values[row] == kNoSmallValue ? 0 : values[row] - std::uint64_t(low) + 1;
@@ -414,13 +410,14 @@ std::optional<std::vector<std::uint32_t>> RecordSet::Data::orderOfSmallKeys(int 
         const std::uint64_t rowid = std::uint64_t(store.rowids[row]) - std::uint64_t(firstRowid);
         return (rowidBits == 64 ? 0 : value << rowidBits) | rowid;
     };
-    return orderOfWords(values, sortScratch.spare, keyBits, keyOf);
+    orderOfWords(values, sortScratch.spare, sortScratch.order, keyBits, keyOf);
+    return true;
 }
 
 void RecordSet::Data::reorderRows(int field, bool descending)
 {
-    if (auto order = orderOfSmallKeys(field, descending)) {
-        store.permute(*order, sortScratch.spare);
+    if (orderBySmallKeys(field, descending)) {
+        store.permute(sortScratch.order, sortScratch.spare);
         return;
     }
     std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
@@ -443,8 +440,8 @@ void RecordSet::Data::reorderRows(int field, bool descending)
 
 void RecordSet::Data::sortRows(int field, bool descending)
 {
-    if (auto order = orderOfSmallKeys(field, descending)) {
-        store.permute(*order, sortScratch.spare);
+    if (orderBySmallKeys(field, descending)) {
+        store.permute(sortScratch.order, sortScratch.spare);
         return;
     }
     const std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);

@@ -4,9 +4,14 @@
 // vector): erasing or inserting a row moves the entries of its own block and one entry across
 // each later block's edge, a few thousand moves whatever the row count, where a contiguous
 // vector of a million rows moves every entry after the row. Every block but the last is full, so
-// finding a row is a shift, a mask and two loads.
+// finding a row is a shift, a mask and two loads. The blocks lie one after another in one
+// allocation, in large pages once it is long (largememory_p.h): a sort reads a column at random,
+// and once every ring starts at its block's start (as a sort leaves them) a row is found as in a
+// plain array.
 //
 // For trivially copyable entries (numbers, days, offsets, rowids) only.
+
+#include "largememory_p.h"
 
 #include <algorithm>
 #include <compare>
@@ -15,6 +20,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -53,29 +59,25 @@ public:
     T& operator[](std::size_t i)
     {
         const std::size_t b = i >> kBlockBits;
-        return blocks_[b][(starts_[b] + i) & kMask];
+        return data_[(b << kBlockBits) | ((starts_[b] + i) & kMask)];
     }
     const T& operator[](std::size_t i) const
     {
         const std::size_t b = i >> kBlockBits;
-        return blocks_[b][(starts_[b] + i) & kMask];
+        return data_[(b << kBlockBits) | ((starts_[b] + i) & kMask)];
     }
 
     void push_back(T value)
     {
-        if ((size_ >> kBlockBits) == blocks_.size())
+        if ((size_ >> kBlockBits) == starts_.size())
             addBlock();
         (*this)[size_++] = value;
     }
-    void reserve(std::size_t n)
-    {
-        blocks_.reserve((n + kMask) >> kBlockBits);
-        starts_.reserve((n + kMask) >> kBlockBits);
-    }
+    void reserve(std::size_t n) { reserveBlocks((n + kMask) >> kBlockBits); }
     // Entries added (of unspecified value) or dropped at the end.
     void resize(std::size_t n)
     {
-        while (blocks_.size() < ((n + kMask) >> kBlockBits))
+        while (starts_.size() < ((n + kMask) >> kBlockBits))
             addBlock();
         size_ = n;
         dropSpareBlocks();
@@ -84,12 +86,13 @@ public:
     void shrink_to_fit()
     {
         dropSpareBlocks();
-        blocks_.shrink_to_fit();
+        if (capacityBlocks() > starts_.size())
+            moveTo(starts_.size());
         starts_.shrink_to_fit();
     }
     void swap(RowVector& other) noexcept
     {
-        blocks_.swap(other.blocks_);
+        data_.swap(other.data_);
         starts_.swap(other.starts_);
         std::swap(size_, other.size_);
     }
@@ -157,20 +160,16 @@ public:
     // scratch, room for size() entries: the blocks stay, where new ones would be taken afresh
     // from the system at every sort of a million rows. The reads land anywhere in a column that
     // outgrows the cache, so each is asked for well ahead and many are under way at once.
-    void permute(const std::vector<std::uint32_t>& order, unsigned char* scratch)
+    void permute(std::span<const std::uint32_t> order, unsigned char* scratch)
     {
-        constexpr std::size_t kAhead = 32;
-        for (std::size_t i = 0; i < size_; ++i) {
-            if (i + kAhead < size_)
-                __builtin_prefetch(&(*this)[order[i + kAhead]]);
-            std::memcpy(scratch + i * sizeof(T), &(*this)[order[i]], sizeof(T));
-        }
-        for (std::size_t i = 0; i < size_;) {
-            const auto [target, length] = run(i);
-            const std::size_t n = std::min(length, size_ - i);
-            std::memcpy(target, scratch + i * sizeof(T), n * sizeof(T));
-            i += n;
-        }
+        if (std::all_of(starts_.begin(), starts_.end(), [](std::uint32_t s) { return s == 0; }))
+            gather(order, scratch, [this](std::size_t i) { return data_.get() + i; });
+        else
+            gather(order, scratch, [this](std::size_t i) { return &(*this)[i]; });
+        // Written back in plain order, every ring from its block's start.
+        if (size_ > 0)
+            std::memcpy(data_.get(), scratch, size_ * sizeof(T));
+        std::fill(starts_.begin(), starts_.end(), 0);
     }
 
     class const_iterator
@@ -214,19 +213,57 @@ private:
     // over every entry after first.
     bool fewRows(std::size_t k, std::size_t first) const
     {
-        return k * (kBlock + blocks_.size()) < size_ - std::min(first, size_);
+        return k * (kBlock + starts_.size()) < size_ - std::min(first, size_);
     }
 
+    // scratch[i] = entry order[i], the entry's place from at(index).
+    template <typename At>
+    void gather(std::span<const std::uint32_t> order, unsigned char* scratch, At at) const
+    {
+        constexpr std::size_t kAhead = 32;
+        for (std::size_t i = 0; i < size_; ++i) {
+            if (i + kAhead < size_)
+                __builtin_prefetch(at(order[i + kAhead]));
+            std::memcpy(scratch + i * sizeof(T), at(order[i]), sizeof(T));
+        }
+    }
+
+    struct GiveBack {
+        std::size_t bytes = 0;
+        void operator()(T* memory) const noexcept { giveBackMemory(memory, bytes); }
+    };
+
+    // Room for blocks blocks in a new allocation, the blocks in use copied over.
+    void moveTo(std::size_t blocks)
+    {
+        const std::size_t bytes = blocks * kBlock * sizeof(T);
+        std::unique_ptr<T[], GiveBack> moved(static_cast<T*>(takeMemory(bytes)), GiveBack{bytes});
+        if (!starts_.empty())
+            std::memcpy(moved.get(), data_.get(), starts_.size() * kBlock * sizeof(T));
+        data_ = std::move(moved);
+    }
+    std::size_t capacityBlocks() const
+    {
+        return data_ ? data_.get_deleter().bytes / (kBlock * sizeof(T)) : 0;
+    }
+    void reserveBlocks(std::size_t blocks)
+    {
+        if (blocks > capacityBlocks())
+            moveTo(blocks);
+        starts_.reserve(blocks);
+    }
     void addBlock()
     {
-        blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+        if (starts_.size() == capacityBlocks())
+            moveTo(std::max<std::size_t>(1, 2 * capacityBlocks()));
         starts_.push_back(0);
     }
     void dropSpareBlocks()
     {
         const std::size_t needed = (size_ + kMask) >> kBlockBits;
-        blocks_.resize(std::min(blocks_.size(), needed));
-        starts_.resize(blocks_.size());
+        starts_.resize(std::min(starts_.size(), needed));
+        if (starts_.empty())
+            data_.reset();
     }
 
     // The entries from i on that lie one after another in memory, within i's block.
@@ -234,7 +271,7 @@ private:
     {
         const std::size_t b = i >> kBlockBits;
         const std::size_t at = (starts_[b] + i) & kMask;
-        return {blocks_[b].get() + at, kBlock - std::max(at, i & kMask)};
+        return {data_.get() + (b << kBlockBits) + at, kBlock - std::max(at, i & kMask)};
     }
 
     // count entries moved from from to to (to below from), run by run.
@@ -260,7 +297,7 @@ private:
         // Each later block gives its first entry to the end of the block before it.
         const std::size_t last = (size_ - 1) >> kBlockBits;
         for (std::size_t c = b + 1; c <= last; ++c) {
-            (*this)[(c << kBlockBits) - 1] = blocks_[c][starts_[c]];
+            (*this)[(c << kBlockBits) - 1] = data_[(c << kBlockBits) | starts_[c]];
             starts_[c] = (starts_[c] + 1) & kMask;
         }
         --size_;
@@ -269,7 +306,7 @@ private:
 
     void insertOne(std::size_t i, T value)
     {
-        if ((size_ >> kBlockBits) == blocks_.size())
+        if ((size_ >> kBlockBits) == starts_.size())
             addBlock();
         // From the last block down, each takes the last entry of the block before it as its
         // first: the block before then has that entry's slot free at its end.
@@ -277,7 +314,7 @@ private:
         for (std::size_t c = size_ >> kBlockBits; c > b; --c) {
             const T moved = (*this)[(c << kBlockBits) - 1];
             starts_[c] = (starts_[c] + kMask) & kMask;
-            blocks_[c][starts_[c]] = moved;
+            data_[(c << kBlockBits) | starts_[c]] = moved;
         }
         const std::size_t blockEnd = std::min(size_ + 1, (b + 1) << kBlockBits);
         for (std::size_t j = blockEnd - 1; j > i; --j)
@@ -286,8 +323,8 @@ private:
         ++size_;
     }
 
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    std::vector<std::uint32_t> starts_; // per block, where its first entry is
+    std::unique_ptr<T[], GiveBack> data_; // the blocks one after another
+    std::vector<std::uint32_t> starts_;   // per block, where its first entry is
     std::size_t size_ = 0;
 };
 

@@ -44,8 +44,16 @@ std::vector<int> insertInto(Values& values, const std::vector<int>& finalIndexes
 
 void eraseFrom(Values& values, const std::vector<int>& rows)
 {
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        values.erase(values.begin() + *it);
+    Values kept;
+    kept.reserve(values.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (next < rows.size() && std::size_t(rows[next]) == i)
+            ++next;
+        else
+            kept.push_back(values[i]);
+    }
+    values.swap(kept);
 }
 
 void expectSame(const RowVector<std::int64_t>& actual, const Values& expected,
@@ -164,6 +172,13 @@ TEST(RowVector, ALongRunOfMixedStepsHoldsWhatAPlainVectorHolds)
 // A permutation in place: after erases and inserts have turned the rings (entries no longer
 // start at their blocks' beginnings), every entry lands where the order puts it, for 8- and
 // 4-byte entries, with the last block partly filled.
+template <typename T> void expectHolds(const RowVector<T>& actual, const std::vector<T>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(actual[i], expected[i]) << "entry " << i;
+}
+
 template <typename T> void expectPermutedAsAPlainVector()
 {
     std::mt19937 random(20240612);
@@ -185,14 +200,60 @@ template <typename T> void expectPermutedAsAPlainVector()
     std::vector<std::uint64_t> scratch(order.size());
     actual.permute(order, reinterpret_cast<unsigned char*>(scratch.data()));
     ASSERT_EQ(actual.size(), expected.size());
+    std::vector<T> permuted(expected.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        ASSERT_EQ(actual[i], expected[order[i]]) << "entry " << i;
+        permuted[i] = expected[order[i]];
+    expectHolds(actual, permuted);
+    // Again from rings that all start at their blocks' beginnings, as the first move left them,
+    // then erased from and put in again: the rings turn from there.
+    std::shuffle(order.begin(), order.end(), random);
+    actual.permute(order, reinterpret_cast<unsigned char*>(scratch.data()));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        expected[i] = permuted[order[i]];
+    actual.erase({0, kBlock + 1});
+    expected.erase(expected.begin() + kBlock + 1);
+    expected.erase(expected.begin());
+    actual.insert({2}, [](std::size_t) { return T(77777); });
+    expected.insert(expected.begin() + 2, T(77777));
+    expectHolds(actual, expected);
 }
 
 TEST(RowVector, IsPermutedInPlaceAsAPlainVector)
 {
     expectPermutedAsAPlainVector<std::int64_t>();
     expectPermutedAsAPlainVector<std::uint32_t>();
+}
+
+// A column of a large ledger: it moves to larger room as it grows (into large pages past a few
+// megabytes), keeps its entries through a reserve, a shrink and a swap, and gives its room back
+// when emptied.
+TEST(RowVector, KeepsItsEntriesAsItGrowsAndShrinks)
+{
+    constexpr std::int64_t kRows = 700'000; // 5.6 MB of entries
+    RowVector<std::int64_t> actual;
+    Values expected;
+    for (std::int64_t i = 0; i < kRows; ++i) {
+        actual.push_back(3 * i);
+        expected.push_back(3 * i);
+    }
+    expectSame(actual, expected, "after the growth");
+    const std::vector<int> rows = everyThird(int(kRows));
+    actual.erase(rows);
+    eraseFrom(expected, rows);
+    actual.reserve(2 * kRows);
+    actual.resize(400'000);
+    expected.resize(400'000);
+    actual.shrink_to_fit();
+    expectSame(actual, expected, "after the shrink");
+
+    RowVector<std::int64_t> other;
+    other.push_back(-5);
+    other.swap(actual);
+    expectSame(other, expected, "after the swap");
+    expectSame(actual, Values{-5}, "the other after the swap");
+    other.clear();
+    other.push_back(8);
+    expectSame(other, Values{8}, "after emptied and filled again");
 }
 
 TEST(RowVector, IsSearchedAndCopiedAsAVector)
