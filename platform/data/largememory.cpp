@@ -41,6 +41,36 @@ void* takeMemory(std::size_t bytes)
     return memory;
 }
 
+SpareMemory::~SpareMemory()
+{
+    for (const Piece& piece : kept_)
+        giveBackMemory(piece.memory, piece.bytes);
+}
+
+void* SpareMemory::take(std::size_t bytes)
+{
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->bytes == bytes) {
+            void* memory = it->memory;
+            kept_.erase(it);
+            return memory;
+        }
+    }
+    return takeMemory(bytes);
+}
+
+void SpareMemory::keep(void* memory, std::size_t bytes)
+{
+    // A few sizes at most (one per size of entry); one of each is enough for the next move.
+    for (Piece& piece : kept_) {
+        if (piece.bytes == bytes) {
+            giveBackMemory(memory, bytes);
+            return;
+        }
+    }
+    kept_.push_back(Piece{memory, bytes});
+}
+
 void giveBackMemory(void* memory, std::size_t bytes) noexcept
 {
     if (!memory)

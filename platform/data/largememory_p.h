@@ -37,4 +37,29 @@ template <typename T> struct LargeArrayAllocator {
 
 template <typename T> using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
 
+// Memory of given sizes kept for the next use: a move of a million rows puts each column into
+// new memory and keeps the old for the next column of its size, where moving through one buffer
+// and copying back read and wrote every column twice, and new memory at every move would be
+// page faults.
+class SpareMemory
+{
+public:
+    SpareMemory() = default;
+    SpareMemory(const SpareMemory&) = delete;
+    SpareMemory& operator=(const SpareMemory&) = delete;
+    ~SpareMemory();
+
+    // Memory of exactly bytes bytes, kept or new (takeMemory's).
+    void* take(std::size_t bytes);
+    // Memory of bytes bytes from take, or from takeMemory, kept for a later take.
+    void keep(void* memory, std::size_t bytes);
+
+private:
+    struct Piece {
+        void* memory = nullptr;
+        std::size_t bytes = 0;
+    };
+    std::vector<Piece> kept_;
+};
+
 } // namespace platform

@@ -176,25 +176,21 @@ std::vector<int> RecordColumns::insertEmpty(const std::vector<int>& finalIndexes
     return rowids.insert(finalIndexes, [&](std::size_t i) { return newRowids[i]; });
 }
 
-void RecordColumns::permute(std::span<const std::uint32_t> order,
-                            LargeArray<std::uint64_t>& scratch)
+void RecordColumns::permute(std::span<const std::uint32_t> order, RowMoveSpare& spare)
 {
     const std::size_t n = order.size();
-    scratch.resize(n);
-    auto* bytes = reinterpret_cast<unsigned char*>(scratch.data());
     auto permuteOne = [&](auto& values) {
-        static_assert(sizeof(values[0]) <= sizeof(std::uint64_t));
         if (values.size() == n)
-            values.permute(order, bytes);
+            values.permute(order, spare.memory);
     };
     permuteOne(rowids);
     for (RecordColumn& column : columns) {
         column.forEachVector([&](auto& values, auto) { permuteOne(values); });
         if (column.textRanks.size() == n) {
-            auto* ordered = reinterpret_cast<std::uint32_t*>(bytes);
+            spare.ranks.resize(n);
             for (std::size_t i = 0; i < n; ++i)
-                ordered[i] = column.textRanks[order[i]];
-            std::copy(ordered, ordered + n, column.textRanks.begin());
+                spare.ranks[i] = column.textRanks[order[i]];
+            column.textRanks.swap(spare.ranks);
         }
     }
 }

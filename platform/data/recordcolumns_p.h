@@ -90,6 +90,13 @@ struct CellRead {
     const QString* raw = nullptr; // Raw: the text kept for a value that does not fit its kind
 };
 
+// The memory the columns move into when the rows are put in a new order, kept by the record
+// set from one order to the next.
+struct RowMoveSpare {
+    SpareMemory memory;
+    LargeArray<std::uint32_t> ranks;
+};
+
 struct RecordColumns {
     std::vector<RecordColumn> columns;
     RowVector<std::int64_t> rowids;
@@ -111,9 +118,9 @@ struct RecordColumns {
     // Rows of no value put in at final indexes (ascending) in one pass; returns where each went.
     std::vector<int> insertEmpty(const std::vector<int>& finalIndexes,
                                  const std::vector<std::int64_t>& newRowids);
-    // Every row moved: row i takes what row order[i] held. scratch is a buffer the moves pass
-    // through, kept by the caller from one permutation to the next.
-    void permute(std::span<const std::uint32_t> order, LargeArray<std::uint64_t>& scratch);
+    // Every row moved: row i takes what row order[i] held, each column into memory from spare,
+    // its old memory kept there for the next move.
+    void permute(std::span<const std::uint32_t> order, RowMoveSpare& spare);
 
     // A cell written, or a stored value kept as a read of the file would keep it.
     void storeCell(int field, std::size_t row, const RecordCell& cell);

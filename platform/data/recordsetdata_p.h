@@ -92,6 +92,7 @@ struct RecordSet::Data {
         LargeArray<std::uint64_t> words;
         LargeArray<std::uint64_t> spare;
         LargeArray<std::uint32_t> order;
+        RowMoveSpare moves;
     } sortScratch;
 
     int count() const { return int(store.count()); }
@@ -142,8 +143,8 @@ struct RecordSet::Data {
     bool smallValues(RecordColumn& column, LargeArray<std::uint64_t>& values);
     // The order of the rows by one field with ties in rowid order, whatever the order they are
     // in now, in one radix sort on words of the value and the rowid: for days, amounts in whole
-    // cents and ranked texts, which fit a few bits each, into sortScratch.order. False, and no
-    // order, for other values.
+    // cents and ranked texts, which fit a few bits each, into sortScratch.order, empty when the
+    // rows already stand in it. False, and no order, for other values.
     bool orderBySmallKeys(int field, bool descending);
     static std::vector<std::uint32_t> orderOfKeys(const std::vector<SortKey>& keys,
                                                   bool descending);

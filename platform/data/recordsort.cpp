@@ -7,6 +7,7 @@
 // the reverse. The storage class counts, not the field's kind: a number in a date field comes
 // before every date. Rows with equal values keep their rowid order.
 
+#include "presentorder_p.h"
 #include "recordsetdata_p.h"
 #include "wordsort_p.h"
 
@@ -402,13 +403,23 @@ bool RecordSet::Data::orderBySmallKeys(int field, bool descending)
     const int keyBits = bitsFor(top) + rowidBits;
     if (top >= (std::uint64_t(1) << 62) || keyBits > 64)
         return false;
-    const auto keyOf = [&, firstRowid = firstRowid](std::size_t row) {
-        std::uint64_t value =
+    const auto valueOf = [&](std::size_t row) {
+        const std::uint64_t value =
             values[row] == kNoSmallValue ? 0 : values[row] - std::uint64_t(low) + 1;
-        if (descending)
-            value = top - value;
+        return descending ? top - value : value;
+    };
+    switch (presentOrder(n, valueOf, [&](std::size_t row) { return store.rowids[row]; })) {
+    case PresentOrder::Asked:
+        return true;
+    case PresentOrder::OtherDirection:
+        orderOfGroupsReversed(n, valueOf, sortScratch.order);
+        return true;
+    case PresentOrder::Neither:
+        break;
+    }
+    const auto keyOf = [&, firstRowid = firstRowid](std::size_t row) {
         const std::uint64_t rowid = std::uint64_t(store.rowids[row]) - std::uint64_t(firstRowid);
-        return (rowidBits == 64 ? 0 : value << rowidBits) | rowid;
+        return (rowidBits == 64 ? 0 : valueOf(row) << rowidBits) | rowid;
     };
     orderOfWords(values, sortScratch.spare, sortScratch.order, keyBits, keyOf);
     return true;
@@ -417,7 +428,8 @@ bool RecordSet::Data::orderBySmallKeys(int field, bool descending)
 void RecordSet::Data::reorderRows(int field, bool descending)
 {
     if (orderBySmallKeys(field, descending)) {
-        store.permute(sortScratch.order, sortScratch.spare);
+        if (!sortScratch.order.empty())
+            store.permute(sortScratch.order, sortScratch.moves);
         return;
     }
     std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
@@ -435,18 +447,19 @@ void RecordSet::Data::reorderRows(int field, bool descending)
             inRowidOrder[i] = keys[byRowid[i].row];
         keys.swap(inRowidOrder);
     }
-    store.permute(orderOfKeys(keys, descending), sortScratch.spare);
+    store.permute(orderOfKeys(keys, descending), sortScratch.moves);
 }
 
 void RecordSet::Data::sortRows(int field, bool descending)
 {
     if (orderBySmallKeys(field, descending)) {
-        store.permute(sortScratch.order, sortScratch.spare);
+        if (!sortScratch.order.empty())
+            store.permute(sortScratch.order, sortScratch.moves);
         return;
     }
     const std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
     const std::vector<std::uint32_t> order = orderOfKeys(keys, descending);
-    store.permute(order, sortScratch.spare);
+    store.permute(order, sortScratch.moves);
 }
 
 std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const

@@ -156,20 +156,25 @@ public:
         return placed;
     }
 
-    // Puts the entries in the order order gives (entry i takes the one at order[i]) through
-    // scratch, room for size() entries: the blocks stay, where new ones would be taken afresh
-    // from the system at every sort of a million rows. The reads land anywhere in a column that
-    // outgrows the cache, so each is asked for well ahead and many are under way at once.
-    void permute(std::span<const std::uint32_t> order, unsigned char* scratch)
+    // Puts the entries in the order order gives (entry i takes the one at order[i]), into
+    // memory of the same size from spare, which keeps the old memory for the next move: taken
+    // afresh from the system at every sort of a million rows it would cost page faults. The
+    // reads land anywhere in a column that outgrows the cache, so each is asked for well ahead
+    // and many are under way at once.
+    void permute(std::span<const std::uint32_t> order, SpareMemory& spare)
     {
+        if (!data_)
+            return;
+        const std::size_t bytes = data_.get_deleter().bytes;
+        T* moved = static_cast<T*>(spare.take(bytes));
         if (std::all_of(starts_.begin(), starts_.end(), [](std::uint32_t s) { return s == 0; }))
-            gather(order, scratch, [this](std::size_t i) { return data_.get() + i; });
+            gather(order, moved, [this](std::size_t i) { return data_.get() + i; });
         else
-            gather(order, scratch, [this](std::size_t i) { return &(*this)[i]; });
-        // Written back in plain order, every ring from its block's start.
-        if (size_ > 0)
-            std::memcpy(data_.get(), scratch, size_ * sizeof(T));
+            gather(order, moved, [this](std::size_t i) { return &(*this)[i]; });
+        // In plain order now, every ring from its block's start.
         std::fill(starts_.begin(), starts_.end(), 0);
+        spare.keep(data_.release(), bytes);
+        data_.reset(moved);
     }
 
     class const_iterator
@@ -216,15 +221,14 @@ private:
         return k * (kBlock + starts_.size()) < size_ - std::min(first, size_);
     }
 
-    // scratch[i] = entry order[i], the entry's place from at(index).
-    template <typename At>
-    void gather(std::span<const std::uint32_t> order, unsigned char* scratch, At at) const
+    // moved[i] = entry order[i], the entry's place from at(index).
+    template <typename At> void gather(std::span<const std::uint32_t> order, T* moved, At at) const
     {
         constexpr std::size_t kAhead = 32;
         for (std::size_t i = 0; i < size_; ++i) {
             if (i + kAhead < size_)
                 __builtin_prefetch(at(order[i + kAhead]));
-            std::memcpy(scratch + i * sizeof(T), at(order[i]), sizeof(T));
+            moved[i] = *at(order[i]);
         }
     }
 

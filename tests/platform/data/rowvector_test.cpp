@@ -197,8 +197,8 @@ template <typename T> void expectPermutedAsAPlainVector()
     for (std::uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::shuffle(order.begin(), order.end(), random);
-    std::vector<std::uint64_t> scratch(order.size());
-    actual.permute(order, reinterpret_cast<unsigned char*>(scratch.data()));
+    platform::SpareMemory spare;
+    actual.permute(order, spare);
     ASSERT_EQ(actual.size(), expected.size());
     std::vector<T> permuted(expected.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -207,7 +207,7 @@ template <typename T> void expectPermutedAsAPlainVector()
     // Again from rings that all start at their blocks' beginnings, as the first move left them,
     // then erased from and put in again: the rings turn from there.
     std::shuffle(order.begin(), order.end(), random);
-    actual.permute(order, reinterpret_cast<unsigned char*>(scratch.data()));
+    actual.permute(order, spare);
     for (std::size_t i = 0; i < order.size(); ++i)
         expected[i] = permuted[order[i]];
     actual.erase({0, kBlock + 1});
