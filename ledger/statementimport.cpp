@@ -59,13 +59,13 @@ platform::Result<RecordSource> openSource(const QString& accountFile, const QStr
     return source;
 }
 
-// The row a record gives (its description folded), or the reason its line fails.
+// The row a record gives (its description folded), or the reason its line fails. The record's
+// description changes place with the text the row held: buffers go round, none is made.
 std::optional<QString> readRow(StatementRecord& record, const RecordSource& source,
                                ledger::ImportRow* row)
 {
     QString why;
-    const auto date = readDate(record.date, source.dateForm, &why);
-    if (!date)
+    if (!readDate(record.date, source.dateForm, &row->isoDate, &why))
         return why;
     const auto amount = readAmount(record.amount, source.decimalMark, &why);
     if (!amount)
@@ -76,8 +76,7 @@ std::optional<QString> readRow(StatementRecord& record, const RecordSource& sour
             .arg(platform::characterCode(*refused));
     }
     row->line = record.line;
-    row->isoDate = *date;
-    row->description = record.description;
+    std::swap(row->description, record.description);
     row->cents = *amount;
     return std::nullopt;
 }
@@ -119,22 +118,22 @@ void keepFailure(StatementReport* report, std::int64_t line, const QString& reas
 
 // Rows read and not yet handed to the import: handed over a few at a time, so that the import
 // asks for their lookups together (LedgerImport::add), and always before a line's failure is
-// kept, so that the import sees exactly the rows before the first bad line.
+// kept, so that the import sees exactly the rows before the first bad line. The rows are kept
+// from batch to batch with the buffers of their texts.
 class RowBatch
 {
 public:
-    explicit RowBatch(ledger::LedgerImport& import) : import_(import) { rows_.reserve(kRows); }
+    explicit RowBatch(ledger::LedgerImport& import) : import_(import), rows_(kRows) {}
 
-    platform::Status add(ledger::ImportRow&& row)
-    {
-        rows_.push_back(std::move(row));
-        return rows_.size() < kRows ? platform::Status{} : flush();
-    }
+    // The row to read the next record into; it joins the batch with add().
+    ledger::ImportRow& next() { return rows_[count_]; }
+
+    platform::Status add() { return ++count_ < kRows ? platform::Status{} : flush(); }
 
     platform::Status flush()
     {
-        platform::Status added = import_.add(rows_);
-        rows_.clear();
+        platform::Status added = import_.add(std::span(rows_).first(count_));
+        count_ = 0;
         return added;
     }
 
@@ -142,6 +141,7 @@ private:
     static constexpr size_t kRows = 64;
     ledger::LedgerImport& import_;
     std::vector<ledger::ImportRow> rows_;
+    size_t count_ = 0;
 };
 
 // Reads every record, staging its row in the import until the first line that fails.
@@ -162,7 +162,7 @@ platform::Status stageRecords(RecordSource& source, const StatementImport& optio
                 return handed;
             continue;
         }
-        ledger::ImportRow row;
+        ledger::ImportRow& row = batch.next();
         bool other = false;
         std::optional<QString> failure = readRow(record, source, &row);
         if (!failure)
@@ -179,7 +179,7 @@ platform::Status stageRecords(RecordSource& source, const StatementImport& optio
         // After the first bad line nothing more is staged: all that is left is to report.
         if (report->errorCount > 0)
             continue;
-        if (auto added = batch.add(std::move(row)); !added)
+        if (auto added = batch.add(); !added)
             return added;
     }
     return report->errorCount == 0 ? batch.flush() : platform::Status{};
