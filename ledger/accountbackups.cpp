@@ -128,7 +128,7 @@ QVector<BackupCopy> copiesToRemove(QVector<BackupCopy> copies, const QDateTime& 
     return removed;
 }
 
-Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime& now)
+Result<BackupOutcome> copyAccount(const QString& accountFile, const QDateTime& now)
 {
     const QString source = hostPath(accountFile);
     if (!QFileInfo(source).isFile())
@@ -167,13 +167,28 @@ Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime&
     if (previous != copies.end() && sameContent(previous->hostPath, target)) {
         QFile::remove(target);
         outcome = {BackupOutcome::Kind::Unchanged, previous->hostPath, 0};
-        copies = listBackups(dataFolder, account);
-    }
-    for (const BackupCopy& old : copiesToRemove(copies, now)) {
-        if (QFile::remove(old.hostPath))
-            ++outcome.removed;
     }
     return outcome;
+}
+
+int rotateBackups(const QString& accountFile, const QDateTime& now)
+{
+    int removed = 0;
+    const QVector<BackupCopy> copies =
+        listBackups(dataFolderOf(accountFile), accountOf(accountFile));
+    for (const BackupCopy& old : copiesToRemove(copies, now)) {
+        if (QFile::remove(old.hostPath))
+            ++removed;
+    }
+    return removed;
+}
+
+Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime& now)
+{
+    auto copied = copyAccount(accountFile, now);
+    if (copied && copied.value().kind != BackupOutcome::Kind::NoFile)
+        copied.value().removed = rotateBackups(accountFile, now);
+    return copied;
 }
 
 QString accountOfCopy(const QString& fileName)

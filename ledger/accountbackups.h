@@ -48,6 +48,13 @@ struct BackupOutcome {
 // is not a failure (NoFile): there is nothing to keep.
 platform::Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime& now);
 
+// The two steps of backupAccount, for a caller that decides after the copy whether it stays (an
+// import that may still fail): copyAccount takes the copy, or finds it equal to the newest one
+// (removed set to 0), and rotateBackups applies the rotation rule, returning how many copies it
+// removed. A copy of kind Made that is not to stay is the caller's to remove.
+platform::Result<BackupOutcome> copyAccount(const QString& accountFile, const QDateTime& now);
+int rotateBackups(const QString& accountFile, const QDateTime& now);
+
 // The account a copy's file name is of: "04827" for "04827-20240105-143012.mdb"; for a file named
 // otherwise, its name without the suffix ("04827" for "04827.mdb").
 QString accountOfCopy(const QString& fileName);

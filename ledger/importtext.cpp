@@ -57,9 +57,19 @@ bool validGrouping(QByteArrayView t, char mark)
 
 std::optional<QByteArray> readDate(QByteArrayView text, DateForm form, QString* why)
 {
+    QByteArray iso;
+    if (!readDate(text, form, &iso, why))
+        return std::nullopt;
+    return iso;
+}
+
+bool readDate(QByteArrayView text, DateForm form, QByteArray* iso, QString* why)
+{
     const QByteArrayView t = trimmed(text);
-    if (t.isEmpty())
-        return QByteArray();
+    if (t.isEmpty()) {
+        iso->resize(0);
+        return true;
+    }
     int parts[3] = {};
     int widths[3] = {};
     int n = 0;
@@ -88,14 +98,14 @@ std::optional<QByteArray> readDate(QByteArrayView text, DateForm form, QString* 
     }
     if (n != 3 || inPart == false) {
         *why = QStringLiteral("data non valida «%1»").arg(QString::fromUtf8(t));
-        return std::nullopt;
+        return false;
     }
     int y, m, d;
     if (form == DateForm::YearMonthDay || (form == DateForm::Auto && widths[0] == 4)) {
         y = parts[0], m = parts[1], d = parts[2];
         if (widths[0] != 4) {
             *why = QStringLiteral("data non valida «%1»").arg(QString::fromUtf8(t));
-            return std::nullopt;
+            return false;
         }
     } else {
         if (form == DateForm::MonthDayYear)
@@ -107,23 +117,24 @@ std::optional<QByteArray> readDate(QByteArrayView text, DateForm form, QString* 
             y += y < 70 ? 2000 : 1900;
         else if (widths[2] != 4) {
             *why = QStringLiteral("data non valida «%1»").arg(QString::fromUtf8(t));
-            return std::nullopt;
+            return false;
         }
     }
     const QDate date(y, m, d);
     if (!date.isValid()) {
         *why = QStringLiteral("data non valida «%1»").arg(QString::fromUtf8(t));
-        return std::nullopt;
+        return false;
     }
     // Written digit by digit: QDate::toString goes through a formatted print, a cost a file of
     // a million rows feels. The year of a valid date read here has at most four digits.
-    QByteArray iso("0000-00-00");
-    char* out = iso.data();
+    iso->resize(10);
+    char* out = iso->data();
     out[0] = char('0' + y / 1000), out[1] = char('0' + y / 100 % 10);
     out[2] = char('0' + y / 10 % 10), out[3] = char('0' + y % 10);
+    out[4] = '-', out[7] = '-';
     out[5] = char('0' + m / 10), out[6] = char('0' + m % 10);
     out[8] = char('0' + d / 10), out[9] = char('0' + d % 10);
-    return iso;
+    return true;
 }
 
 std::optional<std::optional<std::int64_t>> readAmount(QByteArrayView text, char decimalMark,

@@ -17,6 +17,9 @@ enum class DateForm { Auto, DayMonthYear, MonthDayYear, YearMonthDay };
 // Parts may be separated by '/', '.', '-' or a QIF apostrophe; a two-digit year is 2000 to 2069
 // or 1970 to 1999. Nothing on failure, with the reason in *why.
 std::optional<QByteArray> readDate(QByteArrayView text, DateForm form, QString* why);
+// The same into *iso, in the buffer it holds (a reader of many rows allocates nothing): false on
+// failure, *iso then unspecified.
+bool readDate(QByteArrayView text, DateForm form, QByteArray* iso, QString* why);
 
 // An amount of an import file in cents, exact: a sign, digits grouped by the other mark or not,
 // at most two decimals after decimalMark. Where only the other mark appears once with one or two

@@ -25,11 +25,13 @@ struct LedgerImport::Table {
 namespace
 {
 
+// The texts are bound in place: the row outlives the run of the statement.
 Status bindRow(SqliteStatement& s, int first, const ImportRow& row)
 {
-    Status status = row.isoDate.isEmpty() ? s.bindNull(first) : s.bindText(first, row.isoDate);
+    Status status =
+        row.isoDate.isEmpty() ? s.bindNull(first) : s.bindTextInPlace(first, row.isoDate);
     if (status)
-        status = s.bindText(first + 1, row.description);
+        status = s.bindTextInPlace(first + 1, row.description);
     if (status)
         status =
             row.cents ? s.bindDouble(first + 2, double(*row.cents) / 100.0) : s.bindNull(first + 2);
@@ -137,10 +139,10 @@ CREATE TEMP TABLE incoming (line INTEGER, ledger INTEGER, d DATE, c TEXT, a REAL
     return status ? Status{} : Status{Error{failed_, status.error().detail}};
 }
 
-Result<bool> LedgerImport::isHeld(Table& ledger, const ImportRow& row)
+Result<LedgerKeys*> LedgerImport::keysOf(Table& ledger)
 {
     if (ledger.empty)
-        return false;
+        return nullptr;
     if (!ledger.keys) {
         // Before the first row written into this ledger: the keys are the rows it held.
         auto keys = LedgerKeys::read(*connection_, ledger.table, ledger.fields, failed_);
@@ -148,7 +150,31 @@ Result<bool> LedgerImport::isHeld(Table& ledger, const ImportRow& row)
             return keys.error();
         ledger.keys = std::move(keys).value();
     }
-    return ledger.keys->holds(row);
+    return ledger.keys.get();
+}
+
+Result<bool> LedgerImport::isHeld(Table& ledger, const ImportRow& row)
+{
+    auto keys = keysOf(ledger);
+    if (!keys)
+        return keys.error();
+    return keys.value() ? keys.value()->holds(row) : Result<bool>(false);
+}
+
+Status LedgerImport::add(std::span<const ImportRow> rows)
+{
+    for (const ImportRow& row : rows) {
+        auto keys = keysOf(*ledgers_.at(size_t(row.ledger)));
+        if (!keys)
+            return keys.error();
+        if (keys.value())
+            keys.value()->expect(row);
+    }
+    for (const ImportRow& row : rows) {
+        if (auto added = add(row); !added)
+            return added;
+    }
+    return {};
 }
 
 Status LedgerImport::add(const ImportRow& row)

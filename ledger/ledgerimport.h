@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform
@@ -58,6 +59,9 @@ public:
     void setShown(std::function<void(const ImportRow&)> shown) { shown_ = std::move(shown); }
 
     platform::Status add(const ImportRow& row);
+    // The rows one after the other, as add does, their lookups in the ledger's keys asked for
+    // together first.
+    platform::Status add(std::span<const ImportRow> rows);
 
     // Marks the duplicates and, with apply, writes the new rows in the order of the file and
     // commits; without apply rolls everything back.
@@ -66,6 +70,8 @@ public:
 private:
     struct Table;
     LedgerImport();
+    // The ledger's keys, read before the first row written into it (none for an empty ledger).
+    platform::Result<LedgerKeys*> keysOf(Table& ledger);
     // Whether the ledger held a row equal to row before the import began.
     platform::Result<bool> isHeld(Table& ledger, const ImportRow& row);
     platform::Status stage(const ImportRow& row, bool duplicate);

@@ -170,16 +170,28 @@ Result<bool> LedgerKeys::sameRow(std::int64_t rowid, const ImportRow& row)
     return stepped.value();
 }
 
-Result<bool> LedgerKeys::holds(const ImportRow& row)
+std::uint64_t LedgerKeys::hashOfRow(const ImportRow& row) const
 {
-    if (row.isoDate.isEmpty() || rowids_.empty())
-        return false;
     Key key;
     key.date = row.isoDate;
     key.text = row.description;
     key.hasAmount = row.cents.has_value();
     key.cents = row.cents ? centsOf(*row.cents) : 0.0;
-    const std::uint64_t h = hashOf(key, textKeys_);
+    return hashOf(key, textKeys_);
+}
+
+void LedgerKeys::expect(const ImportRow& row) const
+{
+    if (row.isoDate.isEmpty() || rowids_.empty())
+        return;
+    __builtin_prefetch(&slots_[hashOfRow(row) & mask_]);
+}
+
+Result<bool> LedgerKeys::holds(const ImportRow& row)
+{
+    if (row.isoDate.isEmpty() || rowids_.empty())
+        return false;
+    const std::uint64_t h = hashOfRow(row);
     for (std::uint64_t at = h & mask_; slots_[at].index != 0; at = (at + 1) & mask_) {
         if (slots_[at].tag != std::uint32_t(h >> 32))
             continue;

@@ -35,6 +35,9 @@ public:
 
     // Whether the ledger held a row equal to row when read.
     platform::Result<bool> holds(const ImportRow& row);
+    // Asks the memory for the slot of row's key ahead of its holds(row): the slots of a large
+    // ledger are far larger than the caches, and each lookup would otherwise wait for its own.
+    void expect(const ImportRow& row) const;
 
     struct Key;
 
@@ -47,6 +50,7 @@ private:
     platform::Status walk(platform::SqliteStatement& rows);
     void place(std::uint64_t hash, std::int64_t rowid);
     platform::Result<bool> sameRow(std::int64_t rowid, const ImportRow& row);
+    std::uint64_t hashOfRow(const ImportRow& row) const;
 
     QString failed_;
     // A ledger whose description field has no text affinity converts texts before comparing:

@@ -1,6 +1,6 @@
 #include "ledger/statementimport.h"
 
-#include "ledger/accountbackups.h"
+#include "importbackup_p.h"
 #include "ledger/accounttable.h"
 #include "ledger/ofxreader.h"
 #include "ledger/schema.h"
@@ -59,13 +59,13 @@ platform::Result<RecordSource> openSource(const QString& accountFile, const QStr
     return source;
 }
 
-// The row a record gives (its description folded), or the reason its line fails.
+// The row a record gives (its description folded), or the reason its line fails. The record's
+// description changes place with the text the row held: buffers go round, none is made.
 std::optional<QString> readRow(StatementRecord& record, const RecordSource& source,
                                ledger::ImportRow* row)
 {
     QString why;
-    const auto date = readDate(record.date, source.dateForm, &why);
-    if (!date)
+    if (!readDate(record.date, source.dateForm, &row->isoDate, &why))
         return why;
     const auto amount = readAmount(record.amount, source.decimalMark, &why);
     if (!amount)
@@ -76,8 +76,7 @@ std::optional<QString> readRow(StatementRecord& record, const RecordSource& sour
             .arg(platform::characterCode(*refused));
     }
     row->line = record.line;
-    row->isoDate = *date;
-    row->description = record.description;
+    std::swap(row->description, record.description);
     row->cents = *amount;
     return std::nullopt;
 }
@@ -117,24 +116,60 @@ void keepFailure(StatementReport* report, std::int64_t line, const QString& reas
     ++report->errorCount;
 }
 
+// Rows read and not yet handed to the import: handed over a few at a time, so that the import
+// asks for their lookups together (LedgerImport::add), and always before a line's failure is
+// kept, so that the import sees exactly the rows before the first bad line. The rows are kept
+// from batch to batch with the buffers of their texts.
+class RowBatch
+{
+public:
+    explicit RowBatch(ledger::LedgerImport& import) : import_(import), rows_(kRows) {}
+
+    // The row to read the next record into; it joins the batch with add().
+    ledger::ImportRow& next() { return rows_[count_]; }
+
+    platform::Status add() { return ++count_ < kRows ? platform::Status{} : flush(); }
+
+    platform::Status flush()
+    {
+        platform::Status added = import_.add(std::span(rows_).first(count_));
+        count_ = 0;
+        return added;
+    }
+
+private:
+    static constexpr size_t kRows = 64;
+    ledger::LedgerImport& import_;
+    std::vector<ledger::ImportRow> rows_;
+    size_t count_ = 0;
+};
+
 // Reads every record, staging its row in the import until the first line that fails.
 platform::Status stageRecords(RecordSource& source, const StatementImport& options,
                               ledger::LedgerImport& import, StatementReport* report)
 {
     StatementRecord record;
     std::optional<LineError> error;
+    RowBatch batch(import);
+    const auto fail = [&](std::int64_t line, const QString& reason) {
+        platform::Status handed = report->errorCount == 0 ? batch.flush() : platform::Status{};
+        keepFailure(report, line, reason);
+        return handed;
+    };
     while (source.next(&record, &error)) {
         if (error) {
-            keepFailure(report, error->line, error->reason);
+            if (auto handed = fail(error->line, error->reason); !handed)
+                return handed;
             continue;
         }
-        ledger::ImportRow row;
+        ledger::ImportRow& row = batch.next();
         bool other = false;
         std::optional<QString> failure = readRow(record, source, &row);
         if (!failure)
             failure = chooseLedger(record, source, options, &row, &other);
         if (failure) {
-            keepFailure(report, record.line, *failure);
+            if (auto handed = fail(record.line, *failure); !handed)
+                return handed;
             continue;
         }
         if (other) {
@@ -144,10 +179,10 @@ platform::Status stageRecords(RecordSource& source, const StatementImport& optio
         // After the first bad line nothing more is staged: all that is left is to report.
         if (report->errorCount > 0)
             continue;
-        if (auto added = import.add(row); !added)
-            return added.error();
+        if (auto added = batch.add(); !added)
+            return added;
     }
-    return {};
+    return report->errorCount == 0 ? batch.flush() : platform::Status{};
 }
 
 } // namespace
@@ -166,6 +201,11 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
     if (!import)
         return import.error();
     import.value()->setShown(shown);
+    // Taken on a thread of its own while the rows are read and written (importbackup_p.h); the
+    // import's write lock, held from its open, is let go only after the copy is done with.
+    std::optional<ImportBackup> backup;
+    if (options.apply)
+        backup.emplace(accountFile, now);
 
     StatementReport report;
     if (auto staged = stageRecords(opened.value(), options, *import.value(), &report); !staged)
@@ -173,8 +213,8 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
     if (report.errorCount > 0)
         return report;
 
-    if (options.apply) {
-        auto copied = ledger::backupAccount(accountFile, now);
+    if (backup) {
+        auto copied = backup->keep();
         if (!copied)
             return copied.error();
     }

@@ -38,9 +38,10 @@ struct StatementReport {
 using ShownRow = std::function<void(const ledger::ImportRow&)>;
 
 // Imports a file into an account file (program path): reads every record, then, when no line
-// failed, compares with the ledgers, and with apply writes the new rows in one transaction after
-// a backup copy of the account file. A line that fails is reported in the result and nothing at
-// all is written. shown is called with each new row. now names the backup copy.
+// failed, compares with the ledgers, and with apply writes the new rows in one transaction,
+// committed only once a backup copy of the account file as it was before the import is complete
+// and checked. A line that fails is reported in the result and nothing at all is written, no copy
+// either. shown is called with each new row. now names the backup copy.
 platform::Result<StatementReport> importStatement(const QString& accountFile,
                                                   const QString& hostFile,
                                                   const StatementImport& options,

@@ -4,6 +4,8 @@
 #include "platform/core/csvcell.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace ledger
 {
@@ -16,6 +18,14 @@ constexpr qint64 kBlockBytes = 1 << 16;
 QByteArray folded(const QByteArray& field)
 {
     return field.trimmed().toLower();
+}
+
+// The bytes copied into *to, in the buffer it has when that is its own and large enough.
+void setBytes(QByteArray* to, QByteArrayView bytes)
+{
+    to->resize(bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(to->data(), bytes.data(), size_t(bytes.size()));
 }
 
 } // namespace
@@ -92,6 +102,7 @@ int StatementReader::getByte()
 // The field being read and what is known of its record so far.
 struct StatementReader::CsvField {
     QByteArray text;
+    qsizetype count = 0; // the record's fields read before this one
     qsizetype recordBytes = 0;
     bool tooLong = false;   // the record passed kMaxRecordBytes: skipped to its line end
     bool quoted = false;    // inside the field's quotes
@@ -100,34 +111,52 @@ struct StatementReader::CsvField {
 
 bool StatementReader::readCsvFields(QVector<QByteArray>* fields, QString* reason, bool* eof)
 {
-    fields->clear();
     *eof = false;
     if (peekByte() < 0) {
+        fields->clear();
         *eof = true;
         return true;
     }
     CsvField field;
+    std::swap(field.text, spare_);
+    field.text.resize(0);
+    const CsvStep step = readCsvRecord(&field, fields, reason);
+    if (step != CsvStep::Malformed && field.tooLong)
+        *reason = QStringLiteral("riga troppo lunga (oltre %1 byte)").arg(kMaxRecordBytes);
+    const bool whole = step != CsvStep::Malformed && !field.tooLong;
+    if (whole)
+        endCsvField(&field, fields);
+    fields->resize(field.count);
+    std::swap(field.text, spare_);
+    return whole;
+}
+
+StatementReader::CsvStep
+StatementReader::readCsvRecord(CsvField* field, QVector<QByteArray>* fields, QString* reason)
+{
     for (;;) {
-        if (!field.quoted && !field.wasQuoted && !field.tooLong && appendPlainRun(&field))
+        if (!field->quoted && !field->wasQuoted && !field->tooLong && appendPlainRun(field))
             continue;
         const int c = getByte();
-        if (++field.recordBytes > kMaxRecordBytes && !field.tooLong) {
-            field.tooLong = true;
-            field.text.clear();
-            fields->clear();
+        if (++field->recordBytes > kMaxRecordBytes && !field->tooLong) {
+            field->tooLong = true;
+            field->text.resize(0);
+            field->count = 0;
         }
-        const CsvStep step = takeCsvByte(c, &field, fields, reason);
-        if (step == CsvStep::Malformed)
-            return false;
-        if (step == CsvStep::EndOfRecord)
-            break;
+        const CsvStep step = takeCsvByte(c, field, fields, reason);
+        if (step != CsvStep::Next)
+            return step;
     }
-    if (field.tooLong) {
-        *reason = QStringLiteral("riga troppo lunga (oltre %1 byte)").arg(kMaxRecordBytes);
-        return false;
-    }
-    fields->push_back(std::move(field.text));
-    return true;
+}
+
+void StatementReader::endCsvField(CsvField* field, QVector<QByteArray>* fields)
+{
+    // The field's text changes place with the text this field had in the record before, whose
+    // buffer goes on to hold the next field: nothing is allocated record after record.
+    if (field->count == fields->size())
+        fields->push_back(QByteArray());
+    std::swap((*fields)[field->count++], field->text);
+    field->text.resize(0);
 }
 
 bool StatementReader::appendPlainRun(CsvField* field)
@@ -190,8 +219,7 @@ StatementReader::CsvStep StatementReader::takeUnquotedByte(int c, CsvField* fiel
         return CsvStep::Next;
     }
     if (c == separator_) {
-        fields->push_back(std::move(field->text));
-        field->text = QByteArray();
+        endCsvField(field, fields);
         field->wasQuoted = false;
         return CsvStep::Next;
     }
@@ -279,17 +307,20 @@ bool StatementReader::nextCsv(StatementRecord* record, std::optional<LineError>*
                                          .arg(columns_)};
             return true;
         }
-        // A cell exported as text for a spreadsheet comes back as the text it was.
-        const auto cell = [&](int column) -> QByteArray {
-            const QByteArray& field = fields[column];
-            return field.startsWith('\'') ? platform::csvCellWithoutApostrophe(field).toByteArray()
-                                          : field;
+        // A cell exported as text for a spreadsheet comes back as the text it was. Copied into
+        // the record's own buffers, so that the reader's stay its own to reuse.
+        const auto cell = [&](int column, QByteArray* to) {
+            const QByteArrayView field = fields[column];
+            setBytes(to, platform::csvCellWithoutApostrophe(field));
         };
         record->line = line;
-        record->date = cell(dateColumn_);
-        record->description = cell(descriptionColumn_);
-        record->amount = cell(amountColumn_);
-        record->ledger = ledgerColumn_ >= 0 ? cell(ledgerColumn_) : QByteArray();
+        cell(dateColumn_, &record->date);
+        cell(descriptionColumn_, &record->description);
+        cell(amountColumn_, &record->amount);
+        if (ledgerColumn_ >= 0)
+            cell(ledgerColumn_, &record->ledger);
+        else
+            record->ledger.resize(0);
         return true;
     }
 }

@@ -61,6 +61,8 @@ private:
     bool readCsvFields(QVector<QByteArray>* fields, QString* reason, bool* eof);
     struct CsvField;
     enum class CsvStep { Next, EndOfRecord, Malformed };
+    CsvStep readCsvRecord(CsvField* field, QVector<QByteArray>* fields, QString* reason);
+    void endCsvField(CsvField* field, QVector<QByteArray>* fields);
     bool appendPlainRun(CsvField* field);
     CsvStep takeCsvByte(int c, CsvField* field, QVector<QByteArray>* fields, QString* reason);
     void takeQuotedByte(int c, CsvField* field);
@@ -69,7 +71,9 @@ private:
     bool mapHeader(const QVector<QByteArray>& fields);
 
     QFile file_;
-    QVector<QByteArray> fields_; // kept from record to record for its capacity
+    // Kept from record to record with the buffers of their texts, as is the one spare buffer.
+    QVector<QByteArray> fields_;
+    QByteArray spare_;
     QByteArray block_;
     qsizetype pos_ = 0;
     bool end_ = false;

@@ -72,6 +72,11 @@ public:
     Status bindDouble(int index, double value);
     // The text is copied by SQLite (SQLITE_TRANSIENT).
     Status bindText(int index, const QByteArray& utf8);
+    // The text bound where it lies, not copied (SQLITE_STATIC): its bytes must stay as they are
+    // until the statement is reset, as run() does at its end. For a statement run once a row
+    // over many rows, where a copy of each text would be the cost of the bind. An empty view is
+    // an empty text, as for bindText, never NULL.
+    Status bindTextInPlace(int index, QByteArrayView utf8);
     // The bytes as a blob, copied too.
     Status bindBlob(int index, const QByteArray& bytes);
 
