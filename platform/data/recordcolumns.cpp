@@ -1,11 +1,15 @@
 // The column store of a record set: the one place that appends, erases, inserts and stores the
 // rows of every field kind.
 
+#include "columnmoves_p.h"
 #include "platform/data/sqliteconnection.h"
 #include "recordcolumns_p.h"
+#include "rowparts_p.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 namespace platform
 {
@@ -179,20 +183,33 @@ std::vector<int> RecordColumns::insertEmpty(const std::vector<int>& finalIndexes
 void RecordColumns::permute(std::span<const std::uint32_t> order, RowMoveSpare& spare)
 {
     const std::size_t n = order.size();
-    auto permuteOne = [&](auto& values) {
+    std::vector<std::unique_ptr<ColumnMove>> moves;
+    auto moveOne = [&](auto& values) {
+        using Values = std::remove_reference_t<decltype(values)>;
+        using Entry = std::remove_cv_t<std::remove_reference_t<decltype(values[0])>>;
+        static_assert(std::is_same_v<Values, RowVector<Entry>>);
         if (values.size() == n)
-            values.permute(order, spare.memory);
+            moves.push_back(std::make_unique<VectorMove<Entry>>(values, order, spare.memory));
     };
-    permuteOne(rowids);
+    moveOne(rowids);
     for (RecordColumn& column : columns) {
-        column.forEachVector([&](auto& values, auto) { permuteOne(values); });
-        if (column.textRanks.size() == n) {
-            spare.ranks.resize(n);
-            for (std::size_t i = 0; i < n; ++i)
-                spare.ranks[i] = column.textRanks[order[i]];
-            column.textRanks.swap(spare.ranks);
-        }
+        column.forEachVector([&](auto& values, auto) { moveOne(values); });
+        if (column.textRanks.size() == n)
+            moves.push_back(std::make_unique<RanksMove>(column.textRanks, order, spare.ranks));
     }
+    if (moves.empty())
+        return;
+    moves.front()->begin();
+    forRowPartsInSteps(
+        n, moves.size(),
+        [&moves](std::size_t step, unsigned, std::size_t first, std::size_t last) {
+            moves[step]->fill(first, last);
+        },
+        [&moves](std::size_t step) {
+            moves[step]->end();
+            if (step + 1 < moves.size())
+                moves[step + 1]->begin();
+        });
 }
 
 void RecordColumns::storeText(RecordColumn& column, std::size_t row, const QByteArray* utf8)

@@ -163,18 +163,45 @@ public:
     // and many are under way at once.
     void permute(std::span<const std::uint32_t> order, SpareMemory& spare)
     {
+        const Move move = beginMove(spare);
+        fillMove(move, order, 0, size_);
+        endMove(move, spare);
+    }
+
+    // The same in three steps, so that several threads can fill parts of one move: beginMove
+    // takes the new memory (none for no entries), fillMove fills its entries [first, last) (from
+    // any thread, parts apart, while nothing else changes the vector), endMove puts it in place.
+    struct Move {
+        T* moved = nullptr;
+        bool straight = false; // every ring at its block's start
+    };
+    Move beginMove(SpareMemory& spare)
+    {
         if (!data_)
+            return {};
+        return Move{
+            static_cast<T*>(spare.take(data_.get_deleter().bytes)),
+            std::all_of(starts_.begin(), starts_.end(), [](std::uint32_t s) { return s == 0; })};
+    }
+    void fillMove(const Move& move, std::span<const std::uint32_t> order, std::size_t first,
+                  std::size_t last) const
+    {
+        if (!move.moved)
             return;
-        const std::size_t bytes = data_.get_deleter().bytes;
-        T* moved = static_cast<T*>(spare.take(bytes));
-        if (std::all_of(starts_.begin(), starts_.end(), [](std::uint32_t s) { return s == 0; }))
-            gather(order, moved, [this](std::size_t i) { return data_.get() + i; });
+        if (move.straight)
+            gather(order, move.moved, first, last,
+                   [this](std::size_t i) { return data_.get() + i; });
         else
-            gather(order, moved, [this](std::size_t i) { return &(*this)[i]; });
+            gather(order, move.moved, first, last, [this](std::size_t i) { return &(*this)[i]; });
+    }
+    void endMove(const Move& move, SpareMemory& spare)
+    {
+        if (!move.moved)
+            return;
         // In plain order now, every ring from its block's start.
         std::fill(starts_.begin(), starts_.end(), 0);
-        spare.keep(data_.release(), bytes);
-        data_.reset(moved);
+        spare.keep(data_.release(), data_.get_deleter().bytes);
+        data_.reset(move.moved);
     }
 
     class const_iterator
@@ -221,12 +248,14 @@ private:
         return k * (kBlock + starts_.size()) < size_ - std::min(first, size_);
     }
 
-    // moved[i] = entry order[i], the entry's place from at(index).
-    template <typename At> void gather(std::span<const std::uint32_t> order, T* moved, At at) const
+    // moved[i] = entry order[i] for i in [first, last), the entry's place from at(index).
+    template <typename At>
+    void gather(std::span<const std::uint32_t> order, T* moved, std::size_t first, std::size_t last,
+                At at) const
     {
         constexpr std::size_t kAhead = 32;
-        for (std::size_t i = 0; i < size_; ++i) {
-            if (i + kAhead < size_)
+        for (std::size_t i = first; i < last; ++i) {
+            if (i + kAhead < last)
                 __builtin_prefetch(at(order[i + kAhead]));
             moved[i] = *at(order[i]);
         }

@@ -2,7 +2,13 @@
 // its 4,096 counters and the lines being written to in the nearer caches while a million rows'
 // keys (a day or the cents and the rowid, 34 bits) take three passes, where digits of 11 bits
 // took four; every pass reads and scatters all the words once, so the passes are the cost.
+//
+// A large array is sorted by parts of it on a few threads at once (forRowPartsInSteps): each
+// pass counts the digits of each part, gives each part its places in every bucket after those
+// of the parts before it, and each part scatters its words there, so that the sort stays
+// stable.
 
+#include "rowparts_p.h"
 #include "wordsort_p.h"
 
 #include <cstddef>
@@ -17,48 +23,156 @@ namespace
 
 constexpr int kMaxDigitBits = 12;
 
+class WordSort
+{
+public:
+    WordSort(LargeArray<std::uint64_t>& words, LargeArray<std::uint64_t>& spare, int low, int bits,
+             std::uint64_t rowMask, LargeArray<std::uint32_t>& order)
+        : words_(words), spare_(spare), order_(order), rowMask_(rowMask), n_(words.size())
+    {
+        const int passes = bits <= 0 ? 0 : (bits + kMaxDigitBits - 1) / kMaxDigitBits;
+        digitBits_ = passes == 0 ? 0 : (bits + passes - 1) / passes;
+        buckets_ = std::size_t(1) << digitBits_;
+        for (int p = 0; p < passes; ++p)
+            shifts_.push_back(low + p * digitBits_);
+        order_.resize(n_);
+        spare_.resize(n_);
+        counts_.assign(std::size_t(kMostRowThreads) * shifts_.size() * buckets_, 0);
+    }
+
+    void run()
+    {
+        // Step 0 counts every pass's digits of each part and drops the passes whose digit every
+        // word shares (how many words have each digit does not change as they move); then two
+        // steps a pass, the part's counts of its digit (taken in step 0 for the first) and the
+        // scatter. Without a pass, step 1 writes the rows as they stand.
+        forRowPartsInSteps(
+            n_, 1 + 2 * std::max<std::size_t>(shifts_.size(), 1),
+            [this](std::size_t step, unsigned part, std::size_t first, std::size_t last) {
+                doStep(step, part, first, last);
+            },
+            [this](std::size_t step) { afterStep(step); });
+    }
+
+private:
+    std::size_t digitOf(std::uint64_t w, std::size_t pass) const
+    {
+        return std::size_t((w >> shifts_[pass]) & (buckets_ - 1));
+    }
+    std::size_t* countsOf(unsigned part, std::size_t pass)
+    {
+        return counts_.data() + (std::size_t(part) * shifts_.size() + pass) * buckets_;
+    }
+
+    void doStep(std::size_t step, unsigned part, std::size_t first, std::size_t last)
+    {
+        const std::uint64_t* from = words_.data();
+        if (step == 0) {
+            for (std::size_t i = first; i < last; ++i) {
+                for (std::size_t p = 0; p < shifts_.size(); ++p)
+                    ++countsOf(part, p)[digitOf(from[i], p)];
+            }
+            return;
+        }
+        const std::size_t pass = (step - 1) / 2;
+        if (pass >= shifts_.size() || shifts_.empty()) {
+            if (shifts_.empty() && step == 1)
+                writeRows(from, first, last);
+            return;
+        }
+        if (skipped_[pass])
+            return;
+        std::size_t* count = countsOf(part, pass);
+        if (step % 2 == 1) {
+            if (pass != firstPass_) {
+                std::fill(count, count + buckets_, 0);
+                for (std::size_t i = first; i < last; ++i)
+                    ++count[digitOf(from[i], pass)];
+            }
+            return;
+        }
+        if (pass == lastPass_) {
+            // The last pass writes the rows themselves, not the words.
+            for (std::size_t i = first; i < last; ++i)
+                order_[count[digitOf(from[i], pass)]++] = std::uint32_t(from[i] & rowMask_);
+            return;
+        }
+        std::uint64_t* to = spare_.data();
+        for (std::size_t i = first; i < last; ++i)
+            to[count[digitOf(from[i], pass)]++] = from[i];
+    }
+
+    void afterStep(std::size_t step)
+    {
+        if (step == 0) {
+            findSkippedPasses();
+            return;
+        }
+        const std::size_t pass = (step - 1) / 2;
+        if (pass >= shifts_.size() || skipped_[pass])
+            return;
+        if (step % 2 == 1) {
+            // Each part's places: after all the words of lower digits, and after the words of
+            // this digit in the parts before it.
+            std::size_t start = 0;
+            for (std::size_t d = 0; d < buckets_; ++d) {
+                for (unsigned part = 0; part < kMostRowThreads; ++part)
+                    start += std::exchange(countsOf(part, pass)[d], start);
+            }
+            return;
+        }
+        if (pass != lastPass_)
+            words_.swap(spare_);
+    }
+
+    void findSkippedPasses()
+    {
+        skipped_.assign(shifts_.size(), false);
+        firstPass_ = lastPass_ = shifts_.size();
+        for (std::size_t p = 0; p < shifts_.size(); ++p) {
+            std::size_t total = 0;
+            for (unsigned part = 0; part < kMostRowThreads; ++part)
+                total += countsOf(part, p)[n_ > 0 ? digitOf(words_[0], p) : 0];
+            skipped_[p] = total == n_;
+            if (!skipped_[p]) {
+                if (firstPass_ == shifts_.size())
+                    firstPass_ = p;
+                lastPass_ = p;
+            }
+        }
+        // No pass left: the first one's scatter, into one bucket, writes the rows as they stand.
+        if (firstPass_ == shifts_.size() && !shifts_.empty()) {
+            skipped_[0] = false;
+            firstPass_ = lastPass_ = 0;
+        }
+    }
+
+    void writeRows(const std::uint64_t* from, std::size_t first, std::size_t last)
+    {
+        for (std::size_t i = first; i < last; ++i)
+            order_[i] = std::uint32_t(from[i] & rowMask_);
+    }
+
+    LargeArray<std::uint64_t>& words_;
+    LargeArray<std::uint64_t>& spare_;
+    LargeArray<std::uint32_t>& order_;
+    std::uint64_t rowMask_;
+    std::size_t n_;
+    int digitBits_ = 0;
+    std::size_t buckets_ = 1;
+    std::vector<int> shifts_;
+    std::vector<std::size_t> counts_; // per part, per pass, per digit
+    std::vector<bool> skipped_;
+    std::size_t firstPass_ = 0;
+    std::size_t lastPass_ = 0;
+};
+
 } // namespace
 
 void sortWordsByBits(LargeArray<std::uint64_t>& words, LargeArray<std::uint64_t>& spare, int low,
                      int bits, std::uint64_t rowMask, LargeArray<std::uint32_t>& order)
 {
-    const std::size_t n = words.size();
-    order.resize(n);
-    const int passes = bits <= 0 ? 0 : (bits + kMaxDigitBits - 1) / kMaxDigitBits;
-    const int digitBits = passes == 0 ? 0 : (bits + passes - 1) / passes;
-    const std::size_t buckets = std::size_t(1) << digitBits;
-    const std::uint64_t mask = buckets - 1;
-    // The counts of every pass in one read; a digit every word shares takes no pass.
-    std::vector<std::size_t> counts(std::size_t(passes) * buckets);
-    for (const std::uint64_t w : words) {
-        for (int p = 0; p < passes; ++p)
-            ++counts[std::size_t(p) * buckets + ((w >> (low + p * digitBits)) & mask)];
-    }
-    std::vector<int> shifts;
-    for (int p = 0; p < passes; ++p) {
-        const int shift = low + p * digitBits;
-        if (n > 0 && counts[std::size_t(p) * buckets + ((words[0] >> shift) & mask)] != n)
-            shifts.push_back(shift);
-    }
-    spare.resize(n);
-    for (std::size_t p = 0; p < shifts.size(); ++p) {
-        std::size_t* count = counts.data() + std::size_t((shifts[p] - low) / digitBits) * buckets;
-        std::size_t start = 0;
-        for (std::size_t d = 0; d < buckets; ++d)
-            start += std::exchange(count[d], start);
-        const int shift = shifts[p];
-        if (p + 1 == shifts.size()) {
-            // The last pass writes the rows themselves, not the words.
-            for (const std::uint64_t w : words)
-                order[count[(w >> shift) & mask]++] = std::uint32_t(w & rowMask);
-            return;
-        }
-        for (const std::uint64_t w : words)
-            spare[count[(w >> shift) & mask]++] = w;
-        words.swap(spare);
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = std::uint32_t(words[i] & rowMask);
+    WordSort(words, spare, low, bits, rowMask, order).run();
 }
 
 } // namespace platform

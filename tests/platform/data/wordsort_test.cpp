@@ -66,10 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                     WordSortCase{"NoKeyBits", 50, 0, kAll},
                     WordSortCase{"OnePassOfFewBits", 3000, 9, kAll},
                     WordSortCase{"TwoPasses", 20000, 22, kAll},
-                    WordSortCase{"ThreePassesADayAndARowid", 300000, 34, kAll},
+                    WordSortCase{"ThreePassesADayAndARowid", 200000, 34, kAll},
                     WordSortCase{"FourPassesCentsAndARowid", 5000, 44, kAll},
                     WordSortCase{"TheLowDigitSharedByAll", 20000, 30, ~std::uint64_t(0xFFF)},
-                    WordSortCase{"OnlyTheLowDigitVaries", 4000, 36, 0xFFF}),
+                    WordSortCase{"OnlyTheLowDigitVaries", 4000, 36, 0xFFF},
+                    // Large enough to be sorted in parts on several threads.
+                    WordSortCase{"InPartsThreePasses", 300000, 34, kAll},
+                    WordSortCase{"InPartsOnlyTheLowDigitVaries", 300000, 36, 0xFFF},
+                    WordSortCase{"InPartsEveryKeyEqual", 300000, 30, 0}),
     [](const testing::TestParamInfo<WordSortCase>& info) { return std::string(info.param.name); });
 
 } // namespace
