@@ -5,6 +5,7 @@
 #include "recordsetdata_p.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace platform
 {
@@ -122,10 +123,12 @@ Result<std::vector<RecordCell>> RecordSet::Data::convertRow(const QVector<QVaria
 
 Result<SqliteStatement*> RecordSet::Data::writeStatement(const RowWrite& plan)
 {
-    const QByteArray table = quoteIdentifier(query.table);
+    // Named only where a statement is prepared, or an update's text looked up: a change taken
+    // back runs through here for each of its rows.
+    const auto table = [this] { return quoteIdentifier(query.table); };
     switch (plan.shape) {
     case RowWrite::Shape::Update: {
-        QByteArray sql = "UPDATE " + table + " SET ";
+        QByteArray sql = "UPDATE " + table() + " SET ";
         for (std::size_t i = 0; i < plan.fields.size(); ++i)
             sql += (i ? ", " : "") + quoteIdentifier(fields[plan.fields[i]].name) + " = ?" +
                    QByteArray::number(qsizetype(i) + 1);
@@ -144,12 +147,13 @@ Result<SqliteStatement*> RecordSet::Data::writeStatement(const RowWrite& plan)
             QByteArray parameters;
             for (int p = 1; p <= int(fields.size()) + int(withRowid); ++p)
                 parameters += (p > 1 ? ", ?" : "?") + QByteArray::number(p);
-            return "INSERT INTO " + table + " (" + names + ") VALUES (" + parameters + ")";
+            return "INSERT INTO " + table() + " (" + names + ") VALUES (" + parameters + ")";
         });
     }
     case RowWrite::Shape::Delete:
-        return statement(deleteStatement,
-                         [&] { return "DELETE FROM " + table + " WHERE " + rowidName + " = ?1"; });
+        return statement(deleteStatement, [&] {
+            return "DELETE FROM " + table() + " WHERE " + rowidName + " = ?1";
+        });
     }
     return Error{kUpdateFailed, QStringLiteral("no statement for the write")};
 }
@@ -229,12 +233,11 @@ Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* st
 {
     FileRow state = FileRow::Unchanged;
     auto found = withRowByRowid(store.rowids[row], [&](const SqliteStatement& read) {
-        for (int f = 0; f < int(fields.size()) && state == FileRow::Unchanged; ++f) {
-            if (!store.storedMatches(f, std::size_t(row), read, f))
-                state = FileRow::Changed;
-        }
+        StoredRow inFile = storedRowOf(read, store.columns);
+        if (!store.rowMatches(std::size_t(row), inFile))
+            state = FileRow::Changed;
         if (stored)
-            *stored = storedRowOf(read, store.columns);
+            *stored = std::move(inFile);
     });
     if (!found)
         return found.error();
@@ -372,17 +375,9 @@ Result<RecordSet::Data::Written> RecordSet::Data::remove(const std::vector<int>&
         deleteFromFile(rows, recording, failed, many ? kDeleteManyConflict : kDeleteConflict);
     if (!deleted)
         return deleted.error();
-    RecordChange change{{}, serial};
-    if (recording) {
-        std::vector<std::optional<StoredRow>>& stored = deleted.value();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (stored[i])
-                change.rows.push_back(
-                    {store.rowids[rows[i]], rows[i], std::move(*stored[i]), std::nullopt});
-        }
-    }
+    RecordChange change{std::move(deleted.value()), serial};
     store.eraseRows(rows);
-    noteOwnDeletions(rows.size());
+    noteOwnRows(rows.size());
     if (!recording || change.rows.empty())
         return Written();
     return Written(std::move(change));
@@ -394,29 +389,30 @@ namespace
 // The rowids of rows as one JSON array, bound to both statements of the many-row delete: the
 // check reads every row in one statement and the delete removes them in one more, where a
 // statement run for every row cost a step of the program and of SQLite's engine per row, twice.
-// places receives where each rowid stands in rows, by rowid, to find the row the check has read.
+// With positions, only the rows at those positions of rows.
 QByteArray rowidList(const RowVector<std::int64_t>& rowids, const std::vector<int>& rows,
-                     std::vector<std::pair<std::int64_t, std::size_t>>& places)
+                     const std::vector<std::size_t>* positions = nullptr)
 {
-    QByteArray list;
-    list.reserve(qsizetype(rows.size()) * 8 + 2);
-    list += '[';
-    places.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::int64_t rowid = rowids[std::size_t(rows[i])];
+    const std::size_t n = positions ? positions->size() : rows.size();
+    // Twenty characters hold any 64-bit integer, and one more the comma before it.
+    QByteArray list(qsizetype(n) * 21 + 2, Qt::Uninitialized);
+    char* out = list.data();
+    char* const end = out + list.size();
+    *out++ = '[';
+    for (std::size_t i = 0; i < n; ++i) {
         if (i)
-            list += ',';
-        list += QByteArray::number(rowid);
-        places.emplace_back(rowid, i);
+            *out++ = ',';
+        const int row = rows[positions ? (*positions)[i] : i];
+        out = std::to_chars(out, end, rowids[std::size_t(row)]).ptr;
     }
-    list += ']';
-    std::sort(places.begin(), places.end());
+    *out++ = ']';
+    list.truncate(out - list.constData());
     return list;
 }
 
 } // namespace
 
-Result<std::vector<std::optional<StoredRow>>>
+Result<std::vector<RecordChange::Row>>
 RecordSet::Data::deleteFromFile(const std::vector<int>& rows, bool keep,
                                 const QString& failedMessage, const QString& conflictMessage)
 {
@@ -426,38 +422,54 @@ RecordSet::Data::deleteFromFile(const std::vector<int>& rows, bool keep,
     const Status status = inTransaction(failedMessage, [&run] { return run.inFile(); });
     if (!status)
         return status.error();
-    return std::move(run.stored);
+    // The check reads the rows in the list's order, which is theirs; another plan of SQLite's
+    // would only cost this sort.
+    const auto byIndex = [](const RecordChange::Row& a, const RecordChange::Row& b) {
+        return a.index < b.index;
+    };
+    if (!std::is_sorted(run.kept.begin(), run.kept.end(), byIndex))
+        std::sort(run.kept.begin(), run.kept.end(), byIndex);
+    return std::move(run.kept);
 }
 
 Status RecordSet::Data::ManyRowDelete::prepare()
 {
-    list = rowidList(d.store.rowids, rows, places);
-    const QByteArray inList = " WHERE " + d.rowidName + " IN (SELECT value FROM json_each(?1))";
+    list = rowidList(d.store.rowids, rows);
     const QByteArray table = quoteIdentifier(d.query.table);
+    // The list drives the check: each rowid is looked up once, and the row read comes with its
+    // place in the list (json_each's key), so it needs no search of its own.
     auto checkStatement = d.statement(d.checkRowsStatement, [&] {
-        QByteArray sql = "SELECT " + d.rowidName;
+        QByteArray sql = "SELECT j.key, r." + d.rowidName;
         for (const Field& field : d.fields)
-            sql += ", " + quoteIdentifier(field.name);
-        return sql + " FROM " + table + inList;
+            sql += ", r." + quoteIdentifier(field.name);
+        return sql + " FROM json_each(?1) AS j CROSS JOIN " + table + " AS r ON r." + d.rowidName +
+               " = j.value";
     });
     if (!checkStatement)
         return withMessage(checkStatement.error(), failed);
-    auto deleteStatement =
-        d.statement(d.deleteRowsStatement, [&] { return "DELETE FROM " + table + inList; });
+    auto deleteStatement = d.statement(d.deleteRowsStatement, [&] {
+        return "DELETE FROM " + table + " WHERE " + d.rowidName +
+               " IN (SELECT value FROM json_each(?1))";
+    });
     if (!deleteStatement)
         return withMessage(deleteStatement.error(), failed);
     check = checkStatement.value();
     remove = deleteStatement.value();
-    stored.resize(keep ? rows.size() : 0);
+    if (keep)
+        kept.reserve(rows.size());
     return {};
 }
 
-Result<std::size_t> RecordSet::Data::ManyRowDelete::checkEveryRow()
+Result<std::size_t>
+RecordSet::Data::ManyRowDelete::checkEveryRow(const QByteArray& rowids,
+                                              const std::vector<std::size_t>* positions)
 {
     // Every row the check reads, against memory; under the write lock, so no other program can
     // change a row between the look and the delete.
-    if (auto bound = check->bindText(1, list); !bound)
+    if (auto bound = check->bindText(1, rowids); !bound)
         return withMessage(bound.error(), failed);
+    constexpr int kFirstField = 2; // after the place in the list and the rowid
+    const std::size_t listed = positions ? positions->size() : rows.size();
     std::size_t present = 0;
     for (;;) {
         auto stepped = check->step();
@@ -466,31 +478,59 @@ Result<std::size_t> RecordSet::Data::ManyRowDelete::checkEveryRow()
         if (!stepped.value())
             return present;
         const SqliteStatement& read = *check;
-        const std::int64_t rowid = read.columnInt64(0);
-        const auto place = std::lower_bound(places.begin(), places.end(),
-                                            std::pair<std::int64_t, std::size_t>(rowid, 0));
-        if (place == places.end() || place->first != rowid)
+        const std::int64_t place = read.columnInt64(0);
+        const std::int64_t rowid = read.columnInt64(1);
+        if (place < 0 || std::uint64_t(place) >= listed)
             continue;
-        const int row = rows[place->second];
+        const int row = rows[positions ? (*positions)[std::size_t(place)] : std::size_t(place)];
+        if (d.store.rowids[std::size_t(row)] != rowid)
+            continue;
+        // Each value read once, for the check and for the change kept.
+        StoredRow inFile = storedRowOf(read, d.store.columns, kFirstField);
         // A row another program changed is not deleted unseen: the user deleted what the grid
         // showed.
-        for (int f = 0; f < int(d.fields.size()); ++f) {
-            if (!d.store.storedMatches(f, std::size_t(row), read, f + 1)) {
-                d.stale = true;
-                return Error{
-                    conflict,
-                    QStringLiteral("rowid %1 changed in the file since it was read").arg(rowid)};
-            }
+        if (!d.store.rowMatches(std::size_t(row), inFile)) {
+            d.stale = true;
+            return Error{
+                conflict,
+                QStringLiteral("rowid %1 changed in the file since it was read").arg(rowid)};
         }
         if (keep)
-            stored[place->second] = storedRowOf(read, d.store.columns, 1);
+            kept.push_back({rowid, row, std::move(inFile), std::nullopt});
         ++present;
     }
 }
 
+Result<std::size_t> RecordSet::Data::ManyRowDelete::keepFromMemory()
+{
+    if (!keep)
+        return rows.size();
+    std::vector<std::size_t> unknown; // positions in rows of those memory cannot tell exactly
+    StoredRow stored;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = rows[i];
+        if (d.store.storedOfMemory(std::size_t(row), stored))
+            kept.push_back(
+                {d.store.rowids[std::size_t(row)], row, std::move(stored), std::nullopt});
+        else
+            unknown.push_back(i);
+    }
+    if (unknown.empty())
+        return rows.size();
+    auto read = checkEveryRow(rowidList(d.store.rowids, rows, &unknown), &unknown);
+    check->reset();
+    if (!read)
+        return read.error();
+    return rows.size() - unknown.size() + read.value();
+}
+
 Status RecordSet::Data::ManyRowDelete::inFile()
 {
-    auto present = checkEveryRow();
+    // Memory that holds the file, as the data version tells under the write lock, shows every
+    // row as the file has it: the check would read each row to find it unchanged, and the
+    // change can keep the rows from memory. Otherwise every row is read and checked.
+    const bool proven = d.holdsTheFile();
+    auto present = proven ? keepFromMemory() : checkEveryRow(list, nullptr);
     check->reset();
     if (!present)
         return present.error();
@@ -503,7 +543,8 @@ Status RecordSet::Data::ManyRowDelete::inFile()
     remove->reset();
     if (!ran)
         return withMessage(ran.error(), failed);
-    // Every row was just seen: only a trigger can have kept one, and memory keeps it too.
+    // Every row was just seen, or memory is the file: only a trigger can have kept one, and
+    // memory keeps it too.
     if (std::size_t(d.connection->changes()) != present.value())
         return Error{failed, QStringLiteral("the delete removed %1 of %2 rows")
                                  .arg(d.connection->changes())
@@ -536,7 +577,7 @@ void RecordSet::Data::noteOwnWrite(int row)
         memoryIsFile = false;
 }
 
-void RecordSet::Data::noteOwnDeletions(std::size_t rows)
+void RecordSet::Data::noteOwnRows(std::size_t rows)
 {
     const std::uint64_t written = connection->rowsWritten(query.table);
     // Rows another program had deleted already, or a trigger's writes: a re-read tells.
