@@ -1,6 +1,6 @@
 // The record set's façade and cursor, the load of its rows, and what memory holds of the file.
 // The cells are in recordcells.cpp, the column store in recordcolumns.cpp, the order in memory
-// in recordsort.cpp and the writes in recordwrites.cpp.
+// in recordsort.cpp and the writes in recordwrites.cpp and recorddelete.cpp.
 
 #include "platform/data/recordset.h"
 

@@ -2,7 +2,8 @@
 
 // The inside of a RecordSet, shared by its sources and the data source that fills it: the load
 // and the own-write accounting (recordset.cpp), the order in memory (recordsort.cpp) and the
-// writes (recordwrites.cpp), over the column store (recordcolumns_p.h).
+// writes (recordwrites.cpp, the delete in recorddelete.cpp, undo and redo in recordundo.cpp),
+// over the column store (recordcolumns_p.h).
 
 #include "platform/data/recordset.h"
 #include "platform/data/recordsource.h"
@@ -23,6 +24,11 @@ inline Error withMessage(Error error, const QString& userMessage)
 {
     return restated(std::move(error), userMessage);
 }
+
+// The fields of a row statement from its column first on, as the file stores them. Every row
+// compared with another goes through here, so both hold a number's text or neither does.
+StoredRow storedRowOf(const SqliteStatement& stmt, const std::vector<RecordColumn>& columns,
+                      int first = 0);
 
 // A row's place in an order: its storage class, then a number that orders within it.
 struct SortKey {
@@ -165,7 +171,7 @@ struct RecordSet::Data {
                                        const std::function<QByteArray()>& sql);
     static std::uint64_t nextSerial();
 
-    // --- the writes (recordwrites.cpp) ---
+    // --- the writes (recordwrites.cpp, recorddelete.cpp, recordundo.cpp) ---
     // Each checks the rows against the file, writes them in one transaction, then updates memory
     // and gives the change kept for undo (nothing when nobody listens or nothing was written),
     // for the record set to announce once its cursor follows.
