@@ -50,10 +50,10 @@ Result<RecordSet::Data::Written> RecordSet::Data::remove(const std::vector<int>&
 namespace
 {
 
-// The rowids of rows as one JSON array, bound to both statements of the many-row delete: the
-// check reads every row in one statement and the delete removes them in one more, where a
-// statement run for every row cost a step of the program and of SQLite's engine per row, twice.
-// With positions, only the rows at those positions of rows.
+// The rowids of rows as one JSON array, bound to the statements of the many-row delete: the check
+// reads its rows in one statement and the delete removes them in one more, where a statement run
+// for every row cost a step of the program and of SQLite's engine per row, twice. With
+// positions, only the rows at those positions of rows (those the check reads).
 QByteArray rowidList(const RowVector<std::int64_t>& rowids, const std::vector<int>& rows,
                      const std::vector<std::size_t>* positions = nullptr)
 {
@@ -86,8 +86,8 @@ RecordSet::Data::deleteFromFile(const std::vector<int>& rows, bool keep,
     const Status status = inTransaction(failedMessage, [&run] { return run.inFile(); });
     if (!status)
         return status.error();
-    // The check reads the rows in the list's order, which is theirs; another plan of SQLite's
-    // would only cost this sort.
+    // The rows kept from memory come in their order and the check reads its rows in the list's,
+    // which is theirs too: only rows of both, or another plan of SQLite's, need this sort.
     const auto byIndex = [](const RecordChange::Row& a, const RecordChange::Row& b) {
         return a.index < b.index;
     };
