@@ -37,6 +37,20 @@ std::int64_t daysFromCivil(std::int64_t y, int m, int d)
     return era * 146097 + doe - 719468;
 }
 
+// The year, month and day of a count of days since 1970-01-01: daysFromCivil taken back.
+void civilFromDays(std::int64_t days, std::int64_t& y, int& m, int& d)
+{
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t doe = days - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    y = yoe + era * 400 + (m <= 2);
+}
+
 int digit(char c)
 {
     return c >= '0' && c <= '9' ? c - '0' : -1;
@@ -178,6 +192,23 @@ std::optional<std::int32_t> isoDateToJulianDay(const char* text, int length)
     return std::int32_t(daysFromCivil(year, month, day) + kJulianDayOfUnixEpoch);
 }
 
+QByteArray julianDayToIsoDate(std::int32_t day)
+{
+    std::int64_t year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    civilFromDays(std::int64_t(day) - kJulianDayOfUnixEpoch, year, month, dayOfMonth);
+    QByteArray text(10, '-');
+    char* out = text.data();
+    for (int i = 3, y = int(year); i >= 0; --i, y /= 10)
+        out[i] = char('0' + y % 10);
+    out[5] = char('0' + month / 10);
+    out[6] = char('0' + month % 10);
+    out[8] = char('0' + dayOfMonth / 10);
+    out[9] = char('0' + dayOfMonth % 10);
+    return text;
+}
+
 FieldKind fieldKindOf(const QString& declaredType)
 {
     const QString type = declaredType.toUpper();
@@ -188,6 +219,17 @@ FieldKind fieldKindOf(const QString& declaredType)
             return FieldKind::Number;
     }
     return FieldKind::Text;
+}
+
+bool hasRealAffinity(const QString& declaredType)
+{
+    // SQLite's own rules, in their order: the first that matches decides.
+    const QString type = declaredType.toUpper();
+    const auto holds = [&type](const char* word) { return type.contains(QLatin1String(word)); };
+    if (holds("INT") || holds("CHAR") || holds("CLOB") || holds("TEXT") || holds("BLOB") ||
+        type.isEmpty())
+        return false;
+    return holds("REAL") || holds("FLOA") || holds("DOUB");
 }
 
 bool sameCell(const RecordCell& a, const RecordCell& b)

@@ -34,9 +34,15 @@ struct RecordCell {
 
 // The kind of a field from its declared SQL type.
 FieldKind fieldKindOf(const QString& declaredType);
+// Whether a declared SQL type gives its column SQLite's REAL affinity, under which the file
+// keeps every number of the column as a real, an integer given included.
+bool hasRealAffinity(const QString& declaredType);
 
 // "yyyy-mm-dd" to a Julian day; nothing for anything else or a date that does not exist.
 std::optional<std::int32_t> isoDateToJulianDay(const char* text, int length);
+// A Julian day of the years 1 to 9999 as "yyyy-mm-dd": the one text isoDateToJulianDay turns
+// into that day.
+QByteArray julianDayToIsoDate(std::int32_t day);
 
 // A value given for a field (a null QVariant for no value), as the cell the field keeps: a text
 // in a date or amount field is refused with an Italian message, unless it is exactly storedRaw,

@@ -19,17 +19,16 @@ namespace
 
 // A stored integer or real is the number memory holds: an integer only when the double is that
 // very integer, so a large one changed in its last digits is not taken for the same.
-bool storedNumberIs(const SqliteStatement& stmt, int c, double expected)
+bool storedNumberIs(const StoredValue& value, double expected)
 {
     if (std::isnan(expected))
         return false;
-    if (stmt.columnType(c) != SqliteType::Integer)
-        return stmt.columnDouble(c) == expected;
-    const std::int64_t stored = stmt.columnInt64(c);
+    if (value.type != StoredValue::Type::Integer)
+        return value.real == expected;
     constexpr double kTwoTo63 = 9223372036854775808.0;
     if (!(expected >= -kTwoTo63 && expected < kTwoTo63))
         return false;
-    return double(stored) == expected && std::int64_t(expected) == stored;
+    return double(value.integer) == expected && std::int64_t(expected) == value.integer;
 }
 
 // The values of a field of a row as a statement reads them, at column c.
@@ -83,10 +82,11 @@ void readText(RecordColumn& column, std::vector<char>& arena, const SqliteStatem
 
 } // namespace
 
-void RecordColumns::addField(FieldKind kind)
+void RecordColumns::addField(FieldKind kind, bool storesReals)
 {
     columns.emplace_back();
     columns.back().kind = kind;
+    columns.back().storesReals = storesReals;
 }
 
 void RecordColumns::reserve(std::size_t rows)
@@ -286,45 +286,98 @@ RecordCell RecordColumns::cellAt(int field, std::size_t row) const
     return cell;
 }
 
-bool RecordColumns::storedMatches(int field, std::size_t row, const SqliteStatement& stmt,
-                                  int c) const
+bool RecordColumns::storedMatches(int field, std::size_t row, const StoredValue& value) const
 {
+    using Type = StoredValue::Type;
     const RecordColumn& column = columns[field];
-    const std::int64_t rowid = rowids[row];
-    const SqliteType type = stmt.columnType(c);
-    const bool isNumber = type == SqliteType::Integer || type == SqliteType::Float;
-    if ((type == SqliteType::Blob) != (column.storedBlobs.count(rowid) > 0))
+    const bool isNumber = value.type == Type::Integer || value.type == Type::Real;
+    // Most columns keep nothing by rowid: no lookup then, on a path every row deleted takes.
+    const bool byRowid = column.keepsByRowid();
+    const std::int64_t rowid = byRowid ? rowids[row] : 0;
+    if ((value.type == Type::Blob) != (byRowid && column.storedBlobs.count(rowid) > 0))
         return false;
-    const auto storedNumber = column.storedNumbers.find(rowid);
+    const auto storedNumber =
+        byRowid ? column.storedNumbers.find(rowid) : column.storedNumbers.end();
     if (column.kind != FieldKind::Number &&
         isNumber != (storedNumber != column.storedNumbers.end()))
         return false;
     const CellRead cell = read(column, row);
-    if (type == SqliteType::Null)
+    if (value.type == Type::Null)
         return cell.kind == RecordCell::Kind::Null;
     if (isNumber)
-        return storedNumberIs(
-            stmt, c, column.kind == FieldKind::Number ? column.numbers[row] : storedNumber->second);
+        return storedNumberIs(value, column.kind == FieldKind::Number ? column.numbers[row]
+                                                                      : storedNumber->second);
 
     // Text or blob: its bytes against what memory keeps of them.
-    const QByteArrayView stored =
-        type == SqliteType::Text ? stmt.columnUtf8(c) : stmt.columnBlob(c);
-    const char* bytes = stored.data();
-    const int length = int(stored.size());
+    const std::string_view bytes(value.bytes.constData(), std::size_t(value.bytes.size()));
     switch (cell.kind) {
     case RecordCell::Kind::Null:
     case RecordCell::Kind::Number:
         return false;
     case RecordCell::Kind::Raw:
-        return *cell.raw == QString::fromUtf8(bytes, length);
+        return *cell.raw == QString::fromUtf8(value.bytes);
     case RecordCell::Kind::Date:
         // The one text a read turns into this day is its own yyyy-mm-dd.
-        return type == SqliteType::Text && bytes && isoDateToJulianDay(bytes, length) == cell.day;
+        return value.type == Type::Text &&
+               isoDateToJulianDay(bytes.data(), int(bytes.size())) == cell.day;
     case RecordCell::Kind::Text:
-        return cell.text.size() == std::size_t(length) &&
-               (length == 0 || std::memcmp(cell.text.data(), bytes, std::size_t(length)) == 0);
+        return cell.text == bytes;
     }
     return false;
+}
+
+bool RecordColumns::rowMatches(std::size_t row, const StoredRow& stored) const
+{
+    if (stored.size() != columns.size())
+        return false;
+    for (std::size_t f = 0; f < columns.size(); ++f) {
+        if (!storedMatches(int(f), row, stored[f]))
+            return false;
+    }
+    return true;
+}
+
+bool RecordColumns::storedOfMemory(std::size_t row, StoredRow& stored) const
+{
+    using Type = StoredValue::Type;
+    stored.clear();
+    stored.reserve(columns.size());
+    for (const RecordColumn& column : columns) {
+        if (column.keepsByRowid()) {
+            const std::int64_t rowid = rowids[row];
+            if (column.raw.count(rowid) || column.storedNumbers.count(rowid) ||
+                column.storedBlobs.count(rowid))
+                return false;
+        }
+        StoredValue& value = stored.emplace_back();
+        switch (column.kind) {
+        case FieldKind::Number:
+            if (!column.storesReals)
+                return false;
+            if (!std::isnan(column.numbers[row])) {
+                value.type = Type::Real;
+                value.real = column.numbers[row];
+            }
+            break;
+        case FieldKind::Date:
+            // No value, or a day the file holds as its one text.
+            if (column.days[row] == RecordColumn::kRawDate)
+                return false;
+            if (column.days[row] != RecordColumn::kNoDate) {
+                value.type = Type::Text;
+                value.bytes = julianDayToIsoDate(column.days[row]);
+            }
+            break;
+        case FieldKind::Text:
+            if (column.textLength[row] != RecordColumn::kNoText) {
+                value.type = Type::Text;
+                value.bytes = QByteArray(arena.data() + column.textStart[row],
+                                         qsizetype(column.textLength[row]));
+            }
+            break;
+        }
+    }
+    return true;
 }
 
 std::vector<int> RecordColumns::indexesOf(const std::vector<std::int64_t>& wanted) const

@@ -37,6 +37,8 @@ struct RecordColumn {
     static constexpr std::uint32_t kNoText = std::numeric_limits<std::uint32_t>::max();
 
     FieldKind kind = FieldKind::Text;
+    // Number: the field has SQLite's REAL affinity, so each number the file holds there is a real.
+    bool storesReals = false;
     RowVector<double> numbers;           // Number: NaN for no value (SQLite stores NaN as NULL)
     RowVector<std::int32_t> days;        // Date: Julian day, kNoDate or kRawDate
     RowVector<std::uint64_t> textStart;  // Text: offset into the record set's arena
@@ -103,7 +105,7 @@ struct RecordColumns {
     std::vector<char> arena;
 
     std::size_t count() const { return rowids.size(); }
-    void addField(FieldKind kind);
+    void addField(FieldKind kind, bool storesReals);
 
     // The load: room for the rows a table holds, a row as a statement reads it (the rowid in
     // column 0, the fields from 1 on), and the spare room given back once every row is in.
@@ -130,10 +132,16 @@ struct RecordColumns {
     CellRead read(int field, std::size_t row) const { return read(columns[field], row); }
     // A cell as memory holds it, in the form cellOf gives, to tell which cells a write changes.
     RecordCell cellAt(int field, std::size_t row) const;
-    // Whether a stored value (column c of a row statement) is exactly what memory holds of a
+    // Whether a stored value (as a read of the file gives it) is exactly what memory holds of a
     // field: the same storage class as read (integer and real count as one, numbers) and the
     // same value.
-    bool storedMatches(int field, std::size_t row, const SqliteStatement& stmt, int c) const;
+    bool storedMatches(int field, std::size_t row, const StoredValue& value) const;
+    // The same for every field of a row.
+    bool rowMatches(std::size_t row, const StoredRow& stored) const;
+    // A row as the file stores it, told by memory alone: false for a row memory cannot tell
+    // exactly (a value kept by rowid, a number of a field without REAL affinity, whose storage
+    // class memory does not keep). Valid while memory holds the file.
+    bool storedOfMemory(std::size_t row, StoredRow& stored) const;
     // The index of each rowid, -1 when not there: one pass over the rows.
     std::vector<int> indexesOf(const std::vector<std::int64_t>& wanted) const;
 

@@ -1,6 +1,6 @@
 // The record set's façade and cursor, the load of its rows, and what memory holds of the file.
 // The cells are in recordcells.cpp, the column store in recordcolumns.cpp, the order in memory
-// in recordsort.cpp and the writes in recordwrites.cpp.
+// in recordsort.cpp and the writes in recordwrites.cpp and recorddelete.cpp.
 
 #include "platform/data/recordset.h"
 
@@ -70,8 +70,9 @@ Status RecordSet::Data::checkReplacingConstraints()
     // The word alone is enough to be careful: a default text or a name holding it only costs a
     // re-read where memory would have done.
     if (stepped.value())
-        memoryIsFile &=
-            !select.columnText(0).contains(QLatin1String("replace"), Qt::CaseInsensitive);
+        insertMayReplace =
+            select.columnText(0).contains(QLatin1String("replace"), Qt::CaseInsensitive);
+    memoryIsFile &= !insertMayReplace;
     return {};
 }
 
@@ -96,7 +97,7 @@ void RecordSet::Data::declareFields(const QVector<ColumnInfo>& infos)
     selectSql = "SELECT " + rowidName;
     for (const ColumnInfo& info : infos) {
         fields.push_back(Field{info.name, fieldKindOf(info.declaredType)});
-        store.addField(fields.back().kind);
+        store.addField(fields.back().kind, hasRealAffinity(info.declaredType));
         selectSql += ", " + quoteIdentifier(info.name);
     }
     // Always read in rowid order; an ordering query's order is put in memory once read (sortRows).

@@ -2,7 +2,8 @@
 
 // The inside of a RecordSet, shared by its sources and the data source that fills it: the load
 // and the own-write accounting (recordset.cpp), the order in memory (recordsort.cpp) and the
-// writes (recordwrites.cpp), over the column store (recordcolumns_p.h).
+// writes (recordwrites.cpp, the delete in recorddelete.cpp, undo and redo in recordundo.cpp),
+// over the column store (recordcolumns_p.h).
 
 #include "platform/data/recordset.h"
 #include "platform/data/recordsource.h"
@@ -23,6 +24,11 @@ inline Error withMessage(Error error, const QString& userMessage)
 {
     return restated(std::move(error), userMessage);
 }
+
+// The fields of a row statement from its column first on, as the file stores them. Every row
+// compared with another goes through here, so both hold a number's text or neither does.
+StoredRow storedRowOf(const SqliteStatement& stmt, const std::vector<RecordColumn>& columns,
+                      int first = 0);
 
 // A row's place in an order: its storage class, then a number that orders within it.
 struct SortKey {
@@ -67,6 +73,7 @@ struct RecordSet::Data {
     SqliteStatement deleteStatement;
     SqliteStatement rowStatement;
     SqliteStatement versionStatement;
+    SqliteStatement triggersStatement;
     // The many-row delete: every row read for the check, then deleted, by a list of rowids.
     SqliteStatement checkRowsStatement;
     SqliteStatement deleteRowsStatement;
@@ -76,11 +83,15 @@ struct RecordSet::Data {
     bool stale = false;
     // Whether memory still holds what a re-read would give, as far as this connection can tell:
     // true after a load, kept by each write of the record set's own that the file took as it was
-    // written (noteOwnWrite), lost by one it changed on the way (a trigger, a field's affinity, a
-    // rowid alias) and by a table whose rows an insert may replace unseen. Writes of other
-    // programs are told by the data version, others through this connection by rowsWritten; an
-    // undo or redo is not accounted for, so the next ordering reads the file.
+    // written (noteOwnWrite, noteOwnRows: an undo or redo too), lost by one it changed on the way
+    // (a trigger, a field's affinity, a rowid alias) and by a table whose rows an insert may
+    // replace unseen. Writes of other programs are told by the data version, others through this
+    // connection by rowsWritten.
     bool memoryIsFile = true;
+    // The table's declaration may let an insert replace a row (an ON CONFLICT REPLACE): a row
+    // put back under its rowid is then looked for first, where otherwise the insert refuses a
+    // rowid taken.
+    bool insertMayReplace = false;
     // The connection's rowsWritten for the table as the load and the own writes account for it.
     std::uint64_t rowsWrittenSeen = 0;
     std::uint64_t serial = nextSerial();
@@ -163,7 +174,7 @@ struct RecordSet::Data {
                                        const std::function<QByteArray()>& sql);
     static std::uint64_t nextSerial();
 
-    // --- the writes (recordwrites.cpp) ---
+    // --- the writes (recordwrites.cpp, recorddelete.cpp, recordundo.cpp) ---
     // Each checks the rows against the file, writes them in one transaction, then updates memory
     // and gives the change kept for undo (nothing when nobody listens or nothing was written),
     // for the record set to announce once its cursor follows.
@@ -214,12 +225,11 @@ struct RecordSet::Data {
 
     // The many-row delete: the rows (indexes ascending, each once) deleted from the file in one
     // transaction, refused whole with conflictMessage if the file holds any of them otherwise
-    // than memory does. With keep, gives each row as the file held it (nothing for one gone
-    // already).
-    Result<std::vector<std::optional<StoredRow>>> deleteFromFile(const std::vector<int>& rows,
-                                                                 bool keep,
-                                                                 const QString& failedMessage,
-                                                                 const QString& conflictMessage);
+    // than memory does. With keep, gives each row as the file held it, ascending by index, for
+    // the change kept for undo (nothing for one gone already).
+    Result<std::vector<RecordChange::Row>> deleteFromFile(const std::vector<int>& rows, bool keep,
+                                                          const QString& failedMessage,
+                                                          const QString& conflictMessage);
     // The steps of deleteFromFile, with what they share.
     struct ManyRowDelete {
         ManyRowDelete(Data& data, const std::vector<int>& rowsToDelete, bool keepRows,
@@ -234,21 +244,30 @@ struct RecordSet::Data {
         const QString& failed;
         const QString& conflict;
         QByteArray list; // the rowids as a JSON array
-        // Where each rowid stands in rows, by rowid, to find the row the check has read.
-        std::vector<std::pair<std::int64_t, std::size_t>> places;
         SqliteStatement* check = nullptr;
         SqliteStatement* remove = nullptr;
-        std::vector<std::optional<StoredRow>> stored;
+        std::vector<RecordChange::Row> kept;
 
         Status prepare();
         // Under the transaction: every row checked, then all deleted.
         Status inFile();
-        // The rows the file still holds, each checked against memory.
-        Result<std::size_t> checkEveryRow();
+        // The rows of a list of rowids (all rows, or those at positions of rows) the file still
+        // holds, each checked against memory and kept; gives how many.
+        Result<std::size_t> checkEveryRow(const QByteArray& rowids,
+                                          const std::vector<std::size_t>* positions);
+        // With memory holding the file: each row kept from memory, those memory cannot tell
+        // exactly read through checkEveryRow; gives how many rows the file holds.
+        Result<std::size_t> keepFromMemory();
     };
 
     // The steps of apply: the file, then memory.
     Status applyToFile(const RecordChange& change, bool undo);
+    // One row of a change written, after the check that the file holds it as the change left or
+    // found it. insertChecks: a row put back under its rowid is checked by its insert alone.
+    Status applyRow(const RecordChange::Row& row, bool undo, bool insertChecks,
+                    const QString& failed, const QString& conflict);
+    // Whether the table has a trigger, which could act before an insert's own check.
+    Result<bool> tableHasTriggers();
     std::vector<int> applyInPlace(const RecordChange& change, bool undo);
     std::vector<int> putBack(const RecordChange& change, bool undo);
 
@@ -256,8 +275,10 @@ struct RecordSet::Data {
     // written, -1 for a deletion. Keeps memoryIsFile only when the connection wrote exactly that
     // one row into the table and the file holds the row as memory does.
     void noteOwnWrite(int row);
-    // The same after a deletion of rows of memory: the connection removed exactly that many.
-    void noteOwnDeletions(std::size_t rows);
+    // The same after a write of many rows that memory followed (a deletion, a change taken back
+    // or written again): the connection wrote exactly that many rows into the table. A change's
+    // rows are values the file held in the table, which it takes back as they were.
+    void noteOwnRows(std::size_t rows);
 };
 
 } // namespace platform

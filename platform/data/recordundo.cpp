@@ -51,7 +51,25 @@ Result<RecordSet::Data::Applied> RecordSet::Data::apply(const RecordChange& chan
     Applied applied;
     applied.erased = applyInPlace(change, undo);
     applied.placed = putBack(change, undo);
+    noteOwnRows(change.rows.size());
     return applied;
+}
+
+Result<bool> RecordSet::Data::tableHasTriggers()
+{
+    auto statement = this->statement(triggersStatement, [] {
+        return "SELECT 1 FROM main.sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 "
+               "COLLATE NOCASE UNION ALL SELECT 1 FROM temp.sqlite_schema WHERE type = "
+               "'trigger' AND tbl_name = ?1 COLLATE NOCASE";
+    });
+    if (!statement)
+        return statement.error();
+    SqliteStatement& select = *statement.value();
+    if (auto bound = select.bindText(1, query.table.toUtf8()); !bound)
+        return bound.error();
+    auto stepped = select.step();
+    select.reset();
+    return stepped;
 }
 
 Status RecordSet::Data::applyToFile(const RecordChange& change, bool undo)
@@ -60,41 +78,72 @@ Status RecordSet::Data::applyToFile(const RecordChange& change, bool undo)
     const bool many = change.rows.size() > 1;
     const QString& conflict = undo ? (many ? kUndoConflictMany : kUndoConflict)
                                    : (many ? kRedoConflictMany : kRedoConflict);
+    const bool putsBack = std::any_of(change.rows.begin(), change.rows.end(),
+                                      [undo](const auto& row) { return !fromOf(row, undo); });
     return inTransaction(failed, [&]() -> Status {
+        // A plain insert refuses a rowid taken, which is the check of a row put back: nothing to
+        // look for first, unless the table's declaration may replace a row instead or a trigger
+        // may act before the insert's check.
+        bool insertChecks = putsBack && !insertMayReplace;
+        if (insertChecks) {
+            auto triggers = tableHasTriggers();
+            if (!triggers)
+                return withMessage(triggers.error(), failed);
+            insertChecks = !triggers.value();
+        }
         for (const RecordChange::Row& row : change.rows) {
-            const auto& from = fromOf(row, undo);
-            const auto& to = toOf(row, undo);
-            // The optimistic check, against what the change itself left or found: a row another
-            // program has changed, removed or put in meanwhile is not overwritten unseen.
-            auto inFile = storedRow(row.rowid);
-            if (!inFile)
-                return withMessage(inFile.error(), failed);
-            if (inFile.value() != from)
-                return Error{conflict,
-                             QStringLiteral("rowid %1 is not in the file as the change left it")
-                                 .arg(row.rowid)};
-            if (to && to->size() != std::size_t(fields.size()))
-                return Error{failed, QStringLiteral("the change has %1 fields, the table %2")
-                                         .arg(to->size())
-                                         .arg(fields.size())};
-            RowWrite plan{!to     ? RowWrite::Shape::Delete
-                          : !from ? RowWrite::Shape::InsertWithRowid
-                                  : RowWrite::Shape::Update,
-                          row.rowid,
-                          {},
-                          to ? &*to : nullptr};
-            if (plan.shape == RowWrite::Shape::Update) {
-                for (int f = 0; f < int(fields.size()); ++f)
-                    plan.fields.push_back(f);
-            }
-            auto statement = writeStatement(plan);
-            if (!statement)
-                return withMessage(statement.error(), failed);
-            if (Status ran = runWrite(*statement.value(), plan, failed); !ran)
-                return ran;
+            if (Status written = applyRow(row, undo, insertChecks, failed, conflict); !written)
+                return written;
         }
         return {};
     });
+}
+
+Status RecordSet::Data::applyRow(const RecordChange::Row& row, bool undo, bool insertChecks,
+                                 const QString& failed, const QString& conflict)
+{
+    const auto& from = fromOf(row, undo);
+    const auto& to = toOf(row, undo);
+    const auto changed = [&] {
+        return Error{
+            conflict,
+            QStringLiteral("rowid %1 is not in the file as the change left it").arg(row.rowid)};
+    };
+    // The optimistic check, against what the change itself left or found: a row another program
+    // has changed, removed or put in meanwhile is not overwritten unseen.
+    const bool checkedByInsert = insertChecks && !from;
+    if (!checkedByInsert) {
+        auto inFile = storedRow(row.rowid);
+        if (!inFile)
+            return withMessage(inFile.error(), failed);
+        if (inFile.value() != from)
+            return changed();
+    }
+    if (to && to->size() != std::size_t(fields.size()))
+        return Error{failed, QStringLiteral("the change has %1 fields, the table %2")
+                                 .arg(to->size())
+                                 .arg(fields.size())};
+    RowWrite plan{!to     ? RowWrite::Shape::Delete
+                  : !from ? RowWrite::Shape::InsertWithRowid
+                          : RowWrite::Shape::Update,
+                  row.rowid,
+                  {},
+                  to ? &*to : nullptr};
+    if (plan.shape == RowWrite::Shape::Update) {
+        for (int f = 0; f < int(fields.size()); ++f)
+            plan.fields.push_back(f);
+    }
+    auto statement = writeStatement(plan);
+    if (!statement)
+        return withMessage(statement.error(), failed);
+    Status ran = runWrite(*statement.value(), plan, failed);
+    // The insert failed or put nothing in: a row at the rowid makes it the conflict the check
+    // would have found first.
+    if (!ran && checkedByInsert) {
+        if (auto inFile = storedRow(row.rowid); inFile && inFile.value())
+            return changed();
+    }
+    return ran;
 }
 
 std::vector<int> RecordSet::Data::applyInPlace(const RecordChange& change, bool undo)
@@ -111,8 +160,11 @@ std::vector<int> RecordSet::Data::applyInPlace(const RecordChange& change, bool 
         if (!fromOf(row, undo))
             continue;
         const int index = indexes[p++];
-        if (index < 0)
+        if (index < 0) {
+            // A row the file holds and memory does not: memory was not the file.
+            memoryIsFile = false;
             continue;
+        }
         if (!toOf(row, undo)) {
             erased.push_back(index);
             continue;

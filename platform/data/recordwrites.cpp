@@ -1,6 +1,6 @@
 // The writes of a record set: the SQL of each, the check against the file, one transaction, the
 // memory update after the commit and the change kept for undo. Every write of one row runs
-// through a plan (RowWrite); the many-row delete checks and deletes its rows by a list of rowids.
+// through a plan (RowWrite); the many-row delete is in recorddelete.cpp.
 
 #include "recordsetdata_p.h"
 
@@ -14,21 +14,11 @@ namespace
 
 const QString kUpdateFailed = QStringLiteral("Impossibile salvare la riga nel file dei dati.");
 const QString kAddFailed = QStringLiteral("Impossibile aggiungere la riga al file dei dati.");
-const QString kDeleteFailed = QStringLiteral("Impossibile eliminare la riga dal file dei dati.");
 const QString kRowGone = QStringLiteral("La riga non esiste più nel file dei dati.");
 const QString kUpdateConflict =
     QStringLiteral("La riga è stata modificata da un altro programma dopo la lettura: le modifiche "
                    "non sono state salvate.");
-const QString kDeleteConflict =
-    QStringLiteral("La riga è stata modificata da un altro programma dopo la lettura: non è stata "
-                   "eliminata.");
 
-const QString kDeleteManyFailed =
-    QStringLiteral("Impossibile eliminare le righe dal file dei dati: nessuna riga è stata "
-                   "eliminata.");
-const QString kDeleteManyConflict =
-    QStringLiteral("Una delle righe è stata modificata da un altro programma dopo la lettura: "
-                   "nessuna riga è stata eliminata.");
 // A stored value of a row statement's column, as the file holds it. withNumberText: a number
 // keeps the text SQLite gives for it too, which only a date or text field shows.
 StoredValue storedValueOf(const SqliteStatement& stmt, int c, bool withNumberText)
@@ -63,18 +53,7 @@ StoredValue storedValueOf(const SqliteStatement& stmt, int c, bool withNumberTex
     return value;
 }
 
-// The fields of a row statement from its column first on. Every row compared with another goes
-// through here, so both hold a number's text or neither does.
-StoredRow storedRowOf(const SqliteStatement& stmt, const std::vector<RecordColumn>& columns,
-                      int first = 0)
-{
-    StoredRow row;
-    row.reserve(columns.size());
-    for (std::size_t f = 0; f < columns.size(); ++f)
-        row.push_back(storedValueOf(stmt, first + int(f), columns[f].kind != FieldKind::Number));
-    return row;
-}
-
+// The value stays where it is while the write runs: its bytes are bound without a copy.
 Status bindStored(SqliteStatement& statement, int index, const StoredValue& value)
 {
     switch (value.type) {
@@ -85,14 +64,24 @@ Status bindStored(SqliteStatement& statement, int index, const StoredValue& valu
     case StoredValue::Type::Real:
         return statement.bindDouble(index, value.real);
     case StoredValue::Type::Text:
-        return statement.bindText(index, value.bytes);
+        return statement.bindTextUncopied(index, value.bytes);
     case StoredValue::Type::Blob:
-        return statement.bindBlob(index, value.bytes);
+        return statement.bindBlobUncopied(index, value.bytes);
     }
     return {};
 }
 
 } // namespace
+
+StoredRow storedRowOf(const SqliteStatement& stmt, const std::vector<RecordColumn>& columns,
+                      int first)
+{
+    StoredRow row;
+    row.reserve(columns.size());
+    for (std::size_t f = 0; f < columns.size(); ++f)
+        row.push_back(storedValueOf(stmt, first + int(f), columns[f].kind != FieldKind::Number));
+    return row;
+}
 
 // --- the plan of a row's write ---
 
@@ -122,10 +111,12 @@ Result<std::vector<RecordCell>> RecordSet::Data::convertRow(const QVector<QVaria
 
 Result<SqliteStatement*> RecordSet::Data::writeStatement(const RowWrite& plan)
 {
-    const QByteArray table = quoteIdentifier(query.table);
+    // Named only where a statement is prepared, or an update's text looked up: a change taken
+    // back runs through here for each of its rows.
+    const auto table = [this] { return quoteIdentifier(query.table); };
     switch (plan.shape) {
     case RowWrite::Shape::Update: {
-        QByteArray sql = "UPDATE " + table + " SET ";
+        QByteArray sql = "UPDATE " + table() + " SET ";
         for (std::size_t i = 0; i < plan.fields.size(); ++i)
             sql += (i ? ", " : "") + quoteIdentifier(fields[plan.fields[i]].name) + " = ?" +
                    QByteArray::number(qsizetype(i) + 1);
@@ -144,12 +135,13 @@ Result<SqliteStatement*> RecordSet::Data::writeStatement(const RowWrite& plan)
             QByteArray parameters;
             for (int p = 1; p <= int(fields.size()) + int(withRowid); ++p)
                 parameters += (p > 1 ? ", ?" : "?") + QByteArray::number(p);
-            return "INSERT INTO " + table + " (" + names + ") VALUES (" + parameters + ")";
+            return "INSERT INTO " + table() + " (" + names + ") VALUES (" + parameters + ")";
         });
     }
     case RowWrite::Shape::Delete:
-        return statement(deleteStatement,
-                         [&] { return "DELETE FROM " + table + " WHERE " + rowidName + " = ?1"; });
+        return statement(deleteStatement, [&] {
+            return "DELETE FROM " + table() + " WHERE " + rowidName + " = ?1";
+        });
     }
     return Error{kUpdateFailed, QStringLiteral("no statement for the write")};
 }
@@ -229,12 +221,11 @@ Result<RecordSet::Data::FileRow> RecordSet::Data::fileRow(int row, StoredRow* st
 {
     FileRow state = FileRow::Unchanged;
     auto found = withRowByRowid(store.rowids[row], [&](const SqliteStatement& read) {
-        for (int f = 0; f < int(fields.size()) && state == FileRow::Unchanged; ++f) {
-            if (!store.storedMatches(f, std::size_t(row), read, f))
-                state = FileRow::Changed;
-        }
+        StoredRow inFile = storedRowOf(read, store.columns);
+        if (!store.rowMatches(std::size_t(row), inFile))
+            state = FileRow::Changed;
         if (stored)
-            *stored = storedRowOf(read, store.columns);
+            *stored = std::move(inFile);
     });
     if (!found)
         return found.error();
@@ -356,161 +347,6 @@ Result<RecordSet::Data::Added> RecordSet::Data::add(const QVector<QVariant>& val
     return added;
 }
 
-// --- the many-row delete ---
-
-Result<RecordSet::Data::Written> RecordSet::Data::remove(const std::vector<int>& rows)
-{
-    const bool many = rows.size() > 1;
-    const QString& failed = many ? kDeleteManyFailed : kDeleteFailed;
-    if (rows.front() < 0 || rows.back() >= count())
-        return Error{failed, QStringLiteral("no row %1 of %2")
-                                 .arg(rows.front() < 0 ? rows.front() : rows.back())
-                                 .arg(count())};
-
-    const bool recording = bool(changeListener);
-    auto deleted =
-        deleteFromFile(rows, recording, failed, many ? kDeleteManyConflict : kDeleteConflict);
-    if (!deleted)
-        return deleted.error();
-    RecordChange change{{}, serial};
-    if (recording) {
-        std::vector<std::optional<StoredRow>>& stored = deleted.value();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (stored[i])
-                change.rows.push_back(
-                    {store.rowids[rows[i]], rows[i], std::move(*stored[i]), std::nullopt});
-        }
-    }
-    store.eraseRows(rows);
-    noteOwnDeletions(rows.size());
-    if (!recording || change.rows.empty())
-        return Written();
-    return Written(std::move(change));
-}
-
-namespace
-{
-
-// The rowids of rows as one JSON array, bound to both statements of the many-row delete: the
-// check reads every row in one statement and the delete removes them in one more, where a
-// statement run for every row cost a step of the program and of SQLite's engine per row, twice.
-// places receives where each rowid stands in rows, by rowid, to find the row the check has read.
-QByteArray rowidList(const RowVector<std::int64_t>& rowids, const std::vector<int>& rows,
-                     std::vector<std::pair<std::int64_t, std::size_t>>& places)
-{
-    QByteArray list;
-    list.reserve(qsizetype(rows.size()) * 8 + 2);
-    list += '[';
-    places.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::int64_t rowid = rowids[std::size_t(rows[i])];
-        if (i)
-            list += ',';
-        list += QByteArray::number(rowid);
-        places.emplace_back(rowid, i);
-    }
-    list += ']';
-    std::sort(places.begin(), places.end());
-    return list;
-}
-
-} // namespace
-
-Result<std::vector<std::optional<StoredRow>>>
-RecordSet::Data::deleteFromFile(const std::vector<int>& rows, bool keep,
-                                const QString& failedMessage, const QString& conflictMessage)
-{
-    ManyRowDelete run{*this, rows, keep, failedMessage, conflictMessage};
-    if (Status prepared = run.prepare(); !prepared)
-        return prepared.error();
-    const Status status = inTransaction(failedMessage, [&run] { return run.inFile(); });
-    if (!status)
-        return status.error();
-    return std::move(run.stored);
-}
-
-Status RecordSet::Data::ManyRowDelete::prepare()
-{
-    list = rowidList(d.store.rowids, rows, places);
-    const QByteArray inList = " WHERE " + d.rowidName + " IN (SELECT value FROM json_each(?1))";
-    const QByteArray table = quoteIdentifier(d.query.table);
-    auto checkStatement = d.statement(d.checkRowsStatement, [&] {
-        QByteArray sql = "SELECT " + d.rowidName;
-        for (const Field& field : d.fields)
-            sql += ", " + quoteIdentifier(field.name);
-        return sql + " FROM " + table + inList;
-    });
-    if (!checkStatement)
-        return withMessage(checkStatement.error(), failed);
-    auto deleteStatement =
-        d.statement(d.deleteRowsStatement, [&] { return "DELETE FROM " + table + inList; });
-    if (!deleteStatement)
-        return withMessage(deleteStatement.error(), failed);
-    check = checkStatement.value();
-    remove = deleteStatement.value();
-    stored.resize(keep ? rows.size() : 0);
-    return {};
-}
-
-Result<std::size_t> RecordSet::Data::ManyRowDelete::checkEveryRow()
-{
-    // Every row the check reads, against memory; under the write lock, so no other program can
-    // change a row between the look and the delete.
-    if (auto bound = check->bindText(1, list); !bound)
-        return withMessage(bound.error(), failed);
-    std::size_t present = 0;
-    for (;;) {
-        auto stepped = check->step();
-        if (!stepped)
-            return withMessage(stepped.error(), failed);
-        if (!stepped.value())
-            return present;
-        const SqliteStatement& read = *check;
-        const std::int64_t rowid = read.columnInt64(0);
-        const auto place = std::lower_bound(places.begin(), places.end(),
-                                            std::pair<std::int64_t, std::size_t>(rowid, 0));
-        if (place == places.end() || place->first != rowid)
-            continue;
-        const int row = rows[place->second];
-        // A row another program changed is not deleted unseen: the user deleted what the grid
-        // showed.
-        for (int f = 0; f < int(d.fields.size()); ++f) {
-            if (!d.store.storedMatches(f, std::size_t(row), read, f + 1)) {
-                d.stale = true;
-                return Error{
-                    conflict,
-                    QStringLiteral("rowid %1 changed in the file since it was read").arg(rowid)};
-            }
-        }
-        if (keep)
-            stored[place->second] = storedRowOf(read, d.store.columns, 1);
-        ++present;
-    }
-}
-
-Status RecordSet::Data::ManyRowDelete::inFile()
-{
-    auto present = checkEveryRow();
-    check->reset();
-    if (!present)
-        return present.error();
-    // Rows gone already: the file is as asked, and memory follows.
-    if (present.value() == 0)
-        return {};
-    if (auto bound = remove->bindText(1, list); !bound)
-        return withMessage(bound.error(), failed);
-    auto ran = remove->run();
-    remove->reset();
-    if (!ran)
-        return withMessage(ran.error(), failed);
-    // Every row was just seen: only a trigger can have kept one, and memory keeps it too.
-    if (std::size_t(d.connection->changes()) != present.value())
-        return Error{failed, QStringLiteral("the delete removed %1 of %2 rows")
-                                 .arg(d.connection->changes())
-                                 .arg(present.value())};
-    return {};
-}
-
 // --- after a write ---
 
 void RecordSet::Data::announce(Written&& change)
@@ -536,7 +372,7 @@ void RecordSet::Data::noteOwnWrite(int row)
         memoryIsFile = false;
 }
 
-void RecordSet::Data::noteOwnDeletions(std::size_t rows)
+void RecordSet::Data::noteOwnRows(std::size_t rows)
 {
     const std::uint64_t written = connection->rowsWritten(query.table);
     // Rows another program had deleted already, or a trigger's writes: a re-read tells.

@@ -120,38 +120,37 @@ public:
 
     // Puts entries in so that they stand at finalIndexes (ascending), as far as the entries
     // allow: an index past the end appends, one not above the one before goes after it. make(i)
-    // gives the i-th entry. Returns where each one went.
+    // gives the i-th entry. Returns where each one went. A few go in through the rings, many in
+    // one pass from the end that moves the runs between them up, in the blocks already there.
     template <typename Make>
     std::vector<int> insert(const std::vector<int>& finalIndexes, Make make)
     {
-        std::vector<int> placed;
-        placed.reserve(finalIndexes.size());
         const std::size_t before = size_;
-        const bool few = !finalIndexes.empty() &&
-                         fewRows(finalIndexes.size(),
-                                 std::min(before, std::size_t(std::max(0, finalIndexes.front()))));
-        RowVector merged;
-        if (!few)
-            merged.reserve(before + finalIndexes.size());
-        std::size_t source = 0;
-        for (std::size_t i = 0; i < finalIndexes.size(); ++i) {
+        const std::size_t k = finalIndexes.size();
+        std::vector<int> placed;
+        placed.reserve(k);
+        for (std::size_t i = 0; i < k; ++i) {
             const std::size_t previous = placed.empty() ? 0 : std::size_t(placed.back()) + 1;
             const std::size_t target =
                 std::max(previous, std::size_t(std::max(0, finalIndexes[i])));
-            if (few) {
-                placed.push_back(int(std::min(target, size_)));
-                insertOne(std::size_t(placed.back()), make(i));
-                continue;
-            }
-            while (merged.size() < target && source < before)
-                merged.push_back((*this)[source++]);
-            placed.push_back(int(merged.size()));
-            merged.push_back(make(i));
+            placed.push_back(int(std::min(target, before + i)));
         }
-        if (!few) {
-            while (source < before)
-                merged.push_back((*this)[source++]);
-            swap(merged);
+        if (k == 0)
+            return placed;
+        if (fewRows(k, std::size_t(placed.front()))) {
+            for (std::size_t i = 0; i < k; ++i)
+                insertOne(std::size_t(placed[i]), make(i));
+            return placed;
+        }
+        resize(before + k);
+        // Entry i lands at placed[i], with placed[i] - i of the old entries before it.
+        std::size_t sourceEnd = before;
+        for (std::size_t i = k; i-- > 0;) {
+            const std::size_t at = std::size_t(placed[i]);
+            const std::size_t from = at - i;
+            moveUp(from, at + 1, sourceEnd - from);
+            (*this)[at] = make(i);
+            sourceEnd = from;
         }
         return placed;
     }
@@ -305,6 +304,29 @@ private:
         const std::size_t b = i >> kBlockBits;
         const std::size_t at = (starts_[b] + i) & kMask;
         return {data_.get() + (b << kBlockBits) + at, kBlock - std::max(at, i & kMask)};
+    }
+
+    // The entries before end that lie one after another in memory, within end - 1's block: the
+    // first of them and how many.
+    std::pair<T*, std::size_t> runBefore(std::size_t end)
+    {
+        const std::size_t last = end - 1;
+        const std::size_t b = last >> kBlockBits;
+        const std::size_t at = (starts_[b] + last) & kMask;
+        const std::size_t n = std::min(at, last & kMask) + 1;
+        return {blocks_[b].get() + at + 1 - n, n};
+    }
+
+    // count entries moved from from to to (to above from), run by run from the last.
+    void moveUp(std::size_t from, std::size_t to, std::size_t count)
+    {
+        while (count > 0) {
+            const auto [source, sourceRun] = runBefore(from + count);
+            const auto [target, targetRun] = runBefore(to + count);
+            const std::size_t n = std::min({count, sourceRun, targetRun});
+            std::memmove(target + targetRun - n, source + sourceRun - n, n * sizeof(T));
+            count -= n;
+        }
     }
 
     // count entries moved from from to to (to below from), run by run.

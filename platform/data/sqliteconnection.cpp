@@ -98,37 +98,32 @@ Error SqliteStatement::failure(int rc, const char* what) const
     return accessFailure(programPath_, failureOf(rc), detail);
 }
 
-Status SqliteStatement::bindNull(int index)
+Status SqliteStatement::bound(int rc) const
 {
-    const int rc = sqlite3_bind_null(stmt_, index);
     if (rc != SQLITE_OK)
         return failure(rc, "bind");
     return {};
+}
+
+Status SqliteStatement::bindNull(int index)
+{
+    return bound(sqlite3_bind_null(stmt_, index));
 }
 
 Status SqliteStatement::bindInt64(int index, std::int64_t value)
 {
-    const int rc = sqlite3_bind_int64(stmt_, index, value);
-    if (rc != SQLITE_OK)
-        return failure(rc, "bind");
-    return {};
+    return bound(sqlite3_bind_int64(stmt_, index, value));
 }
 
 Status SqliteStatement::bindDouble(int index, double value)
 {
-    const int rc = sqlite3_bind_double(stmt_, index, value);
-    if (rc != SQLITE_OK)
-        return failure(rc, "bind");
-    return {};
+    return bound(sqlite3_bind_double(stmt_, index, value));
 }
 
 Status SqliteStatement::bindText(int index, const QByteArray& utf8)
 {
-    const int rc =
-        sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK)
-        return failure(rc, "bind");
-    return {};
+    return bound(
+        sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
 }
 
 Status SqliteStatement::bindTextInPlace(int index, QByteArrayView utf8)
@@ -143,11 +138,21 @@ Status SqliteStatement::bindTextInPlace(int index, QByteArrayView utf8)
 
 Status SqliteStatement::bindBlob(int index, const QByteArray& bytes)
 {
-    const int rc =
-        sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK)
-        return failure(rc, "bind");
-    return {};
+    return bound(
+        sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT));
+}
+
+// A view of nothing is bound as an empty text or blob, as a null QByteArray is, never as NULL.
+Status SqliteStatement::bindTextUncopied(int index, QByteArrayView utf8)
+{
+    return bound(sqlite3_bind_text(stmt_, index, utf8.data() ? utf8.data() : "", int(utf8.size()),
+                                   SQLITE_STATIC));
+}
+
+Status SqliteStatement::bindBlobUncopied(int index, QByteArrayView bytes)
+{
+    return bound(sqlite3_bind_blob(stmt_, index, bytes.data() ? bytes.data() : "",
+                                   int(bytes.size()), SQLITE_STATIC));
 }
 
 Result<bool> SqliteStatement::step()
@@ -456,13 +461,20 @@ void SqliteConnection::countRowWritten(void* connection, int, const char* databa
     // Attached databases are none of the record sets' tables.
     if (std::strcmp(database, "main") != 0)
         return;
-    auto& counts = static_cast<SqliteConnection*>(connection)->rowsWritten_;
-    // A name already in lower case, as the ledgers' are, is counted without folding it.
-    if (const auto it = counts.find(table); it != counts.end()) {
-        ++it->second;
+    auto& self = *static_cast<SqliteConnection*>(connection);
+    // The rows of one statement come one after another from the same table: its count is at
+    // hand, where a lookup for each row of a many-row delete or undo would hash the name again.
+    if (self.lastCounted_ && self.lastCounted_->first == table) {
+        ++self.lastCounted_->second;
         return;
     }
-    ++counts[asciiLower(table)];
+    auto& counts = self.rowsWritten_;
+    // A name already in lower case, as the ledgers' are, is counted without folding it.
+    auto it = counts.find(table);
+    if (it == counts.end())
+        it = counts.try_emplace(asciiLower(table)).first;
+    ++it->second;
+    self.lastCounted_ = &*it;
 }
 
 std::uint64_t SqliteConnection::rowsWritten(const QString& table) const

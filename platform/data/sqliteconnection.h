@@ -79,6 +79,11 @@ public:
     Status bindTextInPlace(int index, QByteArrayView utf8);
     // The bytes as a blob, copied too.
     Status bindBlob(int index, const QByteArray& bytes);
+    // The same without the copy, for bytes the caller keeps unchanged until the statement has
+    // run and been reset (or bound again): a statement run for each of many rows would copy and
+    // free every text it writes.
+    Status bindTextUncopied(int index, QByteArrayView utf8);
+    Status bindBlobUncopied(int index, QByteArrayView bytes);
 
     // One step: true when a row is ready, false when the statement is done.
     Result<bool> step();
@@ -110,6 +115,8 @@ private:
     {
     }
     Error failure(int rc, const char* what) const;
+    // A bind's result code as a status.
+    Status bound(int rc) const;
 
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
@@ -210,7 +217,8 @@ private:
     SqliteStatement begin_;
     SqliteStatement commit_;
     SqliteStatement rollback_;
-    std::unordered_map<std::string, std::uint64_t> rowsWritten_; // by table, in lower case
+    std::unordered_map<std::string, std::uint64_t> rowsWritten_;         // by table, in lower case
+    std::pair<const std::string, std::uint64_t>* lastCounted_ = nullptr; // the last one counted
     // A reader that made the log and index beside this file: removed after the close if unused.
     QString tidyHost_;
 };

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace
@@ -21,23 +22,20 @@ using platform::RecordSet;
 
 const QString kFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
 
-// Every row of the deposits with its rowid and each value's storage class, as quote() writes it:
-// two dumps are equal exactly when the rows are.
-QStringList dump()
+// Every row of a table with its rowid and each value's storage class, as quote() writes it:
+// two dumps are equal exactly when the rows are. The deposits' three fields unless told others.
+QStringList dump(const char* select = "SELECT rowid, quote(datavers), quote(causalevers), "
+                                      "quote(importovers) FROM versamenti ORDER BY rowid")
 {
     QStringList rows;
     sqlite3* db = nullptr;
     const QByteArray host = platform::hostPath(kFile).toUtf8();
     EXPECT_EQ(sqlite3_open_v2(host.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT rowid, quote(datavers), quote(causalevers), "
-                                 "quote(importovers) FROM versamenti ORDER BY rowid",
-                                 -1, &stmt, nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(db, select, -1, &stmt, nullptr), SQLITE_OK);
     while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
         QStringList cells;
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
             cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
         rows << cells.join(QLatin1Char('|'));
     }
@@ -168,6 +166,81 @@ TEST_F(ChangeHistoryTest, ManyDeletedRowsComeBackWithTheirRowidsInOneTransaction
     EXPECT_EQ(memoryOf(set()), shown);
 }
 
+// Rows of the fixture's and of the edges of what each field holds, deleted while memory holds
+// the file: the change keeps what memory tells exactly and reads the rest from the file.
+struct KeptRows {
+    const char* name;
+    const char* outside; // run before the read
+    const char* select;  // the dump of every field
+};
+
+class DeletedWhileMemoryHoldsTheFileTest : public ChangeHistoryTest,
+                                           public testing::WithParamInterface<KeptRows>
+{
+};
+
+TEST_P(DeletedWhileMemoryHoldsTheFileTest, ComeBackAsTheFileStoredThemAndGoAgain)
+{
+    otherProgram(QString::fromUtf8(GetParam().outside));
+    ASSERT_TRUE(deposits.refresh().ok());
+    ASSERT_TRUE(set().holdsTheFile());
+    const QStringList before = dump(GetParam().select);
+    const QStringList shown = memoryOf(set());
+    std::vector<int> every(std::size_t(set().recordCount()));
+    std::iota(every.begin(), every.end(), 0);
+
+    ASSERT_TRUE(set().deleteRecords(every).ok());
+    EXPECT_TRUE(dump(GetParam().select).isEmpty());
+    ASSERT_TRUE(history.undo(set()).ok());
+    EXPECT_EQ(dump(GetParam().select), before);
+    EXPECT_EQ(memoryOf(set()), shown);
+    // The redo checks each row against what the change kept: a value kept in another storage
+    // class than the file's would be refused as changed by another program.
+    ASSERT_TRUE(history.redo(set()).ok());
+    EXPECT_EQ(set().recordCount(), 0);
+    ASSERT_TRUE(history.undo(set()).ok());
+    EXPECT_EQ(dump(GetParam().select), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, DeletedWhileMemoryHoldsTheFileTest,
+    testing::Values(
+        KeptRows{"AsTheLedgerDeclaresThem",
+                 "INSERT INTO versamenti VALUES ('0001-01-01', 'primo giorno', -0.0);"
+                 "INSERT INTO versamenti VALUES ('9999-12-31', '', 0.1);"
+                 "INSERT INTO versamenti VALUES ('2000-02-29', 'bisestile', 1e15);"
+                 "INSERT INTO versamenti VALUES (NULL, 7.5, -12345678.91);",
+                 "SELECT rowid, quote(datavers), quote(causalevers), quote(importovers) "
+                 "FROM versamenti ORDER BY rowid"},
+        // An amount field of numeric affinity holds integers and reals alike: memory keeps a
+        // number, not which of the two the file has.
+        KeptRows{"AnAmountOfNumericAffinity",
+                 "ALTER TABLE versamenti ADD COLUMN quota NUMERIC;"
+                 "UPDATE versamenti SET quota = CASE rowid WHEN 1 THEN 3 WHEN 2 THEN 2.5 "
+                 "WHEN 3 THEN 1e20 WHEN 4 THEN 'sette' END;",
+                 "SELECT rowid, quote(datavers), quote(causalevers), quote(importovers), "
+                 "quote(quota) FROM versamenti ORDER BY rowid"}),
+    [](const testing::TestParamInfo<KeptRows>& info) { return std::string(info.param.name); });
+
+// Memory follows a change taken back or written again as it follows the record set's own writes:
+// a header sort after an undo is made in memory; a trigger's rows are not in memory.
+TEST_F(ChangeHistoryTest, AChangeTakenBackKeepsMemoryAsTheFileUnlessATriggerWrote)
+{
+    ASSERT_TRUE(set().deleteRecords({0, 2, 3}).ok());
+    ASSERT_TRUE(history.undo(set()).ok());
+    EXPECT_TRUE(set().holdsTheFile());
+    ASSERT_TRUE(history.redo(set()).ok());
+    EXPECT_TRUE(set().holdsTheFile());
+    EXPECT_EQ(memoryOf(set()), memoryAfterReread());
+
+    otherProgram(QStringLiteral("CREATE TRIGGER ritocca AFTER INSERT ON versamenti BEGIN "
+                                "UPDATE versamenti SET causalevers = 'ritoccato' WHERE rowid = "
+                                "2; END"));
+    ASSERT_TRUE(deposits.refresh().ok());
+    ASSERT_TRUE(history.undo(set()).ok());
+    EXPECT_FALSE(set().holdsTheFile());
+}
+
 struct OutsideChange {
     const char* name;
     // The change of ours, made on the rows read, then what another program does.
@@ -202,6 +275,11 @@ const char* const kManyRows = "Impossibile annullare la modifica: nel frattempo 
                               "è stata cambiata da un altro programma. Il file dei dati non è "
                               "stato modificato.";
 
+platform::Status deleteTwoRows(RecordSet& set)
+{
+    return set.deleteRecords({2, 4});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, UndoOverlappedTest,
     testing::Values(
@@ -224,13 +302,48 @@ INSTANTIATE_TEST_SUITE_P(
                           return {};
                       },
                       "UPDATE versamenti SET importovers = 10 WHERE rowid = 6", kOneRow},
-        OutsideChange{"DeletedRowidTakenByAnotherRow",
-                      [](RecordSet& s) {
-                          return s.deleteRecords({2, 4});
-                      },
+        OutsideChange{"DeletedRowidTakenByAnotherRow", deleteTwoRows,
                       "INSERT INTO versamenti (rowid, datavers) VALUES (5, '2002-07-07')",
-                      kManyRows}),
+                      kManyRows},
+        // A trigger acts before the insert's own check of the rowid, here making room for the
+        // row put back: the rows are looked for first.
+        OutsideChange{"DeletedRowidTakenWhileATriggerMakesRoom", deleteTwoRows,
+                      "INSERT INTO versamenti (rowid, datavers) VALUES (5, '2002-07-07');"
+                      "CREATE TRIGGER fa_posto BEFORE INSERT ON versamenti BEGIN DELETE FROM "
+                      "versamenti WHERE rowid = new.rowid; END",
+                      kManyRows},
+        // The insert refused for another reason than its rowid: no conflict with another row.
+        OutsideChange{"DeletedRowRefusedByAUniqueIndex", deleteTwoRows,
+                      "CREATE UNIQUE INDEX una_causale ON versamenti (causalevers);"
+                      "INSERT INTO versamenti (rowid, causalevers) VALUES (9, 'Caffè')",
+                      "Impossibile annullare la modifica nel file dei dati."}),
     [](const testing::TestParamInfo<OutsideChange>& info) { return std::string(info.param.name); });
+
+// A table whose declaration lets an insert replace a row: a row put back is looked for first, or
+// its insert would take the place of the one another program put at its rowid.
+TEST_F(ChangeHistoryTest, RowPutBackIntoATableThatReplacesIsRefusedWhereItsRowidIsTaken)
+{
+    otherProgram(
+        QStringLiteral("CREATE TABLE voci (n INTEGER PRIMARY KEY ON CONFLICT REPLACE, "
+                       "voce TEXT); INSERT INTO voci VALUES (1, 'a'), (2, 'b'), (3, 'c')"));
+    DataSource voci;
+    ChangeHistory changes;
+    voci.setDatabaseName(kFile);
+    voci.setRecordSource(QStringLiteral("voci"));
+    voci.setChangeListener(
+        [&changes](platform::RecordChange&& change) { changes.record(std::move(change)); });
+    ASSERT_TRUE(voci.refresh().ok());
+    ASSERT_TRUE(voci.recordset()->deleteRecords({0, 2}).ok());
+    otherProgram(QStringLiteral("INSERT INTO voci VALUES (3, 'altro')"));
+    const char* const select = "SELECT n, quote(voce) FROM voci ORDER BY n";
+    const QStringList outside = dump(select);
+
+    const auto undone = changes.undo(*voci.recordset());
+
+    ASSERT_FALSE(undone.ok());
+    EXPECT_EQ(undone.error().userMessage, QString::fromUtf8(kManyRows));
+    EXPECT_EQ(dump(select), outside);
+}
 
 TEST_F(ChangeHistoryTest, DeleteOfManyRowsFailingPartWayLeavesTheFileAsItWas)
 {
@@ -255,6 +368,8 @@ struct DeleteMeeting {
     const char* name;
     const char* outside;
     const char* message;
+    // The rows read again after it: the delete meets it with memory holding the file.
+    bool readAgain = false;
 };
 
 class ManyRowDeleteRefusedTest : public ChangeHistoryTest,
@@ -267,6 +382,11 @@ TEST_P(ManyRowDeleteRefusedTest, DeletesNoneAndKeepsTheRowsShown)
     const QStringList shown = memoryOf(set());
     otherProgram(QString::fromUtf8(GetParam().outside));
     const QStringList outside = dump();
+    if (GetParam().readAgain) {
+        ASSERT_TRUE(deposits.refresh().ok());
+        ASSERT_EQ(memoryOf(set()), shown);
+        ASSERT_TRUE(set().holdsTheFile());
+    }
 
     const auto deleted = set().deleteRecords({0, 2, 4});
 
@@ -295,7 +415,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "CREATE TRIGGER keep BEFORE DELETE ON versamenti WHEN old.rowid = 3 "
                       "BEGIN SELECT RAISE(IGNORE); END",
                       "Impossibile eliminare le righe dal file dei dati: nessuna riga è stata "
-                      "eliminata."}),
+                      "eliminata."},
+        // No row is read for the check then: the delete itself must tell.
+        DeleteMeeting{"OneRowKeptByATriggerWithMemoryAsTheFile",
+                      "CREATE TRIGGER keep BEFORE DELETE ON versamenti WHEN old.rowid = 3 "
+                      "BEGIN SELECT RAISE(IGNORE); END",
+                      "Impossibile eliminare le righe dal file dei dati: nessuna riga è stata "
+                      "eliminata.",
+                      true},
+        DeleteMeeting{"OneRowRefusedByATriggerWithMemoryAsTheFile",
+                      "CREATE TRIGGER keep BEFORE DELETE ON versamenti WHEN old.rowid = 5 "
+                      "BEGIN SELECT RAISE(ABORT, 'tenuta'); END",
+                      "Impossibile eliminare le righe dal file dei dati: nessuna riga è stata "
+                      "eliminata.",
+                      true}),
     [](const testing::TestParamInfo<DeleteMeeting>& info) { return std::string(info.param.name); });
 
 TEST_F(ChangeHistoryTest, ManyRowDeleteWithOneRowGoneAlreadyDeletesTheOthersAndUndoesThoseAlone)
