@@ -314,7 +314,7 @@ private:
         const std::size_t b = last >> kBlockBits;
         const std::size_t at = (starts_[b] + last) & kMask;
         const std::size_t n = std::min(at, last & kMask) + 1;
-        return {blocks_[b].get() + at + 1 - n, n};
+        return {data_.get() + (b << kBlockBits) + at + 1 - n, n};
     }
 
     // count entries moved from from to to (to above from), run by run from the last.
