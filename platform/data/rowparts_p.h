@@ -39,16 +39,19 @@ void forRowPartsInSteps(std::size_t n, std::size_t steps, const Work& work, Betw
         }
         return;
     }
-    // The threads wait until it is known how many started; the parts are cut for those.
-    std::size_t done = 0;
-    const auto stepDone = [&]() noexcept { between(done++); };
-    std::optional<std::barrier<decltype(stepDone)>> stepsDone;
+    // The threads wait until it is known how many started; the parts are cut for those. Between
+    // two steps this thread runs between(step) alone while the others wait: what it takes and
+    // gives back of the heap stays with this thread's.
+    std::optional<std::barrier<>> stepEdge;
     unsigned threads = 1;
     std::latch go(1);
     const auto part = [&](unsigned t) {
         for (std::size_t step = 0; step < steps; ++step) {
             work(step, t, n * t / threads, n * (t + 1) / threads);
-            stepsDone->arrive_and_wait();
+            stepEdge->arrive_and_wait();
+            if (t == 0)
+                between(step);
+            stepEdge->arrive_and_wait();
         }
     };
     std::vector<std::thread> helpers;
@@ -62,7 +65,7 @@ void forRowPartsInSteps(std::size_t n, std::size_t steps, const Work& work, Betw
         // Fewer threads to be had: the parts are cut for those that started.
     }
     threads = unsigned(helpers.size()) + 1;
-    stepsDone.emplace(std::ptrdiff_t(threads), stepDone);
+    stepEdge.emplace(std::ptrdiff_t(threads));
     go.count_down();
     part(0);
     for (std::thread& helper : helpers)
