@@ -171,6 +171,9 @@ Result<BackupOutcome> copyAccount(const QString& accountFile, const QDateTime& n
     return outcome;
 }
 
+namespace
+{
+
 int rotateBackups(const QString& accountFile, const QDateTime& now)
 {
     int removed = 0;
@@ -183,12 +186,19 @@ int rotateBackups(const QString& accountFile, const QDateTime& now)
     return removed;
 }
 
-Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime& now)
+} // namespace
+
+Result<BackupOutcome> keepCopy(Result<BackupOutcome> copied, const QString& accountFile,
+                               const QDateTime& now)
 {
-    auto copied = copyAccount(accountFile, now);
     if (copied && copied.value().kind != BackupOutcome::Kind::NoFile)
         copied.value().removed = rotateBackups(accountFile, now);
     return copied;
+}
+
+Result<BackupOutcome> backupAccount(const QString& accountFile, const QDateTime& now)
+{
+    return keepCopy(copyAccount(accountFile, now), accountFile, now);
 }
 
 QString accountOfCopy(const QString& fileName)

@@ -50,10 +50,12 @@ platform::Result<BackupOutcome> backupAccount(const QString& accountFile, const 
 
 // The two steps of backupAccount, for a caller that decides after the copy whether it stays (an
 // import that may still fail): copyAccount takes the copy, or finds it equal to the newest one
-// (removed set to 0), and rotateBackups applies the rotation rule, returning how many copies it
-// removed. A copy of kind Made that is not to stay is the caller's to remove.
+// (removed set to 0), and keepCopy, given what copyAccount gave, applies the rotation rule when
+// there was a file to copy (removed: how many copies it removed). A copy of kind Made that is not
+// to stay is the caller's to remove.
 platform::Result<BackupOutcome> copyAccount(const QString& accountFile, const QDateTime& now);
-int rotateBackups(const QString& accountFile, const QDateTime& now);
+platform::Result<BackupOutcome> keepCopy(platform::Result<BackupOutcome> copied,
+                                         const QString& accountFile, const QDateTime& now);
 
 // The account a copy's file name is of: "04827" for "04827-20240105-143012.mdb"; for a file named
 // otherwise, its name without the suffix ("04827" for "04827.mdb").

@@ -32,10 +32,7 @@ ImportBackup::~ImportBackup()
 
 platform::Result<BackupOutcome> ImportBackup::keep()
 {
-    auto copied = copy_.get();
-    if (copied && copied.value().kind != BackupOutcome::Kind::NoFile)
-        copied.value().removed = rotateBackups(accountFile_, now_);
-    return copied;
+    return keepCopy(copy_.get(), accountFile_, now_);
 }
 
 } // namespace ledger

@@ -29,9 +29,9 @@ namespace
 Status bindRow(SqliteStatement& s, int first, const ImportRow& row)
 {
     Status status =
-        row.isoDate.isEmpty() ? s.bindNull(first) : s.bindTextInPlace(first, row.isoDate);
+        row.isoDate.isEmpty() ? s.bindNull(first) : s.bindTextUncopied(first, row.isoDate);
     if (status)
-        status = s.bindTextInPlace(first + 1, row.description);
+        status = s.bindTextUncopied(first + 1, row.description);
     if (status)
         status =
             row.cents ? s.bindDouble(first + 2, double(*row.cents) / 100.0) : s.bindNull(first + 2);

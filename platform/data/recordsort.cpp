@@ -398,10 +398,7 @@ bool RecordSet::Data::orderBySmallKeys(int field, bool descending)
     // when descending, then the rowid above the lowest, so ties keep rowid order in either
     // direction.
     const std::uint64_t top = low > high ? 0 : std::uint64_t(high - low) + 1;
-    const auto [firstRowid, lastRowid] = rowidRange(store.rowids);
-    const int rowidBits = bitsFor(std::uint64_t(lastRowid) - std::uint64_t(firstRowid));
-    const int keyBits = bitsFor(top) + rowidBits;
-    if (top >= (std::uint64_t(1) << 62) || keyBits > 64)
+    if (top >= (std::uint64_t(1) << 62))
         return false;
     const auto valueOf = [&](std::size_t row) {
         const std::uint64_t value =
@@ -417,6 +414,12 @@ bool RecordSet::Data::orderBySmallKeys(int field, bool descending)
     case PresentOrder::Neither:
         break;
     }
+    // Rows in any other order: the radix sort, once the key fits a word with the row.
+    const auto [firstRowid, lastRowid] = rowidRange(store.rowids);
+    const int rowidBits = bitsFor(std::uint64_t(lastRowid) - std::uint64_t(firstRowid));
+    const int keyBits = bitsFor(top) + rowidBits;
+    if (keyBits > 64)
+        return false;
     const auto keyOf = [&, firstRowid = firstRowid](std::size_t row) {
         const std::uint64_t rowid = std::uint64_t(store.rowids[row]) - std::uint64_t(firstRowid);
         return (rowidBits == 64 ? 0 : valueOf(row) << rowidBits) | rowid;

@@ -126,16 +126,6 @@ Status SqliteStatement::bindText(int index, const QByteArray& utf8)
         sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
 }
 
-Status SqliteStatement::bindTextInPlace(int index, QByteArrayView utf8)
-{
-    // A null pointer would bind NULL.
-    const char* bytes = utf8.data() ? utf8.data() : "";
-    const int rc = sqlite3_bind_text(stmt_, index, bytes, int(utf8.size()), SQLITE_STATIC);
-    if (rc != SQLITE_OK)
-        return failure(rc, "bind");
-    return {};
-}
-
 Status SqliteStatement::bindBlob(int index, const QByteArray& bytes)
 {
     return bound(

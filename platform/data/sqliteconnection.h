@@ -72,16 +72,12 @@ public:
     Status bindDouble(int index, double value);
     // The text is copied by SQLite (SQLITE_TRANSIENT).
     Status bindText(int index, const QByteArray& utf8);
-    // The text bound where it lies, not copied (SQLITE_STATIC): its bytes must stay as they are
-    // until the statement is reset, as run() does at its end. For a statement run once a row
-    // over many rows, where a copy of each text would be the cost of the bind. An empty view is
-    // an empty text, as for bindText, never NULL.
-    Status bindTextInPlace(int index, QByteArrayView utf8);
     // The bytes as a blob, copied too.
     Status bindBlob(int index, const QByteArray& bytes);
-    // The same without the copy, for bytes the caller keeps unchanged until the statement has
-    // run and been reset (or bound again): a statement run for each of many rows would copy and
-    // free every text it writes.
+    // The text or bytes bound where they lie, not copied (SQLITE_STATIC), for bytes the caller
+    // keeps unchanged until the statement has run and been reset (or bound again), as run() does
+    // at its end: a statement run for each of many rows would copy and free every text it
+    // writes. An empty view is an empty text or blob, as for bindText, never NULL.
     Status bindTextUncopied(int index, QByteArrayView utf8);
     Status bindBlobUncopied(int index, QByteArrayView bytes);
 
