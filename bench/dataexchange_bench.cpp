@@ -7,7 +7,7 @@
 #include "childprocess.h"
 #include "ledger/accountbackups.h"
 #include "ledger/ledgerexport.h"
-#include "ledger/statementimport.h"
+#include "statements/statementimport.h"
 #include "ledgerfixture.h"
 #include "peakmemory.h"
 #include "platform/core/programpath.h"
@@ -239,9 +239,9 @@ void importByProgram(benchmark::State& state, bool full)
     if (csv.isEmpty())
         return;
     const QString target = workFile("importa.mdb");
-    ledger::StatementImport options;
-    options.target = full ? ledger::StatementImport::Target::Withdrawals
-                          : ledger::StatementImport::Target::Deposits;
+    statements::StatementImport options;
+    options.target = full ? statements::StatementImport::Target::Withdrawals
+                          : statements::StatementImport::Target::Deposits;
     options.apply = true;
     ledger::ImportCounts counts;
     bench::resetPeakResident();
@@ -249,7 +249,7 @@ void importByProgram(benchmark::State& state, bool full)
         if (!prepareTarget(state, target, full ? rows : 0))
             return;
         const auto start = Clock::now();
-        auto report = ledger::importStatement(target, csv, options, QDateTime::currentDateTime());
+        auto report = statements::importStatement(target, csv, options, QDateTime::currentDateTime());
         state.SetIterationTime(secondsSince(start));
         if (!report) {
             fail(state, report.error());

@@ -2,7 +2,7 @@
 // written with --apply.
 
 #include "datatool/subcommand.h"
-#include "ledger/statementimport.h"
+#include "statements/statementimport.h"
 #include "platform/core/datafolderlock.h"
 #include "platform/core/displayformat.h"
 
@@ -58,34 +58,34 @@ QString formatOfName(const QString& file)
 }
 
 std::optional<QString> readFormatAndLedger(const QCommandLineParser& parser, const QString& source,
-                                           ledger::StatementImport& options)
+                                           statements::StatementImport& options)
 {
     const QString format = optionValue(parser, "format").value_or(formatOfName(source));
     if (format == QLatin1String("qif"))
-        options.format = ledger::StatementReader::Format::Qif;
+        options.format = statements::StatementReader::Format::Qif;
     else if (format == QLatin1String("ofx"))
-        options.format = ledger::StatementReader::Format::Ofx;
+        options.format = statements::StatementReader::Format::Ofx;
     else if (format != QLatin1String("csv"))
         return QStringLiteral("--format vuole csv, qif o ofx.");
     // An OFX statement tells credits from debits itself.
-    const auto ledgerName = options.format == ledger::StatementReader::Format::Ofx
+    const auto ledgerName = options.format == statements::StatementReader::Format::Ofx
                                 ? optionValue(parser, "ledger").value_or(QStringLiteral("auto"))
                                 : optionValue(parser, "ledger");
     if (!ledgerName)
         return QStringLiteral("import vuole --ledger versamenti, prelievi o auto.");
     if (*ledgerName == QLatin1String("versamenti"))
-        options.target = ledger::StatementImport::Target::Deposits;
+        options.target = statements::StatementImport::Target::Deposits;
     else if (*ledgerName == QLatin1String("prelievi"))
-        options.target = ledger::StatementImport::Target::Withdrawals;
+        options.target = statements::StatementImport::Target::Withdrawals;
     else if (*ledgerName == QLatin1String("auto"))
-        options.target = ledger::StatementImport::Target::Auto;
+        options.target = statements::StatementImport::Target::Auto;
     else
         return QStringLiteral("--ledger vuole versamenti, prelievi o auto.");
     return std::nullopt;
 }
 
 std::optional<QString> readTextForm(const QCommandLineParser& parser,
-                                    ledger::StatementImport& options)
+                                    statements::StatementImport& options)
 {
     QString problem;
     options.separator = singleChar(parser, "separator", &problem);
@@ -94,11 +94,11 @@ std::optional<QString> readTextForm(const QCommandLineParser& parser,
         problem = QStringLiteral("--decimal vuole , oppure .");
     if (const auto form = optionValue(parser, "date")) {
         if (*form == QLatin1String("gg/mm/aaaa") || *form == QLatin1String("dd/mm/yyyy"))
-            options.dateForm = ledger::DateForm::DayMonthYear;
+            options.dateForm = statements::DateForm::DayMonthYear;
         else if (*form == QLatin1String("mm/gg/aaaa") || *form == QLatin1String("mm/dd/yyyy"))
-            options.dateForm = ledger::DateForm::MonthDayYear;
+            options.dateForm = statements::DateForm::MonthDayYear;
         else if (*form == QLatin1String("aaaa-mm-gg") || *form == QLatin1String("yyyy-mm-dd"))
-            options.dateForm = ledger::DateForm::YearMonthDay;
+            options.dateForm = statements::DateForm::YearMonthDay;
         else
             problem = QStringLiteral("--date vuole gg/mm/aaaa, mm/gg/aaaa o aaaa-mm-gg.");
     }
@@ -125,10 +125,10 @@ QString rowText(const ledger::ImportRow& row)
 }
 
 // The lines that could not be read, or the summary of what was (or would be) added.
-int tell(const ledger::StatementReport& r, const QString& source, Io& io)
+int tell(const statements::StatementReport& r, const QString& source, Io& io)
 {
     if (r.errorCount > 0) {
-        for (const ledger::LineError& e : r.errors)
+        for (const statements::LineError& e : r.errors)
             io.fail(QStringLiteral("%1, riga %2: %3").arg(source).arg(e.line).arg(e.reason));
         if (r.errorCount > r.errors.size())
             io.fail(QStringLiteral("… e altre %1 righe non leggibili.")
@@ -159,7 +159,7 @@ int ImportCommand::run(const QStringList& arguments, Io& io, const QDateTime& no
     const auto account = findAccount(words[0]);
     if (!account)
         return io.fail(unknownAccount(words[0]));
-    ledger::StatementImport options;
+    statements::StatementImport options;
     const QString source = words[1];
     if (auto problem = readFormatAndLedger(parser, source, options))
         return io.usage(*problem);
@@ -180,9 +180,9 @@ int ImportCommand::run(const QStringList& arguments, Io& io, const QDateTime& no
             return io.fail(taken.error().userMessage, taken.error().detail);
         lock = std::move(taken.value());
     }
-    auto report = ledger::importStatement(
+    auto report = statements::importStatement(
         account->databaseFile(), QFileInfo(source).absoluteFilePath(), options, now,
-        options.apply ? ledger::ShownRow{} : ledger::ShownRow([&](const ledger::ImportRow& row) {
+        options.apply ? statements::ShownRow{} : statements::ShownRow([&](const ledger::ImportRow& row) {
             io.line(QStringLiteral("da aggiungere, ") + rowText(row));
         }));
     if (!report)

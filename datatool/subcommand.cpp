@@ -1,6 +1,6 @@
 #include "datatool/subcommand.h"
 
-#include "ledger/importtext.h"
+#include "statements/importtext.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
@@ -137,7 +137,7 @@ std::optional<QDate> dateOption(const QCommandLineParser& parser, const char* op
     if (!text)
         return std::nullopt;
     QString why;
-    const auto iso = ledger::readDate(text->toUtf8(), ledger::DateForm::Auto, &why);
+    const auto iso = statements::readDate(text->toUtf8(), statements::DateForm::Auto, &why);
     if (!iso || iso->isEmpty()) {
         *problem =
             QStringLiteral("Data non valida: %1 (usare gg/mm/aaaa o aaaa-mm-gg).").arg(*text);

@@ -5,10 +5,10 @@
 // and every row comes back as it was written (in QIF a line end inside a description as a blank, as
 // the export promises).
 #include "fuzzsupport.h"
-#include "ledger/importtext.h"
+#include "statements/importtext.h"
 #include "ledger/ledgerexport.h"
 #include "ledger/schema.h"
-#include "ledger/statementreader.h"
+#include "statements/statementreader.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
 
@@ -21,7 +21,7 @@
 namespace
 {
 
-using Format = ledger::StatementReader::Format;
+using Format = statements::StatementReader::Format;
 
 QTemporaryDir* folder = nullptr;
 const QString kAccount = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
@@ -39,19 +39,19 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // Reads the whole file, checking what any file may rely on; the records, errors included.
-QVector<ledger::StatementRecord> readAll(const QString& path, Format format,
+QVector<statements::StatementRecord> readAll(const QString& path, Format format,
                                          std::optional<char> separator, bool* anyError,
                                          const QString& input)
 {
-    QVector<ledger::StatementRecord> records;
-    auto opened = ledger::StatementReader::open(path, format, separator);
+    QVector<statements::StatementRecord> records;
+    auto opened = statements::StatementReader::open(path, format, separator);
     if (!opened) {
         if (opened.error().userMessage.isEmpty())
             fuzzsupport::broken("a refused file without a message", input);
         return records;
     }
-    ledger::StatementRecord record;
-    std::optional<ledger::LineError> error;
+    statements::StatementRecord record;
+    std::optional<statements::LineError> error;
     std::int64_t last = 0;
     while (opened.value()->next(&record, &error)) {
         const std::int64_t line = error ? error->line : record.line;
@@ -165,8 +165,8 @@ void roundTrip(const QVector<Row>& rows, ledger::LedgerExport::Format format, bo
         if (!csv)
             description.replace('\n', ' ').replace('\r', ' ');
         QString why;
-        const auto date = ledger::readDate(records[i].date, ledger::DateForm::Auto, &why);
-        const auto amount = ledger::readAmount(records[i].amount, csv && !iso ? ',' : '.', &why);
+        const auto date = statements::readDate(records[i].date, statements::DateForm::Auto, &why);
+        const auto amount = statements::readAmount(records[i].amount, csv && !iso ? ',' : '.', &why);
         const std::int64_t cents = csv || !row.withdrawal ? row.cents : -row.cents;
         if (!date || *date != row.isoDate || !amount || !*amount || **amount != cents ||
             records[i].description != description ||

@@ -1,4 +1,4 @@
-#include "importbackup_p.h"
+#include "ledger/importbackup.h"
 
 #include <QFile>
 #include <system_error>

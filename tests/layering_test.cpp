@@ -25,6 +25,7 @@ QString layerOf(const QString& path)
         QStringLiteral("platform/grid"),
         QStringLiteral("platform/report"),
         QStringLiteral("ledger"),
+        QStringLiteral("statements"),
         QStringLiteral("printing"),
         QStringLiteral("mainwindow"),
         QStringLiteral("setup"),
@@ -60,9 +61,12 @@ bool mayInclude(const QString& from, const QString& header)
           QStringLiteral("platform/controls")}},
         {QStringLiteral("ledger"),
          {QStringLiteral("platform/core"), QStringLiteral("platform/data")}},
-        {QStringLiteral("datatool"),
+        {QStringLiteral("statements"),
          {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
           QStringLiteral("ledger")}},
+        {QStringLiteral("datatool"),
+         {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
+          QStringLiteral("ledger"), QStringLiteral("statements")}},
     };
     static const QStringList kPlatform{
         QStringLiteral("platform/core"), QStringLiteral("platform/data"),
@@ -77,7 +81,8 @@ bool mayInclude(const QString& from, const QString& header)
     below << QStringLiteral("printing");
     if (from == QLatin1String("printing"))
         return below.contains(to) || to == QLatin1String("printing");
-    below << QStringLiteral("mainwindow");
+    // The window shows and asks what the statements room reads; the room below it knows no window.
+    below << QStringLiteral("statements") << QStringLiteral("mainwindow");
     if (from == QLatin1String("mainwindow"))
         return below.contains(to);
     // The first start sets up the data folder through the set-up's own code.
@@ -100,7 +105,8 @@ bool mayIncludeSystem(const QString& from, const QString& header)
     const QString module = prefixed.hasMatch() ? prefixed.captured(1) : QString();
     const QString name = prefixed.hasMatch() ? prefixed.captured(2) : header;
     static const QStringList kWithoutWidgets{
-        QStringLiteral("platform/core"), QStringLiteral("platform/data"), QStringLiteral("ledger")};
+        QStringLiteral("platform/core"), QStringLiteral("platform/data"), QStringLiteral("ledger"),
+        QStringLiteral("statements")};
     if (module == QLatin1String("QtWidgets") && kWithoutWidgets.contains(from))
         return false;
     if (name == QLatin1String("sqlite3.h"))

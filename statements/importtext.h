@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace ledger
+namespace statements
 {
 
 // How the dates of an import file are written. Auto reads a four-digit first part as year first
@@ -32,4 +32,4 @@ std::optional<std::optional<std::int64_t>> readAmount(QByteArrayView text, char 
 // Whether bytes are valid UTF-8.
 bool isUtf8(QByteArrayView bytes);
 
-} // namespace ledger
+} // namespace statements

@@ -1,4 +1,4 @@
-#include "ledger/ofxreader.h"
+#include "statements/ofxreader.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -7,7 +7,7 @@
 #include <libofx/libofx.h>
 #include <memory>
 
-namespace ledger
+namespace statements
 {
 
 namespace
@@ -196,4 +196,4 @@ platform::Result<QVector<StatementRecord>> readOfxStatement(const QString& hostF
     return collected.records;
 }
 
-} // namespace ledger
+} // namespace statements

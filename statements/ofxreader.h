@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ledger/statementreader.h"
+#include "statements/statementreader.h"
 #include "platform/core/result.h"
 
 #include <QString>
 #include <QVector>
 
-namespace ledger
+namespace statements
 {
 
 // Reads a bank statement in OFX or QFX (1.x SGML or 2.x XML) through libofx, whole: such a file
@@ -27,4 +27,4 @@ namespace ledger
 platform::Result<QVector<StatementRecord>> readOfxStatement(const QString& hostFile,
                                                             double accountNumber);
 
-} // namespace ledger
+} // namespace statements

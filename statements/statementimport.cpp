@@ -1,12 +1,12 @@
-#include "ledger/statementimport.h"
+#include "statements/statementimport.h"
 
-#include "importbackup_p.h"
+#include "ledger/importbackup.h"
 #include "ledger/accounttable.h"
-#include "ledger/ofxreader.h"
+#include "statements/ofxreader.h"
 #include "ledger/schema.h"
 #include "platform/core/fieldtext.h"
 
-namespace ledger
+namespace statements
 {
 
 namespace
@@ -39,7 +39,7 @@ platform::Result<RecordSource> openSource(const QString& accountFile, const QStr
 {
     RecordSource source;
     if (options.format == StatementReader::Format::Ofx) {
-        auto read = readOfxStatement(hostFile, accountNumber(accountFile));
+        auto read = readOfxStatement(hostFile, ledger::accountNumber(accountFile));
         if (!read)
             return read.error();
         source.records = std::move(read.value());
@@ -87,22 +87,22 @@ std::optional<QString> chooseLedger(const StatementRecord& record, const RecordS
                                     const StatementImport& options, ledger::ImportRow* row,
                                     bool* other)
 {
-    const Ledger chosen = options.target == StatementImport::Target::Withdrawals
-                              ? Ledger::Withdrawals
-                              : Ledger::Deposits;
-    Ledger ledger = chosen;
+    const ledger::Ledger chosen = options.target == StatementImport::Target::Withdrawals
+                              ? ledger::Ledger::Withdrawals
+                              : ledger::Ledger::Deposits;
+    ledger::Ledger ledger = chosen;
     if (source.ledgerColumn) {
         const QByteArray named = record.ledger.trimmed().toLower();
-        if (named == kDepositsTable)
-            ledger = Ledger::Deposits;
-        else if (named == kWithdrawalsTable)
-            ledger = Ledger::Withdrawals;
+        if (named == ledger::kDepositsTable)
+            ledger = ledger::Ledger::Deposits;
+        else if (named == ledger::kWithdrawalsTable)
+            ledger = ledger::Ledger::Withdrawals;
         else
             return QStringLiteral("registro «%1» sconosciuto: versamenti o prelievi")
                 .arg(QString::fromUtf8(record.ledger));
         *other = options.target != StatementImport::Target::Auto && ledger != chosen;
     } else if (options.target == StatementImport::Target::Auto && row->cents && *row->cents < 0) {
-        ledger = Ledger::Withdrawals;
+        ledger = ledger::Ledger::Withdrawals;
         row->cents = -*row->cents;
     }
     row->ledger = ledger;
@@ -196,14 +196,14 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
     if (!opened)
         return opened.error();
     auto import = ledger::LedgerImport::open(
-        accountFile, {QString::fromLatin1(kDepositsTable), QString::fromLatin1(kWithdrawalsTable)},
+        accountFile, {QString::fromLatin1(ledger::kDepositsTable), QString::fromLatin1(ledger::kWithdrawalsTable)},
         options.apply);
     if (!import)
         return import.error();
     import.value()->setShown(shown);
-    // Taken on a thread of its own while the rows are read and written (importbackup_p.h); the
+    // Taken on a thread of its own while the rows are read and written (ledger/importbackup.h); the
     // import's write lock, held from its open, is let go only after the copy is done with.
-    std::optional<ImportBackup> backup;
+    std::optional<ledger::ImportBackup> backup;
     if (options.apply)
         backup.emplace(accountFile, now);
 
@@ -226,4 +226,4 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
     return report;
 }
 
-} // namespace ledger
+} // namespace statements

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ledger/importtext.h"
+#include "statements/importtext.h"
 #include "ledger/ledgerimport.h"
-#include "ledger/statementreader.h"
+#include "statements/statementreader.h"
 #include "platform/core/result.h"
 
 #include <QDateTime>
 #include <QVector>
 #include <functional>
 
-namespace ledger
+namespace statements
 {
 
 struct StatementImport {
@@ -47,4 +47,4 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
                                                   const StatementImport& options,
                                                   const QDateTime& now, const ShownRow& shown = {});
 
-} // namespace ledger
+} // namespace statements

@@ -1,13 +1,13 @@
-#include "ledger/statementreader.h"
+#include "statements/statementreader.h"
 
-#include "ledger/importtext.h"
+#include "statements/importtext.h"
 #include "platform/core/csvcell.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-namespace ledger
+namespace statements
 {
 
 namespace
@@ -408,4 +408,4 @@ bool StatementReader::next(StatementRecord* record, std::optional<LineError>* er
     return format_ == Format::Csv ? nextCsv(record, error) : nextQif(record, error);
 }
 
-} // namespace ledger
+} // namespace statements

@@ -1,8 +1,8 @@
-#include "ledger/importtext.h"
+#include "statements/importtext.h"
 
 #include <QDate>
 
-namespace ledger
+namespace statements
 {
 
 namespace
@@ -225,4 +225,4 @@ bool isUtf8(QByteArrayView bytes)
     return true;
 }
 
-} // namespace ledger
+} // namespace statements

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-namespace ledger
+namespace statements
 {
 
 // One movement as an import file writes it, fields still as text (UTF-8).
@@ -89,4 +89,4 @@ private:
     int ledgerColumn_ = -1;
 };
 
-} // namespace ledger
+} // namespace statements

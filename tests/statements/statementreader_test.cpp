@@ -3,8 +3,8 @@
 // amount read as the import reads them. A record shows as "line: date | description | cents",
 // with "| ledger" when the file has a ledger column; a line the reader refuses as
 // "line! reason".
-#include "ledger/importtext.h"
-#include "ledger/statementreader.h"
+#include "statements/importtext.h"
+#include "statements/statementreader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,8 +13,8 @@
 namespace
 {
 
-using Format = ledger::StatementReader::Format;
-using ledger::DateForm;
+using Format = statements::StatementReader::Format;
+using statements::DateForm;
 
 struct ReaderCase {
     const char* name;
@@ -27,13 +27,13 @@ struct ReaderCase {
     char expectedSeparator = ';';
 };
 
-QString shown(const ledger::StatementRecord& record, bool ledgerColumn, const ReaderCase& row)
+QString shown(const statements::StatementRecord& record, bool ledgerColumn, const ReaderCase& row)
 {
     QString why;
-    const auto date = ledger::readDate(record.date, row.dateForm, &why);
+    const auto date = statements::readDate(record.date, row.dateForm, &why);
     if (!date)
         return QStringLiteral("%1! %2").arg(record.line).arg(why);
-    const auto amount = ledger::readAmount(record.amount, row.decimalMark, &why);
+    const auto amount = statements::readAmount(record.amount, row.decimalMark, &why);
     if (!amount)
         return QStringLiteral("%1! %2").arg(record.line).arg(why);
     QString text = QStringLiteral("%1: %2 | %3 | %4")
@@ -60,16 +60,16 @@ TEST_P(StatementReaderTable, GivesTheRecordsOrTheLineThatFails)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(row.bytes), row.bytes.size());
     }
-    auto opened = ledger::StatementReader::open(path, row.format, row.separator);
+    auto opened = statements::StatementReader::open(path, row.format, row.separator);
     ASSERT_TRUE(opened.ok()) << opened.error().detail.toStdString();
-    ledger::StatementReader& reader = *opened.value();
+    statements::StatementReader& reader = *opened.value();
     if (row.format == Format::Csv) {
         EXPECT_EQ(reader.separator(), row.expectedSeparator);
     }
 
     QStringList got;
-    ledger::StatementRecord record;
-    std::optional<ledger::LineError> error;
+    statements::StatementRecord record;
+    std::optional<statements::LineError> error;
     while (reader.next(&record, &error)) {
         got << (error ? QStringLiteral("%1! %2").arg(error->line).arg(error->reason)
                       : shown(record, reader.hasLedgerColumn(), row));
@@ -79,7 +79,7 @@ TEST_P(StatementReaderTable, GivesTheRecordsOrTheLineThatFails)
 
 QByteArray tooLongLine()
 {
-    return QByteArray(ledger::StatementReader::kMaxRecordBytes + 10, 'x');
+    return QByteArray(statements::StatementReader::kMaxRecordBytes + 10, 'x');
 }
 
 const ReaderCase kCases[] = {
@@ -179,7 +179,7 @@ const ReaderCase kCases[] = {
      "05/01/2024;A;1\n" + tooLongLine() + "\n06/01/2024;B;2\n",
      {"1: 2024-01-05 | A | 100",
       QStringLiteral("2! riga troppo lunga (oltre %1 byte)")
-          .arg(ledger::StatementReader::kMaxRecordBytes),
+          .arg(statements::StatementReader::kMaxRecordBytes),
       "3: 2024-01-06 | B | 200"}},
     {"QifRecords",
      "!Type:Bank\nD05/01/2024\nT-12.50\nPAffitto\n^\nD01/06'24\nU3.00\nMSolo memo\n^\n",
@@ -221,11 +221,11 @@ TEST(StatementReader, EmptyFileAndMissingFileAreRefusedWithTheirName)
         QFile file(empty);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    auto none = ledger::StatementReader::open(empty, Format::Csv, std::nullopt);
+    auto none = statements::StatementReader::open(empty, Format::Csv, std::nullopt);
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(none.error().userMessage, QStringLiteral("Il file \"%1\" è vuoto.").arg(empty));
     const QString missing = folder.filePath(QStringLiteral("assente.csv"));
-    auto opened = ledger::StatementReader::open(missing, Format::Csv, std::nullopt);
+    auto opened = statements::StatementReader::open(missing, Format::Csv, std::nullopt);
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().userMessage,
               QStringLiteral("Impossibile leggere il file \"%1\".").arg(missing));

@@ -2,7 +2,7 @@
 // holds the ledger as it was before the import; an import that does not go ahead leaves the
 // copies as they were, and one whose copy cannot be made writes nothing.
 #include "ledger/accountbackups.h"
-#include "ledger/statementimport.h"
+#include "statements/statementimport.h"
 #include "support/driveroot.h"
 #include "support/filerows.h"
 
@@ -28,16 +28,16 @@ protected:
         drive.exec(kFile, QStringLiteral("INSERT INTO versamenti VALUES ('2024-01-05', 'A', 1)"));
     }
 
-    platform::Result<ledger::StatementReport> import(const QByteArray& csv)
+    platform::Result<statements::StatementReport> import(const QByteArray& csv)
     {
         const QString path = drive.file(QStringLiteral("banca.csv"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(csv);
         f.close();
-        ledger::StatementImport options;
+        statements::StatementImport options;
         options.apply = true;
-        return ledger::importStatement(kFile, path, options, kNow);
+        return statements::importStatement(kFile, path, options, kNow);
     }
 
     static QStringList copyNames()
