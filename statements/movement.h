@@ -15,8 +15,8 @@ namespace statements
 // Where a movement stands in its file, as a message names it: the line (CSV, QIF), the sheet's row
 // (XLSX, XLS, HTML) or the movement's place and its bank identifier (OFX FITID, CAMT entry).
 struct SourcePlace {
-    std::int64_t line = 0;  // the line, the row or the movement's place in the file, from 1
-    QString identifier;     // FITID, AcctSvcrRef, NtryRef; empty where the file gives none
+    std::int64_t line = 0; // the line, the row or the movement's place in the file, from 1
+    QString identifier;    // FITID, AcctSvcrRef, NtryRef; empty where the file gives none
 };
 
 // A movement the statement holds, read whole: a real date and an amount in whole cents, never
@@ -57,11 +57,11 @@ struct StatedBalance {
 
 // Everything read from one statement file, in file order, before it meets the ledgers.
 struct StatementRead {
-    QString format;                 // "CSV", "XLSX", "XLS", "HTML", "QIF", "OFX", "CAMT.053"
+    QString format; // "CSV", "XLSX", "XLS", "HTML", "QIF", "OFX", "CAMT.053"
     QVector<Movement> movements;
     QVector<StatementProblem> problems;
     QVector<LeftOutMovement> leftOut;
-    std::int64_t balanceLines = 0;  // balance and total lines skipped
+    std::int64_t balanceLines = 0; // balance and total lines skipped
     // Whether the file tells debits from credits itself (OFX, CAMT, a debit/credit pair of
     // columns, a ledger column, a signed amount column is not enough): --ledger may be left out.
     bool marksDebitCredit = false;

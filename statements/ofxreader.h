@@ -1,7 +1,7 @@
 #pragma once
 
-#include "statements/statementreader.h"
 #include "platform/core/result.h"
+#include "statements/statementreader.h"
 
 #include <QString>
 #include <QVector>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "statements/importtext.h"
 #include "ledger/ledgerimport.h"
-#include "statements/statementreader.h"
 #include "platform/core/result.h"
+#include "statements/importtext.h"
+#include "statements/statementreader.h"
 
 #include <QDateTime>
 #include <QVector>
