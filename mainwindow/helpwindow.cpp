@@ -1,6 +1,7 @@
 #include "mainwindow/helpwindow.h"
 
 #include "ledger/accountbackups.h"
+#include "ledger/accountsetting.h"
 #include "ledger/accounttable.h"
 #include "platform/core/programpath.h"
 #include "version.h"
@@ -34,13 +35,19 @@ QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-QString keysTable(const std::vector<WindowKey>& keys)
+// One item per command: a list rather than a table, whose cells a screen reader gets as frame
+// marks in the text it reads.
+QString keysList(const std::vector<WindowKey>& keys)
 {
-    QString html = QStringLiteral("<table cellspacing='0' cellpadding='3'>");
+    QString html = QStringLiteral("<ul>");
     for (const WindowKey& key : keys)
-        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
-                    .arg(escaped(key.keys), escaped(key.what));
-    return html + QStringLiteral("</table>");
+        html += QStringLiteral("<li><b>%1</b> – %2</li>").arg(escaped(key.keys), escaped(key.what));
+    return html + QStringLiteral("</ul>");
+}
+
+QString heading(const QString& anchor, const QString& title)
+{
+    return QStringLiteral("<h3><a name='%1'></a>%2</h3>").arg(anchor, escaped(title));
 }
 
 // The grid's own keys, which its editing answers rather than a command of the window.
@@ -88,6 +95,11 @@ HelpWindow::HelpWindow(QWidget& mainWindow)
     setWindowTitle(QStringLiteral("Guida"));
     browser = new QTextBrowser(this);
     browser->setObjectName(QStringLiteral("txtGuida"));
+    setAccessibleName(QStringLiteral("Guida"));
+    setAccessibleDescription(QStringLiteral("I tasti, i comandi e i compiti del programma"));
+    browser->setAccessibleName(QStringLiteral("Testo della guida"));
+    browser->setAccessibleDescription(
+        QStringLiteral("Gli argomenti in cima portano alle loro pagine; Esc chiude la guida"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(browser);
     auto* close = new QAction(this);
@@ -112,28 +124,54 @@ QString HelpWindow::text() const
 void HelpWindow::refresh()
 {
     const QString dataFolder = QLatin1String(ledger::kDataFolder);
-    QString html = QStringLiteral("<h3>Tasti e comandi</h3>") + keysTable(windowKeys(mainWindow_));
-    html += QStringLiteral("<h3>Nelle griglie</h3>") + QString::fromUtf8(kGridKeys);
-    html += QStringLiteral(
-                "<h3>Cartella dei dati</h3><p>I conti (file <tt>.mdb</tt>) e i modelli di "
-                "stampa (<tt>.rpt</tt>) sono in <tt>%1</tt> (per il programma <tt>%2</tt>).</p>")
-                .arg(escaped(platform::hostPath(dataFolder)), escaped(dataFolder));
-    html += QStringLiteral(
-                "<h3>Copie di sicurezza</h3><p>A ogni accesso il programma copia ogni conto in "
-                "<tt>%1</tt>; restano le dieci copie più recenti e la più recente di ciascuno "
-                "degli ultimi dodici mesi.</p>")
-                .arg(escaped(ledger::backupFolder(dataFolder)));
-    html += QStringLiteral(
-        "<h3>Lo strumento gestione-cc-dati</h3><p>Da un terminale, a programma chiuso per il "
-        "ripristino:</p><ul>"
-        "<li><tt>gestione-cc-dati backup list</tt>: le copie di sicurezza;</li>"
-        "<li><tt>gestione-cc-dati backup restore 04827 COPIA</tt>: rimette una copia;</li>"
-        "<li><tt>gestione-cc-dati export 04827</tt>: i movimenti in CSV o QIF;</li>"
-        "<li><tt>gestione-cc-dati import 04827 --ledger auto FILE</tt>: i movimenti della "
-        "banca (con <tt>--apply</tt> li scrive);</li>"
-        "<li><tt>gestione-cc-dati check</tt>: controlla la cartella e i file dei conti.</li>"
-        "</ul><p>Tutto è descritto in <tt>man gestione-cc-dati</tt>.</p>");
-    html += QStringLiteral("<h3>Versione</h3><p>Gestione Conto Corrente %1</p>")
+    const std::vector<HelpPage> pages =
+        helpTaskPages({platform::hostPath(ledger::accountSettingFile()),
+                       platform::hostPath(ledger::backupFolder(dataFolder))});
+    struct Topic {
+        QString anchor;
+        QString title;
+    };
+    std::vector<Topic> topics{{QStringLiteral("tasti"), QStringLiteral("Tasti e comandi")},
+                              {QStringLiteral("griglie"), QStringLiteral("Nelle griglie")}};
+    for (const HelpPage& page : pages)
+        topics.push_back({page.anchor, page.title});
+    topics.push_back({QStringLiteral("cartella"), QStringLiteral("Cartella dei dati")});
+    topics.push_back(
+        {QStringLiteral("strumento"), QStringLiteral("Lo strumento gestione-cc-dati")});
+    topics.push_back({QStringLiteral("versione"), QStringLiteral("Versione")});
+
+    QString html = QStringLiteral("<h3>Argomenti</h3><ul>");
+    for (const Topic& topic : topics)
+        html +=
+            QStringLiteral("<li><a href='#%1'>%2</a></li>").arg(topic.anchor, escaped(topic.title));
+    html += QStringLiteral("</ul>");
+    html += heading(topics[0].anchor, topics[0].title) + keysList(windowKeys(mainWindow_));
+    html += heading(topics[1].anchor, topics[1].title) + QString::fromUtf8(kGridKeys);
+    for (const HelpPage& page : pages)
+        html += heading(page.anchor, page.title) + page.html;
+    html += heading(QStringLiteral("cartella"), QStringLiteral("Cartella dei dati")) +
+            QStringLiteral("<p>I conti (file <tt>.mdb</tt>), il loro elenco <tt>%1</tt> e i "
+                           "modelli di stampa (<tt>.rpt</tt>) sono in <tt>%2</tt> (per il "
+                           "programma <tt>%3</tt>).</p>")
+                .arg(escaped(QLatin1String(ledger::kAccountSettingName)),
+                     escaped(platform::hostPath(dataFolder)), escaped(dataFolder));
+    html += heading(QStringLiteral("strumento"), QStringLiteral("Lo strumento gestione-cc-dati")) +
+            QStringLiteral("<p>Da un terminale; il ripristino e l'importazione vogliono il "
+                           "programma chiuso.</p>");
+    const std::pair<const char*, const char*> commands[] = {
+        {"gestione-cc-dati backup list", "le copie di sicurezza;"},
+        {"gestione-cc-dati backup restore 04827 COPIA", "rimette una copia;"},
+        {"gestione-cc-dati export 04827", "i movimenti in CSV o QIF;"},
+        {"gestione-cc-dati import 04827 FILE", "i movimenti della banca che aggiungerebbe;"},
+        {"gestione-cc-dati import 04827 FILE --apply", "li scrive, dopo una copia di sicurezza;"},
+        {"gestione-cc-dati check", "controlla la cartella e i file dei conti."},
+    };
+    for (const auto& [command, what] : commands)
+        html += commandBlock(QString::fromUtf8(command)) +
+                QStringLiteral("<p style='margin-left:40px'>%1</p>").arg(QString::fromUtf8(what));
+    html += QStringLiteral("<p>Tutto è descritto in <tt>man gestione-cc-dati</tt>.</p>");
+    html += heading(QStringLiteral("versione"), QStringLiteral("Versione")) +
+            QStringLiteral("<p>Gestione Conto Corrente %1</p>")
                 .arg(QStringLiteral(GESTIONE_CC_VERSION));
     browser->setHtml(html);
 }

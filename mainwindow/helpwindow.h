@@ -21,9 +21,29 @@ struct WindowKey {
 // count once.
 std::vector<WindowKey> windowKeys(const QWidget& window);
 
-// "Guida": the keys and commands the main window does not show (read from its actions and
-// shortcuts), the keys of the grids, where the data folder is, the backups and the data tool,
-// and the version.
+// Where the task pages send the user, as this system names them.
+struct HelpPlaces {
+    QString accountSetting; // the account setting's host file
+    QString backupFolder;   // the backup copies' host folder
+};
+
+// A page of "Guida": its anchor, its title and its HTML body.
+struct HelpPage {
+    QString anchor;
+    QString title;
+    QString html;
+};
+
+// The task pages, in the order "Guida" shows them: typing a movement, Azione Aiuto, printing from
+// a date, own accounts, importing a bank file, backups and restore.
+std::vector<HelpPage> helpTaskPages(const HelpPlaces& places);
+// A command line as the pages show it: a block that never wraps.
+QString commandBlock(const QString& command);
+
+// "Guida": a list of its topics, linked; the keys and commands the main window does not show
+// (read from its actions and shortcuts), the keys of the grids, the task pages, where the data
+// folder is, the data tool and the version. It is text for a screen reader too: the keys are a
+// list, not a table, whose cells a reader would get as frame marks (U+FDD0) in its text.
 class HelpWindow : public QWidget
 {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include "mainwindow/summarywindow.h"
 #include "platform/controls/label.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 
 namespace mainwindow
@@ -15,6 +17,17 @@ namespace mainwindow
 
 namespace
 {
+
+// "Riepilogo" and "Guida" are windows of their own: without this a screen reader takes a plain
+// widget for a filler inside the main window.
+QAccessibleInterface* accessibleWindow(const QString& className, QObject* object)
+{
+    static const QString summary = QLatin1String(SummaryWindow::staticMetaObject.className());
+    static const QString help = QLatin1String(HelpWindow::staticMetaObject.className());
+    if ((className == summary || className == help) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 template <typename W> void showAndRaise(W* window)
 {
@@ -27,6 +40,11 @@ template <typename W> void showAndRaise(W* window)
 
 void MainWindow::addSummaryAndHelp()
 {
+    static const bool rolesInstalled = [] {
+        QAccessible::installFactory(&accessibleWindow);
+        return true;
+    }();
+    (void)rolesInstalled;
     MainWindowControls& c = controls_;
     c.summaryAction = new QAction(QStringLiteral("Riepilogo..."), this);
     c.summaryAction->setObjectName(QStringLiteral("actRiepilogo"));

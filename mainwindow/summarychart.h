@@ -2,21 +2,58 @@
 
 #include "ledger/monthlysummary.h"
 
+#include <QDate>
 #include <QtCharts/QChartView>
+#include <vector>
+
+class QLineSeries;
 
 namespace mainwindow
 {
 
+// The range and the number of intervals between the grid lines of one value axis.
+struct AxisScale {
+    double low = 0;
+    double high = 1;
+    int intervals = 1;
+};
+
+// Scales for several value axes drawn over one plot: each covers its range (low <= high, taken
+// with 0 inside), all have the same number of intervals of a round step (1, 2, 2.5 or 5 times a
+// power of ten, at least 1 euro) and their zero on the same grid line, so a bar and a point of
+// the line stand above that line exactly when their figures are above zero.
+std::vector<AxisScale> alignedScales(const std::vector<std::pair<double, double>>& ranges,
+                                     int intervals = 6);
+
 // The summary drawn by Qt Charts: per line (a month, or a year) a green bar for the deposits and
-// a red one for the withdrawals, and a blue line for the balance at its end on an axis of its own
-// at the right. A figure without value draws no bar and leaves its point out of the line.
+// a red one for the withdrawals against the left axis ("Movimenti del mese (€)"), and the balance
+// at the line's end as a blue line against the right axis ("Saldo a fine mese (€)"). Two axes
+// because a balance is commonly many times a month's movements: on one axis the bars would shrink
+// to slivers. Both axes share their zero and their grid lines, and each is coloured and titled
+// after what it holds. The line stops at today: a month (or a year) after today's has no point.
+// A figure without value draws no bar and leaves its point out of the line. Its colours follow
+// the widget's palette, light or dark.
 class SummaryChart : public QChartView
 {
     Q_OBJECT
 public:
     explicit SummaryChart(QWidget* parent = nullptr);
 
-    void setSummary(const ledger::Summary& summary);
+    void setSummary(const ledger::Summary& summary, const QDate& today);
+
+    QLineSeries* balanceLine() const { return balance_; }
+    bool darkTheme() const { return dark_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void followPalette();
+    void colourSeries();
+    void describe(const ledger::Summary& summary, int points);
+
+    QLineSeries* balance_ = nullptr;
+    bool dark_ = false;
 };
 
 } // namespace mainwindow

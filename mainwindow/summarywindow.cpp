@@ -11,15 +11,13 @@
 #include "printing/summarytable.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableWidget>
-#include <QVBoxLayout>
+#include <set>
 
 namespace mainwindow
 {
@@ -45,18 +43,6 @@ QString captionOfFile(const QVector<ledger::AccountEntry>& accounts, const QStri
     return ledger::accountCaption(numeroConto).simplified();
 }
 
-QTableWidget* newTable(QWidget* parent, const char* name)
-{
-    auto* table = new QTableWidget(parent);
-    table->setObjectName(QLatin1String(name));
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->verticalHeader()->setVisible(false);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
-}
-
 QTableWidgetItem* cell(const QString& text, bool right)
 {
     auto* item = new QTableWidgetItem(text);
@@ -64,22 +50,32 @@ QTableWidgetItem* cell(const QString& text, bool right)
     return item;
 }
 
-// The year the window opens on: this year when it holds rows, else the latest one before it,
-// else the latest of all (a date typed far in the future), else this year.
-std::optional<int> defaultYear(const std::vector<int>& years)
+// "1 conto", "2 conti".
+QString counted(qsizetype count, const char* one, const char* many)
 {
-    const int now = QDate::currentDate().year();
-    std::optional<int> chosen;
-    for (const int year : years) {
-        if (year <= now)
-            chosen = year;
-    }
-    if (!chosen && !years.empty())
-        chosen = years.back();
-    return chosen.value_or(now);
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
 } // namespace
+
+int openingYear(const std::vector<const ledger::AccountDigest*>& accounts, const QDate& today)
+{
+    const int now = today.year();
+    std::map<int, std::set<int>> monthsByYear; // the months holding rows, by year
+    for (const ledger::AccountDigest* account : accounts) {
+        for (const auto& [key, flows] : account->months) {
+            if (flows.rows > 0)
+                monthsByYear[ledger::Summary::yearOfKey(key)].insert(key);
+        }
+    }
+    const auto thisYear = monthsByYear.find(now);
+    if (thisYear != monthsByYear.end() && thisYear->second.size() > 1)
+        return now;
+    const auto after = monthsByYear.lower_bound(now);
+    if (after != monthsByYear.begin())
+        return std::prev(after)->first;
+    return now;
+}
 
 SummaryWindow::SummaryWindow(MainWindow& window)
     : QWidget(&window, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -89,11 +85,13 @@ SummaryWindow::SummaryWindow(MainWindow& window)
     setObjectName(QStringLiteral("frmRiepilogo"));
     setWindowTitle(QStringLiteral("Riepilogo"));
     buildLayout();
+    describeForScreenReaders();
     auto* close = new QAction(this);
     close->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(close, &QAction::triggered, this, &QWidget::close);
     addAction(close);
     connect(accountChoice, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    connect(includeHidden, &QCheckBox::toggled, this, [this] { refresh(); });
     connect(yearChoice, &QComboBox::activated, this, [this] { refresh(); });
     connect(printButton, &QPushButton::clicked, this, &SummaryWindow::showPrintPreview);
     connect(csvButton, &QPushButton::clicked, this, &SummaryWindow::chooseAndSaveCsv);
@@ -102,51 +100,9 @@ SummaryWindow::SummaryWindow(MainWindow& window)
 
 SummaryWindow::~SummaryWindow() = default;
 
-void SummaryWindow::buildLayout()
+QDate SummaryWindow::today() const
 {
-    accountChoice = new QComboBox(this);
-    accountChoice->setObjectName(QStringLiteral("cboConto"));
-    accountChoice->addItems({QString(), QStringLiteral("Tutti i conti")});
-    yearChoice = new QComboBox(this);
-    yearChoice->setObjectName(QStringLiteral("cboAnno"));
-    printButton = new QPushButton(QStringLiteral("Stampa..."), this);
-    printButton->setObjectName(QStringLiteral("cmdStampa"));
-    csvButton = new QPushButton(QStringLiteral("Salva CSV..."), this);
-    csvButton->setObjectName(QStringLiteral("cmdSalvaCsv"));
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Conto:"), this));
-    top->addWidget(accountChoice);
-    top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("Anno:"), this));
-    top->addWidget(yearChoice);
-    top->addStretch(1);
-    top->addWidget(printButton);
-    top->addWidget(csvButton);
-
-    table = newTable(this, "tabRiepilogo");
-    largestTable = newTable(this, "tabPrelieviMaggiori");
-    notes = new QLabel(this);
-    notes->setObjectName(QStringLiteral("lblNote"));
-    notes->setWordWrap(true);
-    chart = new SummaryChart(this);
-    chart->setMinimumHeight(260);
-
-    auto* largestBox = new QWidget(this);
-    auto* largestLayout = new QVBoxLayout(largestBox);
-    largestLayout->setContentsMargins(0, 0, 0, 0);
-    largestLayout->addWidget(new QLabel(QStringLiteral("Prelievi maggiori del periodo"), this));
-    largestLayout->addWidget(largestTable);
-    auto* lower = new QSplitter(Qt::Horizontal, this);
-    lower->addWidget(table);
-    lower->addWidget(largestBox);
-    lower->setStretchFactor(0, 3);
-    lower->setStretchFactor(1, 2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(chart, 1);
-    layout->addWidget(notes);
-    layout->addWidget(lower, 1);
+    return today_.isValid() ? today_ : QDate::currentDate();
 }
 
 void SummaryWindow::showEvent(QShowEvent* event)
@@ -157,8 +113,10 @@ void SummaryWindow::showEvent(QShowEvent* event)
 
 QString SummaryWindow::accountName() const
 {
-    return accountChoice->currentIndex() == 1 ? QStringLiteral("Tutti i conti")
-                                              : accountChoice->itemText(0);
+    if (accountChoice->currentIndex() != 1)
+        return accountChoice->itemText(0);
+    return includeHidden->isChecked() ? QStringLiteral("Tutti i conti, anche i nascosti")
+                                      : QStringLiteral("Tutti i conti");
 }
 
 void SummaryWindow::refresh()
@@ -173,6 +131,7 @@ void SummaryWindow::refresh()
     }
     const QString caption = captionOfFile(window_.accountsShown(), file, window_.state.numeroConto);
     accountChoice->setItemText(0, caption);
+    includeHidden->setEnabled(accountChoice->currentIndex() == 1);
     auto digest =
         ledger::digestLedgers(window_.controls().deposits.source->recordset(),
                               window_.controls().withdrawals.source->recordset(), caption);
@@ -194,22 +153,51 @@ void SummaryWindow::refresh()
     if (const QString said = printing::summaryNotes(summary_); !said.isEmpty())
         lines << said;
     if (accountChoice->currentIndex() == 1)
-        lines << unreadable_;
+        lines << accountNotes() << unreadable_;
     notes->setText(lines.join(QLatin1Char('\n')));
     showTable();
-    chart->setSummary(summary_);
+    chart->setSummary(summary_, today());
     showLargest();
+}
+
+// Which accounts "Tutti i conti" holds, the hidden ones named either way.
+QStringList SummaryWindow::accountNotes() const
+{
+    QStringList said;
+    if (!hiddenIncluded_.isEmpty())
+        said << QStringLiteral("Compresi i conti nascosti (%1: %2).")
+                    .arg(counted(hiddenIncluded_.size(), "conto", "conti"),
+                         hiddenIncluded_.join(QStringLiteral(", ")));
+    else if (!hiddenLeftOut_.isEmpty())
+        said << QStringLiteral("I conti nascosti non sono compresi (%1: %2).")
+                    .arg(counted(hiddenLeftOut_.size(), "conto", "conti"),
+                         hiddenLeftOut_.join(QStringLiteral(", ")));
+    else
+        said << QStringLiteral("Non ci sono conti nascosti.");
+    return said;
 }
 
 std::vector<const ledger::AccountDigest*> SummaryWindow::chosenDigests()
 {
     std::vector<const ledger::AccountDigest*> digests;
+    hiddenIncluded_.clear();
+    hiddenLeftOut_.clear();
     if (inView_)
         digests.push_back(&*inView_);
     if (accountChoice->currentIndex() != 1)
         return digests;
     // The accounts the window shows, as it has them: the setting is not read again at each edit.
-    for (const ledger::AccountEntry& account : window_.accountsShown()) {
+    // The hidden ones come from the setting, read again while they are asked for.
+    QVector<ledger::AccountEntry> accounts = window_.accountsShown();
+    for (const ledger::AccountEntry& account : ledger::accounts()) {
+        if (account.visible)
+            continue;
+        (includeHidden->isChecked() ? hiddenIncluded_ : hiddenLeftOut_)
+            << ledger::reportCaption(account);
+        if (includeHidden->isChecked())
+            accounts.push_back(account);
+    }
+    for (const ledger::AccountEntry& account : accounts) {
         const QString file = account.databaseFile();
         if (sameFile(fileInView_, file))
             continue;
@@ -234,8 +222,7 @@ void SummaryWindow::fillYears(const std::vector<const ledger::AccountDigest*>& d
 {
     std::vector<int> years = ledger::yearsWithRows(digests);
     const QVariant kept = yearChoice->count() ? yearChoice->currentData() : QVariant(-1);
-    const int now = QDate::currentDate().year();
-    const std::optional<int> opening = defaultYear(years);
+    const int now = today().year();
     if (std::find(years.begin(), years.end(), now) == years.end())
         years.insert(std::upper_bound(years.begin(), years.end(), now), now);
     const QSignalBlocker quiet(yearChoice);
@@ -246,18 +233,15 @@ void SummaryWindow::fillYears(const std::vector<const ledger::AccountDigest*>& d
     // The year chosen stays while it is there (a year whose rows are gone is there no more).
     int index = kept.isValid() ? yearChoice->findData(kept) : 0;
     if (index < 0)
-        index = yearChoice->findData(*opening);
+        index = yearChoice->findData(openingYear(digests, today()));
     yearChoice->setCurrentIndex(index);
 }
 
 void SummaryWindow::showTable()
 {
     const printing::SummaryTable t = printing::summaryTable(summary_);
-    table->clear();
-    table->setColumnCount(int(t.captions.size()));
-    table->setHorizontalHeaderLabels(t.captions);
-    table->setRowCount(int(t.rows.size()) + 2);
-    const auto putRow = [&](int row, const QStringList& texts, bool red, bool bold) {
+    const auto putRow = [](QTableWidget* into, int row, const QStringList& texts, bool red,
+                           bool bold) {
         for (int c = 0; c < texts.size(); ++c) {
             QTableWidgetItem* item = cell(texts[c], c > 0);
             if (bold) {
@@ -269,14 +253,24 @@ void SummaryWindow::showTable()
                 item->setBackground(kRed);
                 item->setForeground(Qt::white);
             }
-            table->setItem(row, c, item);
+            into->setItem(row, c, item);
         }
     };
+    for (QTableWidget* each : {table, totalsTable}) {
+        each->clear();
+        each->setColumnCount(int(t.captions.size()));
+    }
+    table->setHorizontalHeaderLabels(t.captions);
+    table->setRowCount(int(t.rows.size()));
     for (std::size_t r = 0; r < t.rows.size(); ++r)
-        putRow(int(r), t.rows[r], t.redBalance[r], false);
-    putRow(int(t.rows.size()), t.totals, t.redClosingBalance, true);
-    putRow(int(t.rows.size()) + 1, t.lire, t.redClosingBalance, false);
-    table->resizeColumnsToContents();
+        putRow(table, int(r), t.rows[r], t.redBalance[r], false);
+    totalsTable->setRowCount(2);
+    putRow(totalsTable, 0, t.totals, t.redClosingBalance, true);
+    putRow(totalsTable, 1, t.lire, t.redClosingBalance, false);
+    table->setAccessibleName(summary_.year
+                                 ? QStringLiteral("Riepilogo dei mesi del %1").arg(*summary_.year)
+                                 : QStringLiteral("Riepilogo degli anni"));
+    alignTotalsWithTable();
 }
 
 void SummaryWindow::showLargest()

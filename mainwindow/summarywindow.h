@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -30,9 +31,17 @@ class SummaryChart;
 // totals with their lire, a chart of the same and the largest withdrawals of the period.
 //
 // The account in view is summed from the rows its grids show, in memory; the other accounts are
-// read from their files when "Tutti i conti" is chosen, and kept until the account in view
-// changes. While shown it follows every change of the main window's figures (a row written or
-// deleted, an undo, a re-read, an account switch). It writes nothing into any ledger.
+// read from their files when "Tutti i conti" is chosen (the hidden ones too once "Includi i conti
+// nascosti" is ticked, and the notes say which are in), and kept until the account in view
+// changes. It opens on the year openingYear() gives; the totals stay in view under the months.
+// While shown it follows every change of the main window's figures (a row written or deleted, an
+// undo, a re-read, an account switch). It writes nothing into any ledger.
+//
+// The year the window opens on: today's year when its movements fall in more than one month, else
+// the latest earlier year with movements, else today's year; never a year after today's (a date
+// typed far ahead), which stays in the list to be chosen.
+int openingYear(const std::vector<const ledger::AccountDigest*>& accounts, const QDate& today);
+
 class SummaryWindow : public QWidget
 {
     Q_OBJECT
@@ -42,6 +51,10 @@ public:
 
     // Sums again from the main window's ledgers and shows the chosen account and year.
     void refresh();
+    // The day the window takes as today (the opening year, where the balance line stops); the
+    // system's date unless a test sets one.
+    void setToday(const QDate& today) { today_ = today; }
+    QDate today() const;
 
     const ledger::Summary& summary() const { return summary_; }
     // The account or accounts shown, as the print names them.
@@ -55,7 +68,9 @@ public:
 
     QComboBox* accountChoice = nullptr;
     QComboBox* yearChoice = nullptr;
-    QTableWidget* table = nullptr;
+    QCheckBox* includeHidden = nullptr;
+    QTableWidget* table = nullptr;       // a line per month (or year)
+    QTableWidget* totalsTable = nullptr; // "Totale" and "In lire", always in view under it
     QTableWidget* largestTable = nullptr;
     QLabel* notes = nullptr;
     SummaryChart* chart = nullptr;
@@ -70,7 +85,10 @@ private:
     // The digests of the accounts chosen; the others' files read when first needed.
     std::vector<const ledger::AccountDigest*> chosenDigests();
     void fillYears(const std::vector<const ledger::AccountDigest*>& digests);
+    void describeForScreenReaders();
     void showTable();
+    void alignTotalsWithTable();
+    QStringList accountNotes() const;
     void showLargest();
     void chooseAndSaveCsv();
 
@@ -79,7 +97,10 @@ private:
     std::optional<ledger::AccountDigest> inView_;
     std::map<QString, ledger::AccountDigest> others_; // by file
     QStringList unreadable_;                          // "c/c 51736 P-L: <message>"
+    QStringList hiddenIncluded_; // the hidden accounts' captions, when included
+    QStringList hiddenLeftOut_;  // and when not
     ledger::Summary summary_;
+    QDate today_;
     std::unique_ptr<platform::ReportPreview> preview_;
 };
 

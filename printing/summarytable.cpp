@@ -111,13 +111,19 @@ QString summaryNotes(const ledger::Summary& summary)
 {
     QStringList notes;
     if (summary.year && summary.undatedRows > 0)
-        notes << QStringLiteral("%1 movimenti senza una data valida non sono nei mesi: li "
-                                "comprende \"Tutti gli anni\".")
-                     .arg(summary.undatedRows);
+        notes << (summary.undatedRows == 1
+                      ? QStringLiteral("1 movimento senza una data valida non è nei mesi: lo "
+                                       "comprende \"Tutti gli anni\".")
+                      : QStringLiteral("%1 movimenti senza una data valida non sono nei mesi: li "
+                                       "comprende \"Tutti gli anni\".")
+                            .arg(summary.undatedRows));
     if (summary.amountsWithoutValue > 0)
-        notes << QStringLiteral("%1 importi senza valore: le cifre che li comprendono restano "
-                                "vuote, come i totali della finestra principale.")
-                     .arg(summary.amountsWithoutValue);
+        notes << (summary.amountsWithoutValue == 1
+                      ? QStringLiteral("1 importo senza valore: le cifre che lo comprendono "
+                                       "restano vuote, come i totali della finestra principale.")
+                      : QStringLiteral("%1 importi senza valore: le cifre che li comprendono "
+                                       "restano vuote, come i totali della finestra principale.")
+                            .arg(summary.amountsWithoutValue));
     if (summary.year && summary.total.rows == 0)
         notes << QStringLiteral("Nessun movimento nel %1.").arg(*summary.year);
     return notes.join(QLatin1Char(' '));

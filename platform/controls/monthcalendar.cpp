@@ -3,6 +3,7 @@
 #include "platform/core/displayformat.h"
 
 #include <QPalette>
+#include <QToolButton>
 
 namespace platform
 {
@@ -48,6 +49,12 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent)
     setGridVisible(false);
     // Single letters: the short names do not fit the calendar's width in its bold font.
     setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    // The arrows of the navigation bar show only an arrow: a screen reader needs their names.
+    for (const auto& [arrow, name] : {std::pair{"qt_calendar_prevmonth", "Mese precedente"},
+                                      std::pair{"qt_calendar_nextmonth", "Mese successivo"}}) {
+        if (auto* button = findChild<QToolButton*>(QLatin1String(arrow)))
+            button->setAccessibleName(QString::fromUtf8(name));
+    }
     connect(this, &QCalendarWidget::clicked, this, [this](QDate date) {
         setSelectedDate(date);
         emit dateClick(date);

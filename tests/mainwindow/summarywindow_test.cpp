@@ -71,9 +71,10 @@ TEST_F(SummaryWindowTest, F4OpensTheLatestYearOfTheAccountInViewAndFollowsAnEdit
     EXPECT_EQ(cell(s->table, 4, 4), QStringLiteral("-650,50"));
     EXPECT_EQ(s->table->item(4, 4)->background().color(), QColor(192, 0, 0));
     EXPECT_EQ(s->table->item(2, 4)->background().style(), Qt::NoBrush);
-    EXPECT_EQ(cell(s->table, 12, 0), QStringLiteral("Totale"));
-    EXPECT_EQ(cell(s->table, 13, 0), QStringLiteral("In lire"));
-    EXPECT_EQ(cell(s->table, 13, 1), QStringLiteral("1.936.270"));
+    EXPECT_EQ(s->table->rowCount(), 12);
+    EXPECT_EQ(cell(s->totalsTable, 0, 0), QStringLiteral("Totale"));
+    EXPECT_EQ(cell(s->totalsTable, 1, 0), QStringLiteral("In lire"));
+    EXPECT_EQ(cell(s->totalsTable, 1, 1), QStringLiteral("1.936.270"));
     EXPECT_EQ(cell(s->largestTable, 0, 1), QStringLiteral("AUTO"));
 
     testsupport::clickCell(w->controls().deposits.grid, 1, 2);
@@ -86,11 +87,10 @@ TEST_F(SummaryWindowTest, F4OpensTheLatestYearOfTheAccountInViewAndFollowsAnEdit
     // All the years: the totals are the main window's.
     chooseYear(s, QVariant());
     EXPECT_EQ(cell(s->table, 0, 0), QStringLiteral("2001"));
-    const int total = s->table->rowCount() - 2;
-    EXPECT_EQ(cell(s->table, total, 1), w->controls().deposits.total->caption());
-    EXPECT_EQ(cell(s->table, total, 2), w->controls().withdrawals.total->caption());
-    EXPECT_EQ(cell(s->table, total, 4), w->controls().balance->caption());
-    EXPECT_EQ(cell(s->table, total + 1, 4), w->controls().balanceLire->caption());
+    EXPECT_EQ(cell(s->totalsTable, 0, 1), w->controls().deposits.total->caption());
+    EXPECT_EQ(cell(s->totalsTable, 0, 2), w->controls().withdrawals.total->caption());
+    EXPECT_EQ(cell(s->totalsTable, 0, 4), w->controls().balance->caption());
+    EXPECT_EQ(cell(s->totalsTable, 1, 4), w->controls().balanceLire->caption());
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -155,17 +155,20 @@ TEST_F(SummaryWindowTest, RowsThatDoNotDateOrSumAreShownAndNothingIsWritten)
     EXPECT_EQ(cell(s->table, 1, 4), QStringLiteral("1.005,00"));
     EXPECT_EQ(cell(s->table, 2, 4), QString());
     EXPECT_EQ(s->table->item(2, 4)->background().color(), QColor(192, 0, 0));
-    EXPECT_TRUE(s->notes->text().contains(QStringLiteral("senza una data valida")));
-    EXPECT_TRUE(s->notes->text().contains(QStringLiteral("importi senza valore")));
+    // One of each, said in the singular.
+    EXPECT_TRUE(s->notes->text().contains(
+        QStringLiteral("1 movimento senza una data valida non è nei mesi")));
+    EXPECT_TRUE(s->notes->text().contains(QStringLiteral("1 importo senza valore")));
     EXPECT_GE(s->yearChoice->findData(1), 0);
     chooseYear(s, 1);
     EXPECT_EQ(cell(s->table, 0, 1), QStringLiteral("5,00"));
     chooseYear(s, QVariant());
-    EXPECT_EQ(cell(s->table, s->table->rowCount() - 3, 0), QStringLiteral("Senza data"));
+    EXPECT_EQ(cell(s->table, s->table->rowCount() - 1, 0), QStringLiteral("Senza data"));
 
     QTest::mouseClick(w->controls().account2Button, Qt::LeftButton); // empty ledgers
     EXPECT_EQ(s->accountChoice->currentText(), QStringLiteral("c/c 51736 P-L"));
-    EXPECT_EQ(s->table->rowCount(), 2);
+    EXPECT_EQ(s->table->rowCount(), 0);
+    EXPECT_EQ(s->totalsTable->rowCount(), 2);
     chooseYear(s, QDate::currentDate().year());
     EXPECT_EQ(cell(s->table, 11, 4), QStringLiteral("0,00"));
     EXPECT_TRUE(s->notes->text().contains(QStringLiteral("Nessun movimento")));

@@ -141,6 +141,7 @@ QPixmap summaryPicture(mainwindow::MainWindow& window, bool preview)
 {
     window.controls().summaryAction->trigger();
     mainwindow::SummaryWindow* shown = window.summaryWindow();
+    shown->setToday(kToday);
     shown->yearChoice->setCurrentIndex(shown->yearChoice->findData(kToday.year()));
     shown->refresh();
     QApplication::processEvents();
