@@ -136,8 +136,7 @@ void HelpWindow::refresh()
     for (const HelpPage& page : pages)
         topics.push_back({page.anchor, page.title});
     topics.push_back({QStringLiteral("cartella"), QStringLiteral("Cartella dei dati")});
-    topics.push_back(
-        {QStringLiteral("strumento"), QStringLiteral("Lo strumento gestione-cc-dati")});
+    topics.push_back({QStringLiteral("strumento"), QStringLiteral("Lo strumento dei dati")});
     topics.push_back({QStringLiteral("versione"), QStringLiteral("Versione")});
 
     QString html = QStringLiteral("<h3>Argomenti</h3><ul>");
@@ -155,9 +154,9 @@ void HelpWindow::refresh()
                            "programma <tt>%3</tt>).</p>")
                 .arg(escaped(QLatin1String(ledger::kAccountSettingName)),
                      escaped(platform::hostPath(dataFolder)), escaped(dataFolder));
-    html += heading(QStringLiteral("strumento"), QStringLiteral("Lo strumento gestione-cc-dati")) +
-            QStringLiteral("<p>Da un terminale; il ripristino e l'importazione vogliono il "
-                           "programma chiuso.</p>");
+    html += heading(QStringLiteral("strumento"), QStringLiteral("Lo strumento dei dati")) +
+            QStringLiteral("<p>Si usa da un terminale; il ripristino e l'importazione vogliono "
+                           "il programma chiuso.</p>");
     const std::pair<const char*, const char*> commands[] = {
         {"gestione-cc-dati backup list", "le copie di sicurezza;"},
         {"gestione-cc-dati backup restore 04827 COPIA", "rimette una copia;"},
@@ -169,7 +168,8 @@ void HelpWindow::refresh()
     for (const auto& [command, what] : commands)
         html += commandBlock(QString::fromUtf8(command)) +
                 QStringLiteral("<p style='margin-left:40px'>%1</p>").arg(QString::fromUtf8(what));
-    html += QStringLiteral("<p>Tutto è descritto in <tt>man gestione-cc-dati</tt>.</p>");
+    html += QStringLiteral("<p>Tutto è descritto nella sua pagina di manuale:</p>") +
+            commandBlock(QStringLiteral("man gestione-cc-dati"));
     html += heading(QStringLiteral("versione"), QStringLiteral("Versione")) +
             QStringLiteral("<p>Gestione Conto Corrente %1</p>")
                 .arg(QStringLiteral(GESTIONE_CC_VERSION));

@@ -3,6 +3,7 @@
 // that do not sum or date, and the help listing every key the window really has.
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/summarychart.h"
 #include "mainwindow/summarywindow.h"
 #include "platform/controls/label.h"
 #include "platform/controls/optionbutton.h"
@@ -12,12 +13,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <gtest/gtest.h>
 
 namespace
@@ -34,9 +40,12 @@ protected:
         f.addRow("04827.mdb", "prelievi", "2002-05-02", "AUTO", "2000.5");
     }
 
-    mainwindow::SummaryWindow* openSummary()
+    // Opens "Riepilogo" with F4, taking today as the window's today when one is given.
+    mainwindow::SummaryWindow* openSummary(const QDate& today = QDate())
     {
         w = &f.open();
+        if (today.isValid())
+            w->summaryWindow()->setToday(today);
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         QTest::keyClick(w, Qt::Key_F4);
@@ -175,6 +184,157 @@ TEST_F(SummaryWindowTest, RowsThatDoNotDateOrSumAreShownAndNothingIsWritten)
     EXPECT_EQ(f.rowsInFile("04827.mdb", "versamenti") + f.rowsInFile("04827.mdb", "prelievi"),
               before);
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+// The year it opens on follows the movements and today, and a year after today's stays in the
+// list without being chosen.
+TEST_F(SummaryWindowTest, OpensOnAYearOfMovementsNeverOneAfterToday)
+{
+    f.addRow("04827.mdb", "versamenti", "2003-01-10", "UNICO DEL 2003", "10");
+    f.addRow("04827.mdb", "versamenti", "2030-02-01", "LONTANO", "10");
+    f.addRow("04827.mdb", "prelievi", "2030-03-01", "LONTANO", "10");
+    mainwindow::SummaryWindow* s = openSummary(QDate(2003, 6, 1));
+    EXPECT_EQ(s->yearChoice->currentText(), QStringLiteral("2002"));
+    EXPECT_GE(s->yearChoice->findData(2003), 0);
+    EXPECT_GE(s->yearChoice->findData(2030), 0);
+    EXPECT_EQ(s->yearChoice->itemText(1), QStringLiteral("2030"));
+}
+
+TEST_F(SummaryWindowTest, OpensOnTodaysYearWhenItsMovementsFallInTwoMonths)
+{
+    mainwindow::SummaryWindow* s = openSummary(QDate(2002, 6, 1));
+    EXPECT_EQ(s->yearChoice->currentText(), QStringLiteral("2002"));
+}
+
+struct BalanceLineCase {
+    const char* name;
+    QDate today;
+    QVariant year; // none: all the years
+    int points;
+    double lastBalance;
+};
+
+class BalanceLine : public SummaryWindowTest, public testing::WithParamInterface<BalanceLineCase>
+{
+};
+
+// Months (and years) after today's draw no balance; the axes say what they hold and share their
+// zero, so the line is above the bars' base exactly when the balance is above zero.
+TEST_P(BalanceLine, StopsAtTodayAgainstAxesThatSayWhatTheyHold)
+{
+    const BalanceLineCase& c = GetParam();
+    mainwindow::SummaryWindow* s = openSummary(c.today);
+    chooseYear(s, c.year);
+    QLineSeries* line = s->chart->balanceLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->count(), c.points);
+    if (c.points > 0) {
+        EXPECT_EQ(line->at(c.points - 1).x(), c.points - 1);
+        EXPECT_DOUBLE_EQ(line->at(c.points - 1).y(), c.lastBalance);
+    }
+    const auto axes = s->chart->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 2);
+    const auto* flows =
+        qobject_cast<QValueAxis*>(s->chart->chart()->axes(Qt::Vertical, nullptr)[0]);
+    const auto* balance = qobject_cast<QValueAxis*>(line->attachedAxes().constLast());
+    ASSERT_TRUE(flows && balance);
+    const bool byMonth = c.year.isValid();
+    EXPECT_EQ(flows->titleText(), byMonth ? QStringLiteral("Movimenti del mese (€)")
+                                          : QStringLiteral("Movimenti dell'anno (€)"));
+    EXPECT_EQ(balance->titleText(), byMonth ? QStringLiteral("Saldo a fine mese (€)")
+                                            : QStringLiteral("Saldo a fine anno (€)"));
+    const auto zeroAt = [](const QValueAxis* a) { return -a->min() / (a->max() - a->min()); };
+    EXPECT_NEAR(zeroAt(flows), zeroAt(balance), 1e-9);
+    EXPECT_EQ(flows->tickCount(), balance->tickCount());
+}
+
+const BalanceLineCase kBalanceLineCases[] = {
+    {"MidYearStopsAtThisMonth", QDate(2002, 4, 15), 2002, 4, 1350},
+    {"AYearGoneByIsWhole", QDate(2002, 4, 15), 2001, 12, 1000},
+    {"LastDayOfTheYearIsWhole", QDate(2002, 12, 31), 2002, 12, -650.5},
+    {"AYearAfterTodayHasNone", QDate(2000, 6, 1), 2002, 0, 0},
+    {"AllTheYearsUpToToday", QDate(2001, 6, 1), QVariant(), 1, 1000},
+    {"AllTheYears", QDate(2002, 4, 15), QVariant(), 2, -650.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Riepilogo, BalanceLine, testing::ValuesIn(kBalanceLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "Tutti i conti" says whether the hidden accounts count, leaves them out until asked and then
+// sums them too; the print names which it holds.
+TEST_F(SummaryWindowTest, AllTheAccountsSayWhetherTheHiddenCountAndCanIncludeThem)
+{
+    f.addRow("99Vedoza.mdb", "versamenti", "2002-03-05", "NASCOSTO", "100");
+    mainwindow::SummaryWindow* s = openSummary();
+    EXPECT_FALSE(s->includeHidden->isEnabled());
+    s->accountChoice->setCurrentIndex(1);
+    EXPECT_TRUE(s->includeHidden->isEnabled());
+    EXPECT_FALSE(s->includeHidden->isChecked());
+    EXPECT_EQ(cell(s->table, 2, 1), QStringLiteral("1.000,00"));
+    EXPECT_TRUE(s->notes->text().contains(
+        QStringLiteral("I conti nascosti non sono compresi (1 conto: Veruzedid).")))
+        << s->notes->text().toStdString();
+
+    s->includeHidden->setChecked(true);
+    EXPECT_EQ(cell(s->table, 2, 1), QStringLiteral("1.100,00"));
+    EXPECT_TRUE(s->notes->text().contains(
+        QStringLiteral("Compresi i conti nascosti (1 conto: Veruzedid).")));
+    EXPECT_EQ(s->accountName(), QStringLiteral("Tutti i conti, anche i nascosti"));
+
+    s->accountChoice->setCurrentIndex(0);
+    EXPECT_FALSE(s->includeHidden->isEnabled());
+    EXPECT_EQ(cell(s->table, 2, 1), QStringLiteral("1.000,00"));
+    EXPECT_FALSE(s->notes->text().contains(QStringLiteral("nascost")));
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x2D, 0x2D, 0x2D));
+    p.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+    p.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    p.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    p.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3A));
+    p.setColor(QPalette::ButtonText, QColor(0xE0, 0xE0, 0xE0));
+    return p;
+}
+
+// Under a dark palette the chart is dark too, read from a picture of it; in a small window no
+// caption is cut and the totals stay in view while the months scroll.
+TEST_F(SummaryWindowTest, FollowsADarkPaletteAndKeepsCaptionsAndTotalsInView)
+{
+    mainwindow::SummaryWindow* s = openSummary(QDate(2002, 12, 31));
+    EXPECT_FALSE(s->chart->darkTheme());
+    EXPECT_GT(s->chart->grab().toImage().pixelColor(3, 3).lightness(), 200);
+    s->setPalette(darkPalette());
+    EXPECT_TRUE(s->chart->darkTheme());
+    const QImage dark = s->chart->grab().toImage();
+    EXPECT_LT(dark.pixelColor(3, 3).lightness(), 80);
+    EXPECT_LT(dark.pixelColor(dark.width() / 2, dark.height() / 2).lightness(), 110);
+    s->setPalette(QPalette());
+    EXPECT_FALSE(s->chart->darkTheme());
+
+    s->resize(640, 480);
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s));
+    QHeaderView* header = s->table->horizontalHeader();
+    for (int c = 0; c < s->table->columnCount(); ++c) {
+        const QString caption = s->table->horizontalHeaderItem(c)->text();
+        EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption))
+            << caption.toStdString();
+        EXPECT_EQ(s->totalsTable->horizontalHeader()->sectionSize(c), header->sectionSize(c));
+    }
+    EXPECT_EQ(s->table->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(s->table->verticalScrollBar()->maximum(), 0); // the months scroll...
+    s->table->verticalScrollBar()->setValue(s->table->verticalScrollBar()->maximum());
+    // ...and both total rows stay whole in the window.
+    for (int row = 0; row < 2; ++row) {
+        const QRect at = s->totalsTable->visualItemRect(s->totalsTable->item(row, 0));
+        EXPECT_TRUE(s->totalsTable->viewport()->rect().contains(at)) << row;
+        const QRect inWindow(s->totalsTable->viewport()->mapTo(s, at.topLeft()), at.size());
+        EXPECT_TRUE(s->rect().contains(inWindow)) << row;
+    }
 }
 
 // Every key of the window, from its actions and shortcuts as they are, stands in "Guida" with
