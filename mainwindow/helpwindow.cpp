@@ -124,9 +124,8 @@ QString HelpWindow::text() const
 void HelpWindow::refresh()
 {
     const QString dataFolder = QLatin1String(ledger::kDataFolder);
-    const std::vector<HelpPage> pages =
-        helpTaskPages({platform::hostPath(ledger::accountSettingFile()),
-                       platform::hostPath(ledger::backupFolder(dataFolder))});
+    const std::vector<HelpPage> pages = helpTaskPages(
+        {platform::hostPath(ledger::accountSettingFile()), ledger::backupFolder(dataFolder)});
     struct Topic {
         QString anchor;
         QString title;
@@ -165,9 +164,11 @@ void HelpWindow::refresh()
         {"gestione-cc-dati import 04827 FILE --apply", "li scrive, dopo una copia di sicurezza;"},
         {"gestione-cc-dati check", "controlla la cartella e i file dei conti."},
     };
+    // Each command over what it does, the two close together.
     for (const auto& [command, what] : commands)
-        html += commandBlock(QString::fromUtf8(command)) +
-                QStringLiteral("<p style='margin-left:40px'>%1</p>").arg(QString::fromUtf8(what));
+        html += QStringLiteral("<p style='white-space:pre; margin-left:20px; margin-bottom:0px'>"
+                               "<tt>%1</tt></p><p style='margin-left:40px; margin-top:2px'>%2</p>")
+                    .arg(escaped(QString::fromUtf8(command)), QString::fromUtf8(what));
     html += QStringLiteral("<p>Tutto è descritto nella sua pagina di manuale:</p>") +
             commandBlock(QStringLiteral("man gestione-cc-dati"));
     html += heading(QStringLiteral("versione"), QStringLiteral("Versione")) +

@@ -47,16 +47,6 @@ double roundStepAbove(double x)
     return 10.0 * base;
 }
 
-// Whether the month or year of a line is still to come on today's date; undated lines never are.
-bool stillToCome(const ledger::SummaryLine& line, const QDate& today)
-{
-    if (line.year == 0 && line.month == 0)
-        return false;
-    if (line.year != today.year())
-        return line.year > today.year();
-    return line.month > today.month();
-}
-
 QValueAxis* valueAxis(const AxisScale& scale, const QString& title)
 {
     auto* axis = new QValueAxis;
@@ -76,33 +66,42 @@ const QColor kBalanceDark(110, 170, 255);
 
 } // namespace
 
-std::vector<AxisScale> alignedScales(const std::vector<std::pair<double, double>>& ranges,
-                                     int intervals)
+bool stillToCome(const ledger::SummaryLine& line, const QDate& today)
 {
-    const int n = std::max(1, intervals);
+    if (line.year == 0 && line.month == 0)
+        return false;
+    if (line.year != today.year())
+        return line.year > today.year();
+    return line.month > today.month();
+}
+
+std::vector<AxisScale> alignedScales(const std::vector<std::pair<double, double>>& ranges)
+{
     std::vector<AxisScale> best;
     double bestWaste = std::numeric_limits<double>::infinity();
-    // k intervals below zero, n - k above: the split that leaves the least empty room over all
-    // the axes together.
-    for (int k = 0; k <= n; ++k) {
-        std::vector<AxisScale> scales;
-        double waste = 0;
-        bool fits = true;
-        for (const auto& [low, high] : ranges) {
-            const double below = std::max(0.0, -std::min(low, high));
-            const double above = std::max(0.0, std::max(low, high));
-            if ((below > 0 && k == 0) || (above > 0 && k == n)) {
-                fits = false;
-                break;
+    // n intervals, k of them below zero: the choice that leaves the least empty room over all the
+    // axes together (fewer lines among equals).
+    for (int n = kFewestIntervals; n <= kMostIntervals; ++n) {
+        for (int k = 0; k <= n; ++k) {
+            std::vector<AxisScale> scales;
+            double waste = 0;
+            bool fits = true;
+            for (const auto& [low, high] : ranges) {
+                const double below = std::max(0.0, -std::min(low, high));
+                const double above = std::max(0.0, std::max(low, high));
+                if ((below > 0 && k == 0) || (above > 0 && k == n)) {
+                    fits = false;
+                    break;
+                }
+                const double step = roundStepAbove(
+                    std::max(k > 0 ? below / k : 0.0, k < n ? above / (n - k) : 0.0));
+                scales.push_back({-k * step, (n - k) * step, n});
+                waste += n * step / std::max(1.0, below + above);
             }
-            const double step =
-                roundStepAbove(std::max(k > 0 ? below / k : 0.0, k < n ? above / (n - k) : 0.0));
-            scales.push_back({-k * step, (n - k) * step, n});
-            waste += n * step / std::max(1.0, below + above);
-        }
-        if (fits && waste < bestWaste) {
-            bestWaste = waste;
-            best = std::move(scales);
+            if (fits && waste < bestWaste - 1e-9) {
+                bestWaste = waste;
+                best = std::move(scales);
+            }
         }
     }
     return best;

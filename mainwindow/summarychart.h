@@ -18,12 +18,17 @@ struct AxisScale {
     int intervals = 1;
 };
 
+// Whether the month (or the year) of a line is after today's; the undated rows' line never is.
+bool stillToCome(const ledger::SummaryLine& line, const QDate& today);
+
 // Scales for several value axes drawn over one plot: each covers its range (low <= high, taken
-// with 0 inside), all have the same number of intervals of a round step (1, 2, 2.5 or 5 times a
-// power of ten, at least 1 euro) and their zero on the same grid line, so a bar and a point of
-// the line stand above that line exactly when their figures are above zero.
-std::vector<AxisScale> alignedScales(const std::vector<std::pair<double, double>>& ranges,
-                                     int intervals = 6);
+// with 0 inside), all have the same number of intervals (kFewestIntervals to kMostIntervals) of a
+// round step (1, 2, 2.5 or 5 times a power of ten, at least 1 euro) and their zero on the same
+// grid line, so a bar and a point of the line stand above that line exactly when their figures
+// are above zero. Of the scales that do, those that leave the least room empty.
+inline constexpr int kFewestIntervals = 4;
+inline constexpr int kMostIntervals = 8;
+std::vector<AxisScale> alignedScales(const std::vector<std::pair<double, double>>& ranges);
 
 // The summary drawn by Qt Charts: per line (a month, or a year) a green bar for the deposits and
 // a red one for the withdrawals against the left axis ("Movimenti del mese (€)"), and the balance

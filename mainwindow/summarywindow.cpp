@@ -262,8 +262,23 @@ void SummaryWindow::showTable()
     }
     table->setHorizontalHeaderLabels(t.captions);
     table->setRowCount(int(t.rows.size()));
-    for (std::size_t r = 0; r < t.rows.size(); ++r)
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
         putRow(table, int(r), t.rows[r], t.redBalance[r], false);
+        // A month (or year) still to come holds only what was typed ahead: in italics, and said
+        // so.
+        if (r < summary_.lines.size() && stillToCome(summary_.lines[r], today())) {
+            const QString said = summary_.lines[r].month ? QStringLiteral("mese ancora da venire")
+                                                         : QStringLiteral("anno ancora da venire");
+            for (int c = 0; c < table->columnCount(); ++c) {
+                QTableWidgetItem* item = table->item(int(r), c);
+                QFont font = item->font();
+                font.setItalic(true);
+                item->setFont(font);
+                item->setToolTip(said.left(1).toUpper() + said.mid(1));
+                item->setData(Qt::AccessibleDescriptionRole, said);
+            }
+        }
+    }
     totalsTable->setRowCount(2);
     putRow(totalsTable, 0, t.totals, t.redClosingBalance, true);
     putRow(totalsTable, 1, t.lire, t.redClosingBalance, false);

@@ -1,8 +1,12 @@
 // "Guida" as a user and a screen reader get it: every task page there, text without the frame
 // marks a table leaves in what a reader reads, command lines that never break inside a command
 // or an option, and the manual page of the program saying the same.
+#include "ledger/accountbackups.h"
+#include "ledger/accountsetting.h"
+#include "ledger/accounttable.h"
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/mainwindow.h"
+#include "platform/core/programpath.h"
 #include "support/mainwindowfixture.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -68,6 +72,12 @@ TEST_F(Guida, AScreenReaderGetsEveryPageAsTextWithoutFrameMarks)
           "copia di sicurezza", "gestione-cc-dati backup restore 04827 COPIA",
           "gestione-cc-dati import 04827 estratto.csv --apply", "Tasti e comandi", "Versione"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said;
+    // Where the copies and the accounts' list are, as the user's system names them.
+    EXPECT_TRUE(text.contains(QLatin1Char(' ') +
+                              ledger::backupFolder(QLatin1String(ledger::kDataFolder)) +
+                              QLatin1Char(';')));
+    EXPECT_TRUE(text.contains(QLatin1Char(' ') + platform::hostPath(ledger::accountSettingFile()) +
+                              QLatin1Char(',')));
     // The keys come from the window's commands, one item each.
     EXPECT_TRUE(text.contains(QStringLiteral("F4 – Riepilogo")));
 }

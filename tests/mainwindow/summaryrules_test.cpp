@@ -3,6 +3,7 @@
 #include "mainwindow/summarychart.h"
 #include "mainwindow/summarywindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -72,6 +73,9 @@ TEST_P(AlignedScales, CoverEachRangeWithRoundStepsAndZeroOnOneGridLine)
     const std::vector<mainwindow::AxisScale> scales = mainwindow::alignedScales(c.ranges);
     ASSERT_EQ(scales.size(), c.ranges.size());
     const int intervals = scales[0].intervals;
+    const bool oneSide =
+        std::all_of(c.ranges.begin(), c.ranges.end(), [](auto r) { return r.first >= 0; }) ||
+        std::all_of(c.ranges.begin(), c.ranges.end(), [](auto r) { return r.second <= 0; });
     // The grid line zero stands on, counted from the bottom.
     const auto zeroLine = [](const mainwindow::AxisScale& s) {
         return (0.0 - s.low) / ((s.high - s.low) / s.intervals);
@@ -80,6 +84,15 @@ TEST_P(AlignedScales, CoverEachRangeWithRoundStepsAndZeroOnOneGridLine)
         const mainwindow::AxisScale& s = scales[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(s.intervals, intervals);
+        EXPECT_GE(s.intervals, mainwindow::kFewestIntervals);
+        EXPECT_LE(s.intervals, mainwindow::kMostIntervals);
+        // No more than twice the room the figures need when all lie on one side of zero (else
+        // the shared zero costs room), but where the round steps leave no choice (below a euro
+        // a line).
+        const double span = std::max(0.0, c.ranges[i].second) - std::min(0.0, c.ranges[i].first);
+        if (span >= 100 && oneSide) {
+            EXPECT_LE(s.high - s.low, 2 * span) << s.low << " to " << s.high;
+        }
         EXPECT_LE(s.low, std::min(0.0, c.ranges[i].first));
         EXPECT_GE(s.high, std::max(0.0, c.ranges[i].second));
         EXPECT_LT(s.low, s.high);
@@ -103,6 +116,7 @@ const ScaleCase kScaleCases[] = {
     {"EverythingZero", {{0, 0}, {0, 0}}},
     {"CentsOnly", {{0, 0.5}, {-0.5, 0.5}}},
     {"BothBelowZero", {{-10, 0}, {-5000, 0}}},
+    {"YearsOfAFewThousand", {{0, 6100}, {0, 1500}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Riepilogo, AlignedScales, testing::ValuesIn(kScaleCases),

@@ -243,6 +243,17 @@ TEST_P(BalanceLine, StopsAtTodayAgainstAxesThatSayWhatTheyHold)
                                           : QStringLiteral("Movimenti dell'anno (€)"));
     EXPECT_EQ(balance->titleText(), byMonth ? QStringLiteral("Saldo a fine mese (€)")
                                             : QStringLiteral("Saldo a fine anno (€)"));
+    // The months (or years) the line leaves out are in italics in the table, and said so.
+    const int lines = s->table->rowCount();
+    for (int row = 0; row < lines; ++row) {
+        const bool toCome = row >= c.points;
+        EXPECT_EQ(s->table->item(row, 0)->font().italic(), toCome) << row;
+        EXPECT_EQ(s->table->item(row, 4)->data(Qt::AccessibleDescriptionRole).toString(),
+                  !toCome            ? QString()
+                  : c.year.isValid() ? QStringLiteral("mese ancora da venire")
+                                     : QStringLiteral("anno ancora da venire"))
+            << row;
+    }
     const auto zeroAt = [](const QValueAxis* a) { return -a->min() / (a->max() - a->min()); };
     EXPECT_NEAR(zeroAt(flows), zeroAt(balance), 1e-9);
     EXPECT_EQ(flows->tickCount(), balance->tickCount());
