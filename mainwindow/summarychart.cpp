@@ -78,33 +78,50 @@ bool stillToCome(const ledger::SummaryLine& line, const QDate& today)
 std::vector<AxisScale> alignedScales(const std::vector<std::pair<double, double>>& ranges)
 {
     std::vector<AxisScale> best;
+    std::vector<AxisScale> bestShared;
     double bestWaste = std::numeric_limits<double>::infinity();
+    double bestSharedWaste = bestWaste;
     // n intervals, k of them below zero: the choice that leaves the least empty room over all the
-    // axes together (fewer lines among equals).
+    // axes together (fewer lines among equals); and the same with one step for all the axes.
     for (int n = kFewestIntervals; n <= kMostIntervals; ++n) {
         for (int k = 0; k <= n; ++k) {
-            std::vector<AxisScale> scales;
-            double waste = 0;
-            bool fits = true;
+            std::vector<double> steps;
+            std::vector<double> spans;
             for (const auto& [low, high] : ranges) {
                 const double below = std::max(0.0, -std::min(low, high));
                 const double above = std::max(0.0, std::max(low, high));
-                if ((below > 0 && k == 0) || (above > 0 && k == n)) {
-                    fits = false;
+                if ((below > 0 && k == 0) || (above > 0 && k == n))
                     break;
-                }
-                const double step = roundStepAbove(
-                    std::max(k > 0 ? below / k : 0.0, k < n ? above / (n - k) : 0.0));
-                scales.push_back({-k * step, (n - k) * step, n});
-                waste += n * step / std::max(1.0, below + above);
+                steps.push_back(roundStepAbove(
+                    std::max(k > 0 ? below / k : 0.0, k < n ? above / (n - k) : 0.0)));
+                spans.push_back(below + above);
             }
-            if (fits && waste < bestWaste - 1e-9) {
+            if (steps.size() != ranges.size())
+                continue;
+            const double shared = *std::max_element(steps.begin(), steps.end());
+            std::vector<AxisScale> scales;
+            std::vector<AxisScale> sharedScales;
+            double waste = 0;
+            double sharedWaste = 0;
+            bool sharedFills = true;
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                scales.push_back({-k * steps[i], (n - k) * steps[i], n});
+                sharedScales.push_back({-k * shared, (n - k) * shared, n});
+                waste += n * steps[i] / std::max(1.0, spans[i]);
+                sharedWaste += n * shared / std::max(1.0, spans[i]);
+                sharedFills = sharedFills && (spans[i] == 0 || 3 * spans[i] >= n * shared);
+            }
+            if (waste < bestWaste - 1e-9) {
                 bestWaste = waste;
                 best = std::move(scales);
             }
+            if (sharedFills && sharedWaste < bestSharedWaste - 1e-9) {
+                bestSharedWaste = sharedWaste;
+                bestShared = std::move(sharedScales);
+            }
         }
     }
-    return best;
+    return bestShared.empty() ? best : bestShared;
 }
 
 SummaryChart::SummaryChart(QWidget* parent) : QChartView(parent)

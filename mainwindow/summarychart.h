@@ -25,7 +25,9 @@ bool stillToCome(const ledger::SummaryLine& line, const QDate& today);
 // with 0 inside), all have the same number of intervals (kFewestIntervals to kMostIntervals) of a
 // round step (1, 2, 2.5 or 5 times a power of ten, at least 1 euro) and their zero on the same
 // grid line, so a bar and a point of the line stand above that line exactly when their figures
-// are above zero. Of the scales that do, those that leave the least room empty.
+// are above zero. When one step lets every range fill a third of its axis at least, all the axes
+// take that step and read alike; else each its own. Of the scales that do, those that leave the
+// least room empty.
 inline constexpr int kFewestIntervals = 4;
 inline constexpr int kMostIntervals = 8;
 std::vector<AxisScale> alignedScales(const std::vector<std::pair<double, double>>& ranges);
@@ -33,11 +35,11 @@ std::vector<AxisScale> alignedScales(const std::vector<std::pair<double, double>
 // The summary drawn by Qt Charts: per line (a month, or a year) a green bar for the deposits and
 // a red one for the withdrawals against the left axis ("Movimenti del mese (€)"), and the balance
 // at the line's end as a blue line against the right axis ("Saldo a fine mese (€)"). Two axes
-// because a balance is commonly many times a month's movements: on one axis the bars would shrink
-// to slivers. Both axes share their zero and their grid lines, and each is coloured and titled
-// after what it holds. The line stops at today: a month (or a year) after today's has no point.
-// A figure without value draws no bar and leaves its point out of the line. Its colours follow
-// the widget's palette, light or dark.
+// because a balance can be many times a month's movements: on one axis the bars would shrink to
+// slivers. Both axes share their zero and their grid lines, take one scale when the figures are
+// alike (alignedScales), and each is coloured and titled after what it holds. The line stops at
+// today: a month (or a year) after today's has no point. A figure without value draws no bar and
+// leaves its point out of the line. Its colours follow the widget's palette, light or dark.
 class SummaryChart : public QChartView
 {
     Q_OBJECT

@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Riepilogo, OpeningYear, testing::ValuesIn(kOpeningCases
 struct ScaleCase {
     const char* name;
     std::vector<std::pair<double, double>> ranges;
+    bool oneStep; // figures alike: the axes read alike
 };
 
 class AlignedScales : public testing::TestWithParam<ScaleCase>
@@ -105,18 +106,21 @@ TEST_P(AlignedScales, CoverEachRangeWithRoundStepsAndZeroOnOneGridLine)
             << step;
         EXPECT_NEAR(zeroLine(s), std::round(zeroLine(s)), 1e-9);
         EXPECT_NEAR(zeroLine(s), zeroLine(scales[0]), 1e-9);
+        EXPECT_EQ(s.high == scales[0].high && s.low == scales[0].low, c.oneStep || i == 0);
     }
 }
 
 const ScaleCase kScaleCases[] = {
-    {"BothAboveZero", {{0, 2000.5}, {0, 1350}}},
-    {"BalanceBelowZero", {{0, 2000.5}, {-650.5, 1350}}},
-    {"BalanceAllBelowZero", {{0, 300}, {-12000, -40}}},
-    {"FlowsSmallBalanceLarge", {{0, 15.49}, {0, 250000}}},
-    {"EverythingZero", {{0, 0}, {0, 0}}},
-    {"CentsOnly", {{0, 0.5}, {-0.5, 0.5}}},
-    {"BothBelowZero", {{-10, 0}, {-5000, 0}}},
-    {"YearsOfAFewThousand", {{0, 6100}, {0, 1500}}},
+    {"BothAboveZero", {{0, 2000.5}, {0, 1350}}, true},
+    {"ADemoYear", {{0, 1970.5}, {0, 2618.39}}, true},
+    {"BalanceBelowZero", {{0, 2000.5}, {-650.5, 1350}}, true},
+    {"BalanceAllBelowZero", {{0, 300}, {-12000, -40}}, false},
+    {"FlowsSmallBalanceLarge", {{0, 15.49}, {0, 250000}}, false},
+    {"EverythingZero", {{0, 0}, {0, 0}}, true},
+    {"NoBalanceYet", {{0, 800}, {0, 0}}, true},
+    {"CentsOnly", {{0, 0.5}, {-0.5, 0.5}}, true},
+    {"BothBelowZero", {{-10, 0}, {-5000, 0}}, false},
+    {"YearsOfAFewThousand", {{0, 6100}, {0, 1500}}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Riepilogo, AlignedScales, testing::ValuesIn(kScaleCases),
