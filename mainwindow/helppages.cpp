@@ -13,109 +13,134 @@ QString commandBlock(const QString& command)
         .arg(command.toHtmlEscaped());
 }
 
+namespace
+{
+
+HelpPage writingPage()
+{
+    return {
+        QStringLiteral("movimento"), QStringLiteral("Scrivere un movimento"),
+        QStringLiteral(
+            "<ol>"
+            "<li>Fare clic sulla griglia dei <b>Versamenti</b> (le entrate) o dei "
+            "<b>Prelievi</b> (le uscite). L'ultima riga, vuota, accoglie un movimento nuovo.</li>"
+            "<li>Nella colonna della data scrivere la data (gg/mm/aaaa), oppure, con il cursore "
+            "in quella colonna, fare clic su un giorno del calendario.</li>"
+            "<li>Con <b>Tab</b> passare alla causale e poi all'importo, in euro con la virgola "
+            "(12,50).</li>"
+            "<li>Passando a un'altra riga il movimento è scritto nel file del conto; i totali, "
+            "il saldo e le lire si aggiornano subito.</li>"
+            "</ol>"
+            "<p><b>Esc</b> annulla la riga non ancora scritta; <b>Ctrl+Z</b> riprende l'ultima "
+            "modifica scritta. Per eliminare dei movimenti, sceglierli con i selettori a "
+            "sinistra e premere <b>Canc</b>.</p>")};
+}
+
+HelpPage quickWithdrawalPage()
+{
+    return {QStringLiteral("azioneaiuto"), QStringLiteral("Azione Aiuto"),
+            QStringLiteral(
+                "<p>Il pulsante <b>Azione Aiuto</b> scrive nella riga corrente dei <b>Prelievi</b> "
+                "il prelievo fisso del mese: la data del 13 del mese in corso, la causale "
+                "AZIONE AIUTO e l'importo di 15,49 euro. Vale per i prelievi qualunque griglia "
+                "sia scelta.</p>"
+                "<ul>"
+                "<li>Sull'ultima riga, vuota, aggiunge un prelievo nuovo.</li>"
+                "<li>Su un prelievo già scritto ne sostituisce data, causale e importo: prima "
+                "portarsi sull'ultima riga.</li>"
+                "</ul>"
+                "<p>Il prelievo è scritto quando si passa a un'altra riga; <b>Ctrl+Z</b> lo "
+                "riprende.</p>")};
+}
+
+HelpPage printFromPage()
+{
+    return {
+        QStringLiteral("stampa"), QStringLiteral("Stampare da una data"),
+        QStringLiteral(
+            "<ol>"
+            "<li>Fare clic sulla griglia da stampare, Versamenti o Prelievi.</li>"
+            "<li><b>Stampa tutto</b> mostra tutto il registro nell'anteprima, da cui si stampa "
+            "o si salva in PDF.</li>"
+            "<li><b>Stampa dal....</b> mostra la casella della data (all'inizio dieci giorni "
+            "prima di oggi) e il pulsante <b>OK!</b>. Un clic su un giorno del calendario mette "
+            "quella data nella casella.</li>"
+            "<li><b>OK!</b> mostra nell'anteprima i movimenti da quella data in poi e nasconde "
+            "la casella.</li>"
+            "</ol>"
+            "<p>Dopo <b>Stampa dal....</b> i clic sul calendario vanno nella casella finché non "
+            "si fa clic su una griglia; un clic sulla casella ve li riporta.</p>")};
+}
+
+HelpPage ownAccountsPage(const HelpPlaces& places)
+{
+    return {QStringLiteral("conti"), QStringLiteral("I propri conti"),
+            QStringLiteral(
+                "<p>I primi tre conti mostrati hanno un pulsante ciascuno; con più conti, "
+                "<b>Altri conti…</b> apre l'elenco degli altri (frecce e Invio, o un doppio "
+                "clic).</p>"
+                "<p><b>F6</b>, o un clic destro su un pulsante dei conti, apre <b>Conti…</b>:</p>"
+                "<ul>"
+                "<li><b>Aggiungi…</b> chiede il numero del conto (da 1 a 5 cifre) e la scritta del "
+                "pulsante, e crea il file del conto e i suoi modelli di stampa;</li>"
+                "<li><b>Cambia scritta…</b>, <b>Mostra</b> o <b>Nascondi</b>, <b>Su</b> e "
+                "<b>Giù</b> cambiano la scritta, la visibilità e l'ordine.</li>"
+                "</ul>"
+                "<p>Nessun conto viene cancellato: un conto nascosto conserva il suo file, e nel "
+                "Riepilogo, con «Tutti i conti», lo comprende «Includi i conti nascosti».</p>"
+                "<p>Ogni modifica è scritta subito in <tt>%1</tt>, una riga per conto (file, "
+                "mostrato o nascosto, scritta), che si può anche modificare a mano:</p>")
+                    .arg(places.accountSetting.toHtmlEscaped()) +
+                commandBlock(QStringLiteral("04827.mdb | mostrato | c/c  4827"))};
+}
+
+HelpPage importPage()
+{
+    return {QStringLiteral("importa"), QStringLiteral("Importare un estratto conto"),
+            QStringLiteral(
+                "<p>Il file della banca (CSV, XLSX, XLS, HTML, QIF, OFX o CAMT.053) si importa "
+                "nel conto in vista con <b>Importa estratto conto…</b> (<b>Ctrl+I</b>, o il menu "
+                "del clic destro su griglie e totali), oppure trascinando il file sulla "
+                "finestra.</p>"
+                "<ol>"
+                "<li>La finestra <b>Importa estratto conto</b> mostra ogni movimento con il suo "
+                "registro e il suo stato: da aggiungere, già presente o escluso.</li>"
+                "<li>I movimenti già presenti (stessa data, causale e importo) sono saltati.</li>"
+                "<li><b>Importa</b> fa una copia di sicurezza del conto, poi scrive tutto in una "
+                "volta; <b>Annulla</b> non scrive nulla.</li>"
+                "<li><b>Ctrl+Z</b> in una griglia, subito dopo, riprende tutta l'importazione.</li>"
+                "</ol>"
+                "<p>Da un terminale, lo stesso file mostra che cosa aggiungerebbe:</p>") +
+                commandBlock(QStringLiteral("gestione-cc-dati import 04827 estratto.csv")) +
+                QStringLiteral("<p>e lo scrive, dopo la copia di sicurezza, a programma "
+                               "chiuso:</p>") +
+                commandBlock(QStringLiteral("gestione-cc-dati import 04827 estratto.csv --apply"))};
+}
+
+HelpPage backupsPage(const HelpPlaces& places)
+{
+    return {QStringLiteral("copie"), QStringLiteral("Copie di sicurezza e ripristino"),
+            QStringLiteral(
+                "<p>A ogni accesso il programma copia ogni conto in <tt>%1</tt>; una copia uguale "
+                "alla più recente non è ripetuta. Restano le dieci copie più recenti e la più "
+                "recente di ciascuno degli ultimi dodici mesi.</p>"
+                "<p>Per rimettere una copia, chiudere il programma e, da un terminale, elencare "
+                "le copie del conto:</p>")
+                    .arg(places.backupFolder.toHtmlEscaped()) +
+                commandBlock(QStringLiteral("gestione-cc-dati backup list 04827")) +
+                QStringLiteral("<p>poi rimettere quella scelta, con il suo nome come lo mostra "
+                               "l'elenco:</p>") +
+                commandBlock(QStringLiteral("gestione-cc-dati backup restore 04827 COPIA")) +
+                QStringLiteral("<p>Prima di rimetterla lo strumento controlla la copia e copia il "
+                               "file attuale; con il programma aperto rifiuta.</p>")};
+}
+
+} // namespace
+
 std::vector<HelpPage> helpTaskPages(const HelpPlaces& places)
 {
-    std::vector<HelpPage> pages;
-    pages.push_back(
-        {QStringLiteral("movimento"), QStringLiteral("Scrivere un movimento"),
-         QStringLiteral(
-             "<ol>"
-             "<li>Fare clic sulla griglia dei <b>Versamenti</b> (le entrate) o dei "
-             "<b>Prelievi</b> (le uscite). L'ultima riga, vuota, accoglie un movimento nuovo.</li>"
-             "<li>Nella colonna della data scrivere la data (gg/mm/aaaa), oppure, con il cursore "
-             "in quella colonna, fare clic su un giorno del calendario.</li>"
-             "<li>Con <b>Tab</b> passare alla causale e poi all'importo, in euro con la virgola "
-             "(12,50).</li>"
-             "<li>Passando a un'altra riga il movimento è scritto nel file del conto; i totali, "
-             "il saldo e le lire si aggiornano subito.</li>"
-             "</ol>"
-             "<p><b>Esc</b> annulla la riga non ancora scritta; <b>Ctrl+Z</b> riprende l'ultima "
-             "modifica scritta. Per eliminare dei movimenti, sceglierli con i selettori a "
-             "sinistra e premere <b>Canc</b>.</p>")});
-    pages.push_back(
-        {QStringLiteral("azioneaiuto"), QStringLiteral("Azione Aiuto"),
-         QStringLiteral(
-             "<p>Il pulsante <b>Azione Aiuto</b> scrive nella riga corrente dei <b>Prelievi</b> "
-             "il prelievo fisso del mese: la data del 13 del mese in corso, la causale "
-             "AZIONE AIUTO e l'importo di 15,49 euro. Vale per i prelievi qualunque griglia "
-             "sia scelta.</p>"
-             "<ul>"
-             "<li>Sull'ultima riga, vuota, aggiunge un prelievo nuovo.</li>"
-             "<li>Su un prelievo già scritto ne sostituisce data, causale e importo: prima "
-             "portarsi sull'ultima riga.</li>"
-             "</ul>"
-             "<p>Il prelievo è scritto quando si passa a un'altra riga; <b>Ctrl+Z</b> lo "
-             "riprende.</p>")});
-    pages.push_back(
-        {QStringLiteral("stampa"), QStringLiteral("Stampare da una data"),
-         QStringLiteral(
-             "<ol>"
-             "<li>Fare clic sulla griglia da stampare, Versamenti o Prelievi.</li>"
-             "<li><b>Stampa tutto</b> mostra tutto il registro nell'anteprima, da cui si stampa "
-             "o si salva in PDF.</li>"
-             "<li><b>Stampa dal....</b> mostra la casella della data (all'inizio dieci giorni "
-             "prima di oggi) e il pulsante <b>OK!</b>. Un clic su un giorno del calendario mette "
-             "quella data nella casella.</li>"
-             "<li><b>OK!</b> mostra nell'anteprima i movimenti da quella data in poi e nasconde "
-             "la casella.</li>"
-             "</ol>"
-             "<p>Dopo <b>Stampa dal....</b> i clic sul calendario vanno nella casella finché non "
-             "si fa clic su una griglia; un clic sulla casella ve li riporta.</p>")});
-    pages.push_back(
-        {QStringLiteral("conti"), QStringLiteral("I propri conti"),
-         QStringLiteral(
-             "<p>I primi tre conti mostrati hanno un pulsante ciascuno; con più conti, "
-             "<b>Altri conti…</b> apre l'elenco degli altri (frecce e Invio, o un doppio "
-             "clic).</p>"
-             "<p><b>F6</b>, o un clic destro su un pulsante dei conti, apre <b>Conti…</b>:</p>"
-             "<ul>"
-             "<li><b>Aggiungi…</b> chiede il numero del conto (da 1 a 5 cifre) e la scritta del "
-             "pulsante, e crea il file del conto e i suoi modelli di stampa;</li>"
-             "<li><b>Cambia scritta…</b>, <b>Mostra</b> o <b>Nascondi</b>, <b>Su</b> e "
-             "<b>Giù</b> cambiano la scritta, la visibilità e l'ordine.</li>"
-             "</ul>"
-             "<p>Nessun conto viene cancellato: un conto nascosto conserva il suo file, e nel "
-             "Riepilogo, con «Tutti i conti», lo comprende «Includi i conti nascosti».</p>"
-             "<p>Ogni modifica è scritta subito in <tt>%1</tt>, una riga per conto (file, "
-             "mostrato o nascosto, scritta), che si può anche modificare a mano:</p>")
-                 .arg(places.accountSetting.toHtmlEscaped()) +
-             commandBlock(QStringLiteral("04827.mdb | mostrato | c/c  4827"))});
-    pages.push_back(
-        {QStringLiteral("importa"), QStringLiteral("Importare un estratto conto"),
-         QStringLiteral(
-             "<p>Il file della banca (CSV, XLSX, XLS, HTML, QIF, OFX o CAMT.053) si importa "
-             "nel conto in vista con <b>Importa estratto conto…</b> (<b>Ctrl+I</b>, o il menu "
-             "del clic destro su griglie e totali), oppure trascinando il file sulla "
-             "finestra.</p>"
-             "<ol>"
-             "<li>La finestra <b>Importa estratto conto</b> mostra ogni movimento con il suo "
-             "registro e il suo stato: da aggiungere, già presente o escluso.</li>"
-             "<li>I movimenti già presenti (stessa data, causale e importo) sono saltati.</li>"
-             "<li><b>Importa</b> fa una copia di sicurezza del conto, poi scrive tutto in una "
-             "volta; <b>Annulla</b> non scrive nulla.</li>"
-             "<li><b>Ctrl+Z</b> in una griglia, subito dopo, riprende tutta l'importazione.</li>"
-             "</ol>"
-             "<p>Da un terminale, lo stesso file mostra che cosa aggiungerebbe:</p>") +
-             commandBlock(QStringLiteral("gestione-cc-dati import 04827 estratto.csv")) +
-             QStringLiteral("<p>e lo scrive, dopo la copia di sicurezza, a programma "
-                            "chiuso:</p>") +
-             commandBlock(QStringLiteral("gestione-cc-dati import 04827 estratto.csv --apply"))});
-    pages.push_back(
-        {QStringLiteral("copie"), QStringLiteral("Copie di sicurezza e ripristino"),
-         QStringLiteral(
-             "<p>A ogni accesso il programma copia ogni conto in <tt>%1</tt>; una copia uguale "
-             "alla più recente non è ripetuta. Restano le dieci copie più recenti e la più "
-             "recente di ciascuno degli ultimi dodici mesi.</p>"
-             "<p>Per rimettere una copia, chiudere il programma e, da un terminale, elencare "
-             "le copie del conto:</p>")
-                 .arg(places.backupFolder.toHtmlEscaped()) +
-             commandBlock(QStringLiteral("gestione-cc-dati backup list 04827")) +
-             QStringLiteral("<p>poi rimettere quella scelta, con il suo nome come lo mostra "
-                            "l'elenco:</p>") +
-             commandBlock(QStringLiteral("gestione-cc-dati backup restore 04827 COPIA")) +
-             QStringLiteral("<p>Prima di rimetterla lo strumento controlla la copia e copia il "
-                            "file attuale; con il programma aperto rifiuta.</p>")});
-    return pages;
+    return {writingPage(),           quickWithdrawalPage(), printFromPage(),
+            ownAccountsPage(places), importPage(),          backupsPage(places)};
 }
 
 } // namespace mainwindow

@@ -57,7 +57,8 @@ void MainWindow::addSummaryAndHelp()
     c.helpAction->setObjectName(QStringLiteral("actGuida"));
     c.helpAction->setShortcut(QKeySequence(Qt::Key_F1));
     c.helpAction->setShortcutContext(Qt::WindowShortcut);
-    c.helpAction->setWhatsThis(QStringLiteral("Guida: i tasti e i comandi, i dati e le copie"));
+    c.helpAction->setWhatsThis(
+        QStringLiteral("Guida: i tasti e i comandi, i compiti passo per passo, i dati e le copie"));
     connect(c.helpAction, &QAction::triggered, this, [this] { showAndRaise(helpWindow()); });
     c.accountsAction = new QAction(QStringLiteral("Conti…"), this);
     c.accountsAction->setObjectName(QStringLiteral("actConti"));

@@ -131,7 +131,6 @@ void SummaryWindow::refresh()
     }
     const QString caption = captionOfFile(window_.accountsShown(), file, window_.state.numeroConto);
     accountChoice->setItemText(0, caption);
-    includeHidden->setEnabled(accountChoice->currentIndex() == 1);
     auto digest =
         ledger::digestLedgers(window_.controls().deposits.source->recordset(),
                               window_.controls().withdrawals.source->recordset(), caption);
@@ -139,6 +138,9 @@ void SummaryWindow::refresh()
     if (digest)
         inView_ = std::move(digest.value());
     const auto digests = chosenDigests();
+    // Something to include only with all the accounts, and when some are hidden.
+    includeHidden->setEnabled(accountChoice->currentIndex() == 1 &&
+                              !(hiddenIncluded_.isEmpty() && hiddenLeftOut_.isEmpty()));
     fillYears(digests);
     summary_ =
         ledger::summarize(digests, yearChoice->currentData().isValid()

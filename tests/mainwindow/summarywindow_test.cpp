@@ -1,6 +1,7 @@
 // "Riepilogo" and "Guida" from the main window: reached by their keys and the totals' menu, the
 // summary following an edit of the window, its print and CSV, all the accounts together, rows
 // that do not sum or date, and the help listing every key the window really has.
+#include "ledger/accountsetting.h"
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/summarychart.h"
@@ -297,6 +298,18 @@ TEST_F(SummaryWindowTest, AllTheAccountsSayWhetherTheHiddenCountAndCanIncludeThe
     EXPECT_EQ(cell(s->table, 2, 1), QStringLiteral("1.000,00"));
     EXPECT_FALSE(s->notes->text().contains(QStringLiteral("nascost")));
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SummaryWindowTest, WithoutHiddenAccountsThereIsNothingToInclude)
+{
+    ASSERT_TRUE(ledger::writeAccountSetting(
+                    {{QStringLiteral("c/c  4827"), QStringLiteral("04827.mdb"), true},
+                     {QStringLiteral("c/c  51736 P-L"), QStringLiteral("51736.mdb"), true}})
+                    .ok());
+    mainwindow::SummaryWindow* s = openSummary();
+    s->accountChoice->setCurrentIndex(1);
+    EXPECT_FALSE(s->includeHidden->isEnabled());
+    EXPECT_TRUE(s->notes->text().contains(QStringLiteral("Non ci sono conti nascosti.")));
 }
 
 QPalette darkPalette()
