@@ -111,10 +111,12 @@ HelpPage importPage()
                 "<li><b>Ctrl+Z</b> in una griglia, subito dopo, riprende tutta l'importazione.</li>"
                 "</ol>"
                 "<p>Da un terminale, lo stesso file mostra che cosa aggiungerebbe:</p>") +
-                commandBlock(QStringLiteral("gestione-cc-dati import 04827 estratto.csv")) +
+                commandBlock(
+                    QStringLiteral("gestione-cc-dati import 04827 --ledger auto estratto.csv")) +
                 QStringLiteral("<p>e lo scrive, dopo la copia di sicurezza, a programma "
                                "chiuso:</p>") +
-                commandBlock(QStringLiteral("gestione-cc-dati import 04827 estratto.csv --apply"))};
+                commandBlock(QStringLiteral(
+                    "gestione-cc-dati import 04827 --ledger auto estratto.csv --apply"))};
 }
 
 HelpPage backupsPage(const HelpPlaces& places)

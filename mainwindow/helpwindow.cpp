@@ -160,8 +160,10 @@ void HelpWindow::refresh()
         {"gestione-cc-dati backup list", "le copie di sicurezza;"},
         {"gestione-cc-dati backup restore 04827 COPIA", "rimette una copia;"},
         {"gestione-cc-dati export 04827", "i movimenti in CSV o QIF;"},
-        {"gestione-cc-dati import 04827 FILE", "i movimenti della banca che aggiungerebbe;"},
-        {"gestione-cc-dati import 04827 FILE --apply", "li scrive, dopo una copia di sicurezza;"},
+        {"gestione-cc-dati import 04827 --ledger auto FILE",
+         "i movimenti della banca che aggiungerebbe;"},
+        {"gestione-cc-dati import 04827 --ledger auto FILE --apply",
+         "li scrive, dopo una copia di sicurezza;"},
         {"gestione-cc-dati check", "controlla la cartella e i file dei conti."},
     };
     // Each command over what it does, the two close together.

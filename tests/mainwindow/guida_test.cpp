@@ -70,7 +70,8 @@ TEST_F(Guida, AScreenReaderGetsEveryPageAsTextWithoutFrameMarks)
          {"Stampa dal....", "OK!", "AZIONE AIUTO", "15,49", "Altri conti…", "conti.txt",
           "Importa estratto conto…", "Ctrl+I", "CAMT.053", "XLSX", "già presenti",
           "copia di sicurezza", "gestione-cc-dati backup restore 04827 COPIA",
-          "gestione-cc-dati import 04827 estratto.csv --apply", "Tasti e comandi", "Versione"})
+          "gestione-cc-dati import 04827 --ledger auto estratto.csv --apply", "Tasti e comandi",
+          "Versione"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said;
     // Where the copies and the accounts' list are, as the user's system names them.
     EXPECT_TRUE(text.contains(QLatin1Char(' ') +
@@ -94,8 +95,8 @@ TEST_F(Guida, CommandsAndOptionsNeverBreakAtTheirHyphens)
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             const QString text = block.text();
             const QTextLayout* layout = block.layout();
-            for (const QString& word :
-                 {QStringLiteral("--apply"), QStringLiteral("gestione-cc-dati")}) {
+            for (const QString& word : {QStringLiteral("--apply"), QStringLiteral("--ledger"),
+                                        QStringLiteral("gestione-cc-dati")}) {
                 for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
                     ++seen;
                     for (int line = 1; line < layout->lineCount(); ++line) {
