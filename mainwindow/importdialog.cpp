@@ -11,8 +11,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace mainwindow
 {
@@ -90,6 +92,7 @@ void ImportDialog::buildLayout()
     view_->verticalHeader()->hide();
     // One height for every row: a statement of a hundred thousand lines shows at once.
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->horizontalHeader()->setSectionResizeMode(ImportMovementsModel::Description,
                                                     QHeaderView::Stretch);
     view_->horizontalHeader()->setStretchLastSection(false);
@@ -100,7 +103,7 @@ void ImportDialog::buildLayout()
     layout->addWidget(problemsCaption_);
     problems_ = new QListWidget(this);
     problems_->setObjectName(QStringLiteral("problemi"));
-    problems_->setMaximumHeight(110);
+    problemsCaption_->setStyleSheet(QStringLiteral("color: #a00000"));
     layout->addWidget(problems_);
 
     summary_ = new QLabel(this);
@@ -159,8 +162,11 @@ QWidget* ImportDialog::buildRoleChoosers()
         roleChoosers_.push_back(chooser);
     }
     grid->setColumnStretch(int(header.names.size()) + 1, 1);
+    grid->setRowStretch(2, 1);
     area->setWidget(inside);
-    area->setMaximumHeight(inside->sizeHint().height() + 24);
+    // The choosers' height, and room for the bar a wide header scrolls with.
+    area->setFixedHeight(inside->sizeHint().height() +
+                         area->horizontalScrollBar()->sizeHint().height());
     return area;
 }
 
@@ -219,22 +225,25 @@ void ImportDialog::showPlan()
 
     if (read.closingBalance) {
         const statements::StatedBalance& stated = *read.closingBalance;
-        QString text = QStringLiteral("Saldo finale dell'estratto conto%1: %2")
-                           .arg(stated.date.isValid()
-                                    ? QStringLiteral(" al ") + platform::shortDate(stated.date)
-                                    : QString(),
-                                euros(stated.cents));
+        QStringList text{QStringLiteral("Saldo finale dell'estratto conto%1: %2")
+                             .arg(stated.date.isValid()
+                                      ? QStringLiteral(" al ") + platform::shortDate(stated.date)
+                                      : QString(),
+                                  euros(stated.cents))};
         if (plan.accountBalanceAtClosing)
-            text += QStringLiteral("; saldo del conto a quella data, dopo l'importazione: %1")
+            text << QStringLiteral("Saldo del conto a quella data, dopo l'importazione: %1")
                         .arg(euros(*plan.accountBalanceAtClosing));
         if (plan.closingDifference) {
-            text += QStringLiteral("; differenza: %1").arg(euros(*plan.closingDifference));
+            QString difference =
+                QStringLiteral("Differenza: %1").arg(euros(*plan.closingDifference));
             if (*plan.closingDifference == 0)
-                text += QStringLiteral(" (concorda)");
+                difference += QStringLiteral(" (concorda)");
             else if (plan.sameDifferenceAsLast)
-                text += QStringLiteral(" (concorda, a meno di un saldo iniziale non registrato)");
+                difference +=
+                    QStringLiteral(" (concorda, a meno di un saldo iniziale non registrato)");
+            text << difference;
         }
-        closing_->setText(text);
+        closing_->setText(text.join(QLatin1Char('\n')));
     } else {
         closing_->setText(QStringLiteral("L'estratto conto non indica un saldo finale."));
     }
@@ -260,6 +269,10 @@ void ImportDialog::showProblems()
         problems_->addItem(
             QStringLiteral("riga %1: %2")
                 .arg(ImportMovementsModel::placeText(problem.place), problem.reason));
+    // As tall as the problems, up to five lines; more scroll.
+    const int lines = std::min(int(found.size()), 5);
+    problems_->setFixedHeight(lines * (problems_->fontMetrics().height() + 4) +
+                              2 * problems_->frameWidth() + 4);
     problems_->setVisible(!found.isEmpty());
     problemsCaption_->setVisible(!found.isEmpty());
 }

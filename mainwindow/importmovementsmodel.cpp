@@ -83,6 +83,9 @@ QVariant ImportMovementsModel::data(const QModelIndex& index, int role) const
     case Description:
         return movement.description;
     case Amount:
+        // A movement left out by the file's word may come without its amount.
+        if (movement.state == statements::MovementState::LeftOut && movement.cents == 0)
+            return QString();
         return platform::formatNumber(double(movement.cents) / 100, kEuroPattern);
     case State:
         return stateText(movement);

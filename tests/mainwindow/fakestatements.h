@@ -72,7 +72,10 @@ readCsv(const QString& path, const statements::ReadOptions& options)
         if (cells.join(QString()).startsWith(QStringLiteral("Saldo finale"))) {
             ++reading.read.balanceLines;
             reading.read.closingBalance =
-                statements::StatedBalance{QDate(), cents(cells.last()).value_or(0)};
+                statements::StatedBalance{QDate(), cents(cells.value(cells.size() - 1).isEmpty()
+                                                             ? cells.value(cells.size() - 2)
+                                                             : cells.last())
+                                                       .value_or(0)};
             continue;
         }
         statements::Movement movement{place, QDate(), 0, QString(), std::nullopt};

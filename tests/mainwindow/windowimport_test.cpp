@@ -164,14 +164,14 @@ TEST_F(StatementImportTest, ADroppedFileShowsEachMovementsStateAndWhatEachLedger
                                      "3|Versamenti|10/03/2002|BONIFICO|1.234,56|da aggiungere",
                                      "4|Prelievi|11/03/2002|PEDAGGIO|2,50|da aggiungere",
                                      "5|Prelievi|12/03/2002|BAR|3,50|da aggiungere",
-                                     "6|Versamenti||HOTEL|0,00|escluso: non ancora contabilizzato "
+                                     "6|Versamenti||HOTEL||escluso: non ancora contabilizzato "
                                      "(Autorizzato)"}));
     EXPECT_EQ(dialog()->summaryText(),
               QStringLiteral("Versamenti: 1 da aggiungere (1.234,56 €), 1 già presente\n"
                              "Prelievi: 2 da aggiungere (6,00 €), 0 già presenti\n"
                              "Saldo del conto: 1.210,50 € ora, 2.439,06 € dopo l'importazione"));
     EXPECT_NE(dialog()->closingText().indexOf(QStringLiteral("2.438,56 €")), -1);
-    EXPECT_NE(dialog()->closingText().indexOf(QStringLiteral("differenza: -0,50 €")), -1);
+    EXPECT_NE(dialog()->closingText().indexOf(QStringLiteral("Differenza: -0,50 €")), -1);
     EXPECT_EQ(dialog()->closingText().indexOf(QStringLiteral("concorda")), -1);
     EXPECT_TRUE(dialog()->importButton()->isEnabled());
     EXPECT_FALSE(dialog()->problemList()->isVisibleTo(dialog()));
