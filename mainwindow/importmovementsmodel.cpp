@@ -76,6 +76,9 @@ QVariant ImportMovementsModel::data(const QModelIndex& index, int role) const
     case Place:
         return placeText(movement.place);
     case Ledger:
+        // Nor can its ledger be told then.
+        if (movement.state == statements::MovementState::LeftOut && movement.cents == 0)
+            return QString();
         return movement.ledger == ledger::Ledger::Deposits ? QStringLiteral("Versamenti")
                                                            : QStringLiteral("Prelievi");
     case Date:

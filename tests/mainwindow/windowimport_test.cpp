@@ -164,7 +164,7 @@ TEST_F(StatementImportTest, ADroppedFileShowsEachMovementsStateAndWhatEachLedger
                                      "3|Versamenti|10/03/2002|BONIFICO|1.234,56|da aggiungere",
                                      "4|Prelievi|11/03/2002|PEDAGGIO|2,50|da aggiungere",
                                      "5|Prelievi|12/03/2002|BAR|3,50|da aggiungere",
-                                     "6|Versamenti||HOTEL||escluso: non ancora contabilizzato "
+                                     "6|||HOTEL||escluso: non ancora contabilizzato "
                                      "(Autorizzato)"}));
     EXPECT_EQ(dialog()->summaryText(),
               QStringLiteral("Versamenti: 1 da aggiungere (1.234,56 €), 1 già presente\n"
@@ -236,6 +236,12 @@ TEST_F(StatementImportTest, ARoleChangedReadsTheFileAgainAndTheChosenRolesAreKep
         remembered.header->roles,
         (statements::ColumnRoles{statements::ColumnRole::Date, statements::ColumnRole::Description,
                                  statements::ColumnRole::Debit, statements::ColumnRole::Status}));
+    // One ledger written: the import is that ledger's change alone, and Ctrl+Z takes it back.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    undoIn(w->controls().withdrawals.grid);
+    EXPECT_EQ(withdrawals(), withdrawalsBefore);
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(StatementImportTest, ImportaWritesEverythingAndCtrlZInEitherGridTakesItAllBack)
