@@ -40,6 +40,34 @@ QString droppedFile(const QMimeData* mime)
 const QString kNotImported =
     QStringLiteral("L'estratto conto non è stato importato: il file del conto è rimasto com'era.");
 
+// The plan's movements to add, by the record set of their ledger's pane, in file order; a
+// ledger without any is left out.
+std::vector<platform::RecordSet::RowsToAdd> rowsToAdd(MainWindowControls& c,
+                                                      const statements::ImportPlan& plan)
+{
+    std::vector<platform::RecordSet::RowsToAdd> batches;
+    for (LedgerPane* pane : c.panes()) {
+        const ledger::Ledger ledger =
+            pane == &c.deposits ? ledger::Ledger::Deposits : ledger::Ledger::Withdrawals;
+        platform::RecordSet* rows = pane->source->recordset();
+        platform::RecordSet::RowsToAdd batch{rows, {}};
+        // The first three fields are date, description and amount; any other stays empty.
+        const int fields = int(rows->fields().size());
+        for (const statements::PlannedMovement& movement : plan.movements) {
+            if (movement.state != statements::MovementState::ToAdd || movement.ledger != ledger)
+                continue;
+            QVector<QVariant> values(fields);
+            values[0] = movement.date;
+            values[1] = movement.description;
+            values[2] = double(movement.cents) / 100;
+            batch.rows.push_back(std::move(values));
+        }
+        if (!batch.rows.empty())
+            batches.push_back(std::move(batch));
+    }
+    return batches;
+}
+
 } // namespace
 
 StatementImportAccess::StatementImportAccess(MainWindow& window)
@@ -195,26 +223,7 @@ bool StatementImportAccess::write(const statements::ImportPlan& plan,
             return false;
         }
     }
-    std::vector<platform::RecordSet::RowsToAdd> batches;
-    for (LedgerPane* pane : c.panes()) {
-        const ledger::Ledger ledger =
-            pane == &c.deposits ? ledger::Ledger::Deposits : ledger::Ledger::Withdrawals;
-        platform::RecordSet* rows = pane->source->recordset();
-        platform::RecordSet::RowsToAdd batch{rows, {}};
-        // The first three fields are date, description and amount; any other stays empty.
-        const int fields = int(rows->fields().size());
-        for (const statements::PlannedMovement& movement : plan.movements) {
-            if (movement.state != statements::MovementState::ToAdd || movement.ledger != ledger)
-                continue;
-            QVector<QVariant> values(fields);
-            values[0] = movement.date;
-            values[1] = movement.description;
-            values[2] = double(movement.cents) / 100;
-            batch.rows.push_back(std::move(values));
-        }
-        if (!batch.rows.empty())
-            batches.push_back(std::move(batch));
-    }
+    const std::vector<platform::RecordSet::RowsToAdd> batches = rowsToAdd(c, plan);
     if (batches.empty())
         return true;
     const QDateTime now = QDateTime::currentDateTime();

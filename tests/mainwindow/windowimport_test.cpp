@@ -5,6 +5,7 @@
 // import back while it is the latest change of both ledgers; "Annulla" writes nothing.
 #include "fakestatements.h"
 #include "ledger/accountbackups.h"
+#include "mainwindow/helpwindow.h"
 #include "mainwindow/importdialog.h"
 #include "mainwindow/importmovementsmodel.h"
 #include "mainwindow/mainwindow.h"
@@ -291,6 +292,17 @@ TEST_F(StatementImportTest, AnEditAfterTheImportInOneLedgerMakesCtrlZNameItFirst
     EXPECT_EQ(withdrawals(), imported);
     undoIn(w->controls().deposits.grid);
     expectAsBefore();
+
+    // A change of the withdrawals now: the import can no longer be written again in either.
+    testsupport::clickCell(w->controls().withdrawals.grid, 0, 2);
+    typeKeys(QStringLiteral("42"));
+    press(Qt::Key_Down);
+    const QStringList changedAgain = withdrawals();
+    testsupport::clickCell(w->controls().deposits.grid, 0, 0);
+    press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(deposits(), depositsBefore);
+    EXPECT_EQ(withdrawals(), changedAgain);
+    EXPECT_EQ(f.messages.count(), 1);
 }
 
 TEST_F(StatementImportTest, AnnullaWritesNothing)
@@ -316,6 +328,9 @@ TEST_F(StatementImportTest, CtrlIAndTheContextMenusOfferTheImport)
         EXPECT_TRUE(pane->total->actions().contains(action));
     }
     EXPECT_TRUE(w->controls().balance->actions().contains(action));
+    w->helpWindow()->refresh();
+    EXPECT_NE(w->helpWindow()->text().indexOf(QStringLiteral("Importa estratto conto…")), -1);
+    EXPECT_NE(w->helpWindow()->text().indexOf(QStringLiteral("Ctrl+I")), -1);
     const QString path = writeStatement(kStatement);
     access()->setFileChooser([path] { return path; });
     testsupport::clickCell(w->controls().deposits.grid, 0, 0);
