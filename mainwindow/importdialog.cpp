@@ -85,6 +85,7 @@ void ImportDialog::buildLayout()
     model_ = new ImportMovementsModel(this);
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("movimenti"));
+    view_->setAccessibleName(QStringLiteral("Movimenti dell'estratto conto"));
     view_->setModel(model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -103,6 +104,7 @@ void ImportDialog::buildLayout()
     layout->addWidget(problemsCaption_);
     problems_ = new QListWidget(this);
     problems_->setObjectName(QStringLiteral("problemi"));
+    problems_->setAccessibleName(QStringLiteral("Righe non accettate"));
     problemsCaption_->setStyleSheet(QStringLiteral("color: #a00000"));
     layout->addWidget(problems_);
 
@@ -153,6 +155,8 @@ QWidget* ImportDialog::buildRoleChoosers()
         grid->addWidget(name, 0, c + 1);
         auto* chooser = new QComboBox(inside);
         chooser->setObjectName(QStringLiteral("ruolo%1").arg(c + 1));
+        chooser->setAccessibleName(
+            QStringLiteral("Contenuto della colonna %1 «%2»").arg(c + 1).arg(header.names[c]));
         for (const ColumnRole role : allRoles())
             chooser->addItem(roleName_(role), QVariant::fromValue(int(role)));
         const ColumnRole role = c < header.roles.size() ? header.roles[c] : ColumnRole::Ignored;

@@ -10,6 +10,7 @@
 #include "mainwindow/importmovementsmodel.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/statementimportaccess.h"
+#include "mainwindow/summarywindow.h"
 #include "platform/controls/label.h"
 #include "platform/grid/datagrid.h"
 #include "support/mainwindowfixture.h"
@@ -247,17 +248,32 @@ TEST_F(StatementImportTest, ARoleChangedReadsTheFileAgainAndTheChosenRolesAreKep
 
 TEST_F(StatementImportTest, ImportaWritesEverythingAndCtrlZInEitherGridTakesItAllBack)
 {
+    // An open Riepilogo follows every step, as its CSV shows.
+    mainwindow::SummaryWindow* summary = w->summaryWindow();
+    summary->show();
+    const auto summaryCsv = [&] {
+        const QString path = f.drive.file(QStringLiteral("riepilogo.csv"));
+        EXPECT_TRUE(summary->saveCsv(path).ok());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray summaryBefore = summaryCsv();
     for (const bool inWithdrawals : {false, true}) {
         SCOPED_TRACE(inWithdrawals ? "Ctrl+Z nei prelievi" : "Ctrl+Z nei versamenti");
         openDialog();
         importAndExpectWritten();
+        const QByteArray summaryAfter = summaryCsv();
+        EXPECT_NE(summaryAfter, summaryBefore);
         const QStringList depositsAfter = deposits();
         const QStringList withdrawalsAfter = withdrawals();
         const mainwindow::LedgerPane& pane =
             inWithdrawals ? w->controls().withdrawals : w->controls().deposits;
         undoIn(pane.grid);
         expectAsBefore();
+        EXPECT_EQ(summaryCsv(), summaryBefore);
         press(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(summaryCsv(), summaryAfter);
         EXPECT_EQ(deposits(), depositsAfter);
         EXPECT_EQ(withdrawals(), withdrawalsAfter);
         EXPECT_EQ(w->controls().balance->caption(), QStringLiteral("2.439,06"));
