@@ -9,6 +9,7 @@
 #include "mainwindow/exitanimation.h"
 #include "mainwindow/ledgerfind.h"
 #include "mainwindow/screenreadernames.h"
+#include "mainwindow/statementimportaccess.h"
 #include "platform/controls/bgrcolors.h"
 #include "platform/controls/imagecontrol.h"
 #include "platform/controls/label.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
     keepLedgerHistories();
     c.ledgerFind = new LedgerFind(*this);
     addSummaryAndHelp();
+    statementImport_ = new StatementImportAccess(*this);
     nameForScreenReaders(*this);
     load();
 }

@@ -8,6 +8,7 @@
 #include "platform/data/changehistory.h"
 
 #include <QVector>
+#include <cstdint>
 #include <map>
 
 namespace platform
@@ -20,6 +21,7 @@ namespace mainwindow
 {
 
 class HelpWindow;
+class StatementImportAccess;
 class SummaryWindow;
 
 // The main window: both ledgers of the account in view in editable grids, the totals, the balance
@@ -48,6 +50,8 @@ public:
     // "Riepilogo..." and "Guida", made when first asked.
     SummaryWindow* summaryWindow();
     HelpWindow* helpWindow();
+    // "Importa estratto conto…" (Ctrl+I, the context menus, a file dropped on the window).
+    StatementImportAccess* statementImport() const { return statementImport_; }
 
     // The accounts shown, in button order: the first three on the account buttons, the rest in
     // the chooser of "Altri conti…".
@@ -80,6 +84,9 @@ protected:
     void reject() override;
 
 private:
+    // The import writes both ledgers and their histories as the window's own handlers do.
+    friend class StatementImportAccess;
+
     void buildLayout();
     void describeLedgers();
     void buildHighlights();
@@ -140,6 +147,10 @@ private:
     void keepLedgerHistories();
     platform::ChangeHistory& historyOf(const LedgerPane& pane);
     void takeBackLedgerChange(platform::DataGrid* grid, platform::ChangeDirection direction);
+    // A change that is one step of both ledgers (a statement import): taken back or written
+    // again in both at once while it is the next one of both histories, else refused with a
+    // message naming the row whose change came between.
+    void takeBackJointStep(LedgerPane& pane, platform::ChangeDirection direction);
 
     // Calendar entry and quick withdrawal.
     void enterCalendarDate();
@@ -166,6 +177,10 @@ private:
     int accountInView_ = -1;
     // By account file and ledger.
     std::map<QString, platform::ChangeHistory> ledgerHistories_;
+    // The joint step the changes written now belong to (0: none), and the last one given.
+    std::uint64_t jointStep_ = 0;
+    std::uint64_t lastJointStep_ = 0;
+    StatementImportAccess* statementImport_ = nullptr;
     // Set once the program is ending: the close that follows asks nothing more.
     bool leaving_ = false;
 };

@@ -59,6 +59,8 @@ struct MainWindowControls {
     QAction* helpAction = nullptr;
     // "Conti…" (F6, and a right click on the account buttons).
     QAction* accountsAction = nullptr;
+    // "Importa estratto conto…" (Ctrl+I, and the context menus of the grids and the totals).
+    QAction* importAction = nullptr;
 
     // Both panes, deposits first.
     std::array<LedgerPane*, 2> panes() { return {&deposits, &withdrawals}; }

@@ -393,9 +393,15 @@ Status RecordSet::applyChange(const RecordChange& change, ChangeDirection direct
     auto applied = d_->apply(change, direction);
     if (!applied)
         return applied.error();
-    const std::vector<int>& erased = applied.value().erased;
+    followApplied(applied.value().erased, applied.value().placed, countBefore);
+    return {};
+}
+
+void RecordSet::followApplied(const std::vector<int>& erased, const std::vector<int>& placed,
+                              int countBefore)
+{
     position_ -= int(std::lower_bound(erased.begin(), erased.end(), position_) - erased.begin());
-    if (const std::vector<int>& placed = applied.value().placed; !placed.empty()) {
+    if (!placed.empty()) {
         if (position_ >= countBefore)
             position_ = d_->count();
         else
@@ -404,7 +410,6 @@ Status RecordSet::applyChange(const RecordChange& change, ChangeDirection direct
     }
     syncColumns();
     position_ = std::clamp(position_, 0, count_);
-    return {};
 }
 
 void RecordSet::setChangeListener(std::function<void(RecordChange&&)> listener)

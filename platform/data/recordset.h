@@ -144,6 +144,28 @@ public:
     // Tells this record set from every other one of the process, even one at the same address.
     std::uint64_t serial() const;
 
+    // Writes that span several record sets on one file (each a table's rows, all through the same
+    // connection: the data sources of one file share it) in one transaction, all or nothing. A
+    // record set appears once. See recordbatch.cpp.
+    struct RowsToAdd {
+        RecordSet* recordset = nullptr;
+        std::vector<QVector<QVariant>> rows; // each as addRecord takes it
+    };
+    // Inserts every row, each as addRecord would, and appends it to its record set; then
+    // beforeCommit runs, still inside the transaction (a copy of the file as it was, taken
+    // through another connection, sees none of the rows). Any failure, beforeCommit's too,
+    // writes nothing and leaves memory as it was. Each record set then announces one change
+    // that holds all its rows, so one undo takes them all back.
+    static Status addRecordsTogether(const std::vector<RowsToAdd>& batches,
+                                     const std::function<Status()>& beforeCommit = {});
+    struct ChangeToApply {
+        RecordSet* recordset = nullptr;
+        const RecordChange* change = nullptr;
+    };
+    // applyChange for each, in one transaction: every change is checked and written, or none.
+    static Status applyChangesTogether(const std::vector<ChangeToApply>& changes,
+                                       ChangeDirection direction);
+
     // True once a write or delete was refused because another program had changed or removed its
     // row: what memory holds is no longer the file, and the data source wants a re-read.
     bool isStale() const;
@@ -159,6 +181,9 @@ private:
     void reachedEnd();
     // After the rows have been read, added or deleted: the cached number of records.
     void syncColumns();
+    // The cursor after a change applied: erased and placed as Data::Applied gives them.
+    void followApplied(const std::vector<int>& erased, const std::vector<int>& placed,
+                       int countBefore);
 
     struct Data;
     std::unique_ptr<Data> d_;

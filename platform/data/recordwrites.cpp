@@ -2,6 +2,7 @@
 // memory update after the commit and the change kept for undo. Every write of one row runs
 // through a plan (RowWrite); the many-row delete is in recorddelete.cpp.
 
+#include "jointtransaction_p.h"
 #include "recordsetdata_p.h"
 
 #include <algorithm>
@@ -181,6 +182,9 @@ Status RecordSet::Data::runWrite(SqliteStatement& statement, const RowWrite& pla
 Status RecordSet::Data::inTransaction(const QString& failedMessage,
                                       const std::function<Status()>& steps)
 {
+    // Inside a transaction several record sets share, its owner begins and commits.
+    if (JointTransaction::isOpenOn(connection.get()))
+        return steps();
     SqliteTransaction transaction(*connection);
     if (auto begun = transaction.begin(); !begun)
         return withMessage(begun.error(), failedMessage);
