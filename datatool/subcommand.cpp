@@ -35,6 +35,7 @@ std::vector<std::unique_ptr<Subcommand>> subcommands()
     all.push_back(makeAccountsCommand());
     all.push_back(makeCheckCommand());
     all.push_back(makeBackupCommand());
+    all.push_back(makeCategoriesCommand());
     return all;
 }
 
