@@ -1,6 +1,7 @@
 // gestione-cc-dati check: the start-up check of the data folder and the integrity of every
 // account file.
 
+#include "categories/categoryrules.h"
 #include "datatool/subcommand.h"
 #include "ledger/schema.h"
 #include "ledger/startupcheck.h"
@@ -23,7 +24,8 @@ public:
     {
         return QStringLiteral(
             "  check\n"
-            "      controlla la cartella dei dati e l'integrità di ogni file dei conti\n");
+            "      controlla la cartella dei dati, il file delle categorie e l'integrità di ogni\n"
+            "      file dei conti\n");
     }
     int run(const QStringList& arguments, Io& io, const QDateTime& now) override;
 };
@@ -69,6 +71,10 @@ int CheckCommand::run(const QStringList& arguments, Io& io, const QDateTime&)
         ++failures;
     } else {
         io.line(QStringLiteral("Controllo di avvio: tutto a posto."));
+    }
+    if (const auto rules = categories::readCategoryRulesFile(); !rules) {
+        io.line(rules.error().userMessage);
+        ++failures;
     }
     io.line(QStringLiteral("%1 %2 %3 %4")
                 .arg(QStringLiteral("File"), -30)
