@@ -10,8 +10,27 @@
 namespace categories
 {
 
-CategorySummary::CategorySummary(QVector<CategoryRule> rules, std::optional<int> year)
-    : matcher_(std::move(rules)), year_(year)
+namespace
+{
+
+QVector<CategoryMovement> inDateOrder(QVector<CategoryMovement> movements)
+{
+    std::stable_sort(movements.begin(), movements.end(),
+                     [](const CategoryMovement& a, const CategoryMovement& b) {
+                         if (a.date != b.date)
+                             return a.date < b.date;
+                         if (a.account != b.account)
+                             return a.account < b.account;
+                         return a.description < b.description;
+                     });
+    return movements;
+}
+
+} // namespace
+
+CategorySummary::CategorySummary(QVector<CategoryRule> rules, std::optional<int> year,
+                                 std::optional<int> collect)
+    : matcher_(std::move(rules)), year_(year), collect_(collect), rules_(matcher_.rules().size())
 {
     for (const QString& category : matcher_.categories())
         figures_.push_back(CategoryFigures{category, {}, {}, {}, {}, 0});
@@ -35,15 +54,30 @@ void CategorySummary::addLedger(const platform::RecordSet& rows, ledger::Ledger 
         const int category = rule < 0 ? int(figures_.size()) - 1 : matcher_.categoryOfRule(rule);
         CategoryFigures& f = figures_[category];
         ++f.movements;
+        if (rule >= 0)
+            ++rules_[rule].movements;
+        else
+            ++uncategorised_[description.simplified()];
         const QVariant stored = rows.value(row, amountField);
-        if (stored.typeId() != QMetaType::Double)
-            continue;
-        const double amount = stored.toDouble();
-        (deposits ? f.deposits : f.withdrawals).add(amount);
-        if (date.isValid())
-            (deposits ? f.depositsByMonth : f.withdrawalsByMonth)[date.month() - 1].add(amount);
-        if (rule >= 0 && matcher_.rules()[rule].deductible)
-            deductible_.push_back({date, description, amount, ledger, f.category, account});
+        const bool hasAmount = stored.typeId() == QMetaType::Double;
+        const double amount = hasAmount ? stored.toDouble() : 0.0;
+        if (hasAmount) {
+            (deposits ? f.deposits : f.withdrawals).add(amount);
+            if (date.isValid())
+                (deposits ? f.depositsByMonth : f.withdrawalsByMonth)[date.month() - 1].add(amount);
+            if (rule >= 0)
+                rules_[rule].amount.add(amount);
+        }
+        const bool collected = collect_ && *collect_ == category;
+        const bool deductible = rule >= 0 && matcher_.rules()[rule].deductible && hasAmount;
+        if (collected || deductible) {
+            const CategoryMovement m{date,       description, amount,      ledger,
+                                     f.category, account,     accountFile_};
+            if (collected)
+                collected_.push_back(m);
+            if (deductible)
+                deductible_.push_back(m);
+        }
     }
 }
 
@@ -93,21 +127,35 @@ platform::Status CategorySummary::addAccountFile(const QString& programPath, con
          {&withdrawals, programPath, QString::fromUtf8(ledger::kWithdrawalsTable)}});
     if (!read)
         return read.error();
+    accountFile_ = programPath;
     return addLedgers(read.value()[0].recordset(), read.value()[1].recordset(), account);
 }
 
-QVector<DeductibleMovement> CategorySummary::deductible() const
+QVector<UncategorisedText> CategorySummary::uncategorised(int n) const
 {
-    QVector<DeductibleMovement> sorted = deductible_;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const DeductibleMovement& a, const DeductibleMovement& b) {
-                         if (a.date != b.date)
-                             return a.date < b.date;
-                         if (a.account != b.account)
-                             return a.account < b.account;
-                         return a.description < b.description;
-                     });
-    return sorted;
+    QVector<UncategorisedText> texts;
+    texts.reserve(uncategorised_.size());
+    for (auto it = uncategorised_.constBegin(); it != uncategorised_.constEnd(); ++it)
+        if (!it.key().isEmpty())
+            texts.push_back({it.key(), it.value()});
+    std::sort(texts.begin(), texts.end(),
+              [](const UncategorisedText& a, const UncategorisedText& b) {
+                  return a.movements != b.movements ? a.movements > b.movements
+                                                    : a.description < b.description;
+              });
+    if (texts.size() > n)
+        texts.resize(n);
+    return texts;
+}
+
+QVector<CategoryMovement> CategorySummary::movements() const
+{
+    return inDateOrder(collected_);
+}
+
+QVector<CategoryMovement> CategorySummary::deductible() const
+{
+    return inDateOrder(deductible_);
 }
 
 } // namespace categories

@@ -5,6 +5,7 @@
 #include "platform/core/result.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -30,14 +31,28 @@ struct CategoryFigures {
     int movements = 0;
 };
 
-// A movement a rule marked "detraibile" took, for the year's list of deductible expenses.
-struct DeductibleMovement {
+// One movement of a category: for the list a category opens and for the year's deductible
+// expenses (the movements a rule marked "detraibile" took).
+struct CategoryMovement {
     QDate date;
     QString description;
     double amount = 0;
     ledger::Ledger ledger = ledger::Ledger::Withdrawals;
     QString category;
-    QString account;
+    QString account;     // its caption
+    QString accountFile; // its program path
+};
+
+// What one rule took in the period.
+struct RuleFigures {
+    int movements = 0;
+    ledger::CompensatedSum amount; // deposits and withdrawals alike
+};
+
+// A description no rule takes, and how many movements hold it.
+struct UncategorisedText {
+    QString description;
+    int movements = 0;
 };
 
 // The movements of one or more accounts summed by category, in the order of the categories' first
@@ -45,18 +60,28 @@ struct DeductibleMovement {
 class CategorySummary
 {
 public:
-    CategorySummary(QVector<CategoryRule> rules, std::optional<int> year);
+    // collect: the index in figures() of a category whose movements are kept (movements()).
+    CategorySummary(QVector<CategoryRule> rules, std::optional<int> year,
+                    std::optional<int> collect = std::nullopt);
 
     // Adds the two ledgers of an account as their record sets hold them (the window's), or as the
     // account file holds them (a program path; only read).
     platform::Status addLedgers(const platform::RecordSet* deposits,
                                 const platform::RecordSet* withdrawals, const QString& account);
     platform::Status addAccountFile(const QString& programPath, const QString& account);
+    // The account file the next addLedgers call adds, for the movements kept.
+    void setAccountFile(const QString& programPath) { accountFile_ = programPath; }
 
     // Every category of the rules, those that took nothing included, then "Senza categoria".
     const QVector<CategoryFigures>& figures() const { return figures_; }
-    // Date order, then account and description.
-    QVector<DeductibleMovement> deductible() const;
+    // Per rule, in the rules' order.
+    const QVector<RuleFigures>& ruleFigures() const { return rules_; }
+    // The descriptions no rule takes, the most frequent first (then in text order), at most n.
+    QVector<UncategorisedText> uncategorised(int n) const;
+    // The movements of the collected category, and the deductible ones: date order, then
+    // account and description.
+    QVector<CategoryMovement> movements() const;
+    QVector<CategoryMovement> deductible() const;
     const CategoryMatcher& matcher() const { return matcher_; }
 
 private:
@@ -65,8 +90,13 @@ private:
 
     CategoryMatcher matcher_;
     std::optional<int> year_;
+    std::optional<int> collect_;
+    QString accountFile_;
     QVector<CategoryFigures> figures_;
-    QVector<DeductibleMovement> deductible_;
+    QVector<RuleFigures> rules_;
+    QHash<QString, int> uncategorised_;
+    QVector<CategoryMovement> collected_;
+    QVector<CategoryMovement> deductible_;
 };
 
 } // namespace categories
