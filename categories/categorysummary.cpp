@@ -46,6 +46,8 @@ void CategorySummary::addLedger(const platform::RecordSet& rows, ledger::Ledger 
     for (int row = 0; row < count; ++row) {
         const QVariant storedDate = rows.value(row, dateField);
         const QDate date = storedDate.typeId() == QMetaType::QDate ? storedDate.toDate() : QDate();
+        if (date.isValid())
+            years_.insert(date.year());
         if (year_ && (!date.isValid() || date.year() != *year_))
             continue;
         const QString description =
@@ -146,6 +148,11 @@ QVector<UncategorisedText> CategorySummary::uncategorised(int n) const
     if (texts.size() > n)
         texts.resize(n);
     return texts;
+}
+
+std::vector<int> CategorySummary::years() const
+{
+    return {years_.begin(), years_.end()};
 }
 
 QVector<CategoryMovement> CategorySummary::movements() const

@@ -10,6 +10,8 @@
 #include <QVector>
 #include <array>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace platform
 {
@@ -83,6 +85,8 @@ public:
     QVector<CategoryMovement> movements() const;
     QVector<CategoryMovement> deductible() const;
     const CategoryMatcher& matcher() const { return matcher_; }
+    // Every year a dated movement of the accounts added falls in, whatever the period.
+    std::vector<int> years() const;
 
 private:
     void addLedger(const platform::RecordSet& rows, ledger::Ledger ledger, int dateField,
@@ -95,6 +99,7 @@ private:
     QVector<CategoryFigures> figures_;
     QVector<RuleFigures> rules_;
     QHash<QString, int> uncategorised_;
+    std::set<int> years_;
     QVector<CategoryMovement> collected_;
     QVector<CategoryMovement> deductible_;
 };

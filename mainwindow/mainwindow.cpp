@@ -62,6 +62,7 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
     keepLedgerHistories();
     c.ledgerFind = new LedgerFind(*this);
     addSummaryAndHelp();
+    addCategoryCommands();
     nameForScreenReaders(*this);
     load();
 }

@@ -59,6 +59,9 @@ struct MainWindowControls {
     QAction* helpAction = nullptr;
     // "Conti…" (F6, and a right click on the account buttons).
     QAction* accountsAction = nullptr;
+    // "Categorie…" (F7) and "Spese detraibili…" (F8), also in the totals' context menu.
+    QAction* categoriesAction = nullptr;
+    QAction* deductibleAction = nullptr;
 
     // Both panes, deposits first.
     std::array<LedgerPane*, 2> panes() { return {&deposits, &withdrawals}; }

@@ -83,8 +83,9 @@ bool mayInclude(const QString& from, const QString& header)
     if (from == QLatin1String("setup") || from == QLatin1String("tools"))
         return below.contains(to) || header == QLatin1String("printing/templatefiles.h");
     below << QStringLiteral("printing");
+    // The print of the summary by category reads the categories' sums.
     if (from == QLatin1String("printing"))
-        return below.contains(to) || to == QLatin1String("printing");
+        return below.contains(to) || to == QLatin1String("categories");
     // The window shows and asks what the statements room reads; the room below it knows no window.
     below << QStringLiteral("statements") << QStringLiteral("categories")
           << QStringLiteral("mainwindow");
