@@ -92,6 +92,26 @@ TEST_F(CategoriesCommand, AMistakeOfTheRulesIsNamedByItsLineAndNothingIsPrinted)
     EXPECT_TRUE(run.err.contains(QStringLiteral("riga 2:"))) << run.err.toStdString();
 }
 
+TEST_F(CategoriesCommand, ExportWithCategoriesAddsTheColumnRowByRow)
+{
+    const auto run = testsupport::runTool(
+        {QStringLiteral("export"), QStringLiteral("04827"), QStringLiteral("--categorie")}, kNow);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), QStringLiteral("data;descrizione;importo;registro;categoria"));
+    EXPECT_EQ(lines.value(1),
+              QStringLiteral("27/01/2026;STIPENDIO GENNAIO;1850,00;versamenti;Stipendio"));
+    EXPECT_EQ(
+        lines.value(3),
+        QStringLiteral("03/02/2026;\"Farmacia; centro\";12,30;prelievi;\"Salute; medicine\""));
+    EXPECT_EQ(lines.value(5), QStringLiteral("04/02/2026;VARIE;1,05;prelievi;Senza categoria"));
+    const auto qif = testsupport::runTool({QStringLiteral("export"), QStringLiteral("04827"),
+                                           QStringLiteral("--format"), QStringLiteral("qif"),
+                                           QStringLiteral("--categorie")},
+                                          kNow);
+    EXPECT_EQ(qif.status, 2);
+}
+
 TEST_F(CategoriesCommand, RefusesAYearThatIsNotOne)
 {
     const auto run = testsupport::runTool({QStringLiteral("categorie"), QStringLiteral("04827"),
