@@ -58,7 +58,15 @@ QString foldedDescription(const QString& text)
 CategoryMatcher::CategoryMatcher(QVector<CategoryRule> rules) : rules_(std::move(rules))
 {
     for (const CategoryRule& rule : rules_) {
-        foldedTexts_ << foldedDescription(rule.text);
+        const QString folded = foldedDescription(rule.text);
+        foldedTexts_ << folded;
+        qsizetype end = 0;
+        while (end < folded.size() && isWordCharacter(folded[end]))
+            ++end;
+        if (end > 0)
+            byFirstWord_[folded.left(end)].push_back(int(foldedTexts_.size()) - 1);
+        else
+            searched_.push_back(int(foldedTexts_.size()) - 1);
         qsizetype index = categories_.indexOf(rule.category);
         if (index < 0) {
             index = categories_.size();
@@ -70,10 +78,40 @@ CategoryMatcher::CategoryMatcher(QVector<CategoryRule> rules) : rules_(std::move
 
 int CategoryMatcher::classify(ledger::Ledger ledger, const QString& folded) const
 {
-    for (int i = 0; i < rules_.size(); ++i)
+    int best = int(rules_.size());
+    for (const int i : searched_) {
+        if (i >= best)
+            break;
         if (rules_[i].appliesTo(ledger) && standsAsWords(folded, foldedTexts_[i]))
-            return i;
-    return -1;
+            best = i;
+    }
+    const qsizetype length = folded.size();
+    for (qsizetype at = 0; at < length;) {
+        if (!isWordCharacter(folded[at])) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < length && isWordCharacter(folded[end]))
+            ++end;
+        const auto found = byFirstWord_.constFind(folded.mid(at, end - at));
+        if (found != byFirstWord_.constEnd()) {
+            for (const int i : found.value()) {
+                if (i >= best)
+                    break;
+                const QString& text = foldedTexts_[i];
+                const qsizetype after = at + text.size();
+                if (!rules_[i].appliesTo(ledger) || after > length ||
+                    QStringView(folded).mid(at, text.size()) != text)
+                    continue;
+                if (after == length || !isWordCharacter(folded[after]) ||
+                    !isWordCharacter(text[text.size() - 1]))
+                    best = i;
+            }
+        }
+        at = end;
+    }
+    return best < rules_.size() ? best : -1;
 }
 
 int CategoryMatcher::ruleFor(ledger::Ledger ledger, const QString& description)

@@ -33,12 +33,20 @@ public:
     int categoryOfRule(int rule) const { return rule < 0 ? -1 : ruleCategory_[rule]; }
 
 private:
+public:
+    // The rule of a text already folded, without remembering it.
     int classify(ledger::Ledger ledger, const QString& folded) const;
 
+private:
     QVector<CategoryRule> rules_;
     QStringList foldedTexts_;
     QStringList categories_;
     QVector<int> ruleCategory_;
+    // The rules by the first word of their folded text, in rule order: a description is looked up
+    // word by word instead of every rule searched in it. Rules whose text does not start with a
+    // letter or digit are searched in each description.
+    QHash<QString, QVector<int>> byFirstWord_;
+    QVector<int> searched_;
     QHash<QString, int> seen_[2];
 };
 

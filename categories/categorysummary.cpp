@@ -6,6 +6,8 @@
 #include "platform/data/recordset.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace categories
 {
@@ -37,44 +39,130 @@ CategorySummary::CategorySummary(QVector<CategoryRule> rules, std::optional<int>
     figures_.push_back(CategoryFigures{QString::fromUtf8(kUncategorised), {}, {}, {}, {}, 0});
 }
 
+int CategorySummary::textOf(ledger::Ledger ledger, std::string_view utf8)
+{
+    TextIndex& index = textIndex_[ledger == ledger::Ledger::Deposits ? 0 : 1];
+    const auto found = index.find(utf8);
+    if (found != index.end())
+        return found->second;
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    texts_.push_back({matcher_.classify(ledger, foldedDescription(text)), 0});
+    textBytes_.emplace_back(utf8);
+    index.emplace(std::string(utf8), int(texts_.size()) - 1);
+    return int(texts_.size()) - 1;
+}
+
+namespace
+{
+
+constexpr std::int32_t kNoDay = std::numeric_limits<std::int32_t>::min();
+
+// A column's cells as the fold needs them, read in one walk of the column without a value object
+// per cell: the day of a date, the value of an amount, the text of a description.
+struct DayReader : platform::RecordSet::CellReader {
+    std::vector<std::int32_t> days;
+    void noValue() override { days.push_back(kNoDay); }
+    void number(double) override { days.push_back(kNoDay); }
+    void date(std::int32_t julianDay) override { days.push_back(julianDay); }
+    void text(std::string_view) override { days.push_back(kNoDay); }
+    void otherText(const QString&) override { days.push_back(kNoDay); }
+};
+
+struct AmountReader : platform::RecordSet::CellReader {
+    std::vector<double> amounts;
+    std::vector<bool> valued;
+    void put(bool has, double value)
+    {
+        amounts.push_back(value);
+        valued.push_back(has);
+    }
+    void noValue() override { put(false, 0); }
+    void number(double value) override { put(true, value); }
+    void date(std::int32_t) override { put(false, 0); }
+    void text(std::string_view) override { put(false, 0); }
+    void otherText(const QString&) override { put(false, 0); }
+};
+
+template <typename Classify> struct TextReader : platform::RecordSet::CellReader {
+    explicit TextReader(Classify c) : classify(std::move(c)) {}
+    Classify classify;
+    std::vector<int> texts;
+    void noValue() override { texts.push_back(classify(std::string_view())); }
+    void number(double value) override
+    {
+        texts.push_back(classify(QByteArray::number(value).toStdString()));
+    }
+    void date(std::int32_t) override { texts.push_back(classify(std::string_view())); }
+    void text(std::string_view utf8) override { texts.push_back(classify(utf8)); }
+    void otherText(const QString& text) override
+    {
+        texts.push_back(classify(text.toUtf8().toStdString()));
+    }
+};
+
+} // namespace
+
 void CategorySummary::addLedger(const platform::RecordSet& rows, ledger::Ledger ledger,
                                 int dateField, int descriptionField, int amountField,
                                 const QString& account)
 {
     const bool deposits = ledger == ledger::Ledger::Deposits;
     const int count = rows.recordCount();
+    std::vector<int> all(static_cast<std::size_t>(count));
+    std::iota(all.begin(), all.end(), 0);
+    DayReader days;
+    days.days.reserve(all.size());
+    rows.readCells(dateField, all, days);
+    AmountReader amounts;
+    amounts.amounts.reserve(all.size());
+    rows.readCells(amountField, all, amounts);
+    TextReader texts([this, ledger](std::string_view utf8) { return textOf(ledger, utf8); });
+    texts.texts.reserve(all.size());
+    if (descriptionField >= 0)
+        rows.readCells(descriptionField, all, texts);
+    else
+        texts.texts.assign(all.size(), textOf(ledger, std::string_view()));
+    std::int32_t lastDay = kNoDay;
+    int year = 0, month = 0;
     for (int row = 0; row < count; ++row) {
-        const QVariant storedDate = rows.value(row, dateField);
-        const QDate date = storedDate.typeId() == QMetaType::QDate ? storedDate.toDate() : QDate();
-        if (date.isValid())
-            years_.insert(date.year());
-        if (year_ && (!date.isValid() || date.year() != *year_))
+        const std::int32_t day = days.days[std::size_t(row)];
+        if (day != kNoDay && day != lastDay) {
+            int d = 0;
+            QDate::fromJulianDay(day).getDate(&year, &month, &d);
+            lastDay = day;
+            years_.insert(year);
+        }
+        if (year_ && (day == kNoDay || year != *year_))
             continue;
-        const QString description =
-            descriptionField >= 0 ? rows.value(row, descriptionField).toString() : QString();
-        const int rule = matcher_.ruleFor(ledger, description);
+        Text& text = texts_[std::size_t(texts.texts[std::size_t(row)])];
+        const int rule = text.rule;
         const int category = rule < 0 ? int(figures_.size()) - 1 : matcher_.categoryOfRule(rule);
         CategoryFigures& f = figures_[category];
         ++f.movements;
+        ++text.movements;
         if (rule >= 0)
             ++rules_[rule].movements;
-        else
-            ++uncategorised_[description.simplified()];
-        const QVariant stored = rows.value(row, amountField);
-        const bool hasAmount = stored.typeId() == QMetaType::Double;
-        const double amount = hasAmount ? stored.toDouble() : 0.0;
+        const bool hasAmount = amounts.valued[std::size_t(row)];
+        const double amount = amounts.amounts[std::size_t(row)];
         if (hasAmount) {
             (deposits ? f.deposits : f.withdrawals).add(amount);
-            if (date.isValid())
-                (deposits ? f.depositsByMonth : f.withdrawalsByMonth)[date.month() - 1].add(amount);
+            if (day != kNoDay)
+                (deposits ? f.depositsByMonth : f.withdrawalsByMonth)[month - 1].add(amount);
             if (rule >= 0)
                 rules_[rule].amount.add(amount);
         }
         const bool collected = collect_ && *collect_ == category;
         const bool deductible = rule >= 0 && matcher_.rules()[rule].deductible && hasAmount;
         if (collected || deductible) {
-            const CategoryMovement m{date,       description, amount,      ledger,
-                                     f.category, account,     accountFile_};
+            const QString description =
+                descriptionField >= 0 ? rows.value(row, descriptionField).toString() : QString();
+            const CategoryMovement m{day == kNoDay ? QDate() : QDate::fromJulianDay(day),
+                                     description,
+                                     amount,
+                                     ledger,
+                                     f.category,
+                                     account,
+                                     accountFile_};
             if (collected)
                 collected_.push_back(m);
             if (deductible)
@@ -135,19 +223,28 @@ platform::Status CategorySummary::addAccountFile(const QString& programPath, con
 
 QVector<UncategorisedText> CategorySummary::uncategorised(int n) const
 {
-    QVector<UncategorisedText> texts;
-    texts.reserve(uncategorised_.size());
-    for (auto it = uncategorised_.constBegin(); it != uncategorised_.constEnd(); ++it)
-        if (!it.key().isEmpty())
-            texts.push_back({it.key(), it.value()});
-    std::sort(texts.begin(), texts.end(),
+    // The same text in both ledgers, or written with other blanks, is one line.
+    QHash<QString, int> counts;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        if (texts_[i].rule >= 0 || texts_[i].movements == 0)
+            continue;
+        const QString text =
+            QString::fromUtf8(textBytes_[i].data(), qsizetype(textBytes_[i].size())).simplified();
+        if (!text.isEmpty())
+            counts[text] += texts_[i].movements;
+    }
+    QVector<UncategorisedText> listed;
+    listed.reserve(counts.size());
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        listed.push_back({it.key(), it.value()});
+    std::sort(listed.begin(), listed.end(),
               [](const UncategorisedText& a, const UncategorisedText& b) {
                   return a.movements != b.movements ? a.movements > b.movements
                                                     : a.description < b.description;
               });
-    if (texts.size() > n)
-        texts.resize(n);
-    return texts;
+    if (listed.size() > n)
+        listed.resize(n);
+    return listed;
 }
 
 std::vector<int> CategorySummary::years() const

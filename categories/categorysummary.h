@@ -11,6 +11,9 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform
@@ -89,6 +92,22 @@ public:
     std::vector<int> years() const;
 
 private:
+    // A distinct description of one ledger, as the rows store it, with its rule.
+    struct Text {
+        int rule = -1;
+        int movements = 0; // in the period
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    using TextIndex = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+    // The index in texts_ of a description, classified when first met.
+    int textOf(ledger::Ledger ledger, std::string_view utf8);
+
     void addLedger(const platform::RecordSet& rows, ledger::Ledger ledger, int dateField,
                    int descriptionField, int amountField, const QString& account);
 
@@ -98,7 +117,9 @@ private:
     QString accountFile_;
     QVector<CategoryFigures> figures_;
     QVector<RuleFigures> rules_;
-    QHash<QString, int> uncategorised_;
+    TextIndex textIndex_[2];
+    std::vector<Text> texts_;
+    std::vector<std::string> textBytes_;
     std::set<int> years_;
     QVector<CategoryMovement> collected_;
     QVector<CategoryMovement> deductible_;
