@@ -49,8 +49,12 @@ QString foldedDescription(const QString& text)
         if (blank)
             folded += QLatin1Char(' ');
         blank = false;
-        const char32_t one[] = {c};
-        folded += QString::fromUcs4(one, 1);
+        if (QChar::requiresSurrogates(c)) {
+            folded += QChar(QChar::highSurrogate(c));
+            folded += QChar(QChar::lowSurrogate(c));
+        } else {
+            folded += QChar(char16_t(c));
+        }
     }
     return folded;
 }

@@ -42,13 +42,32 @@ CategorySummary::CategorySummary(QVector<CategoryRule> rules, std::optional<int>
 int CategorySummary::textOf(ledger::Ledger ledger, std::string_view utf8)
 {
     TextIndex& index = textIndex_[ledger == ledger::Ledger::Deposits ? 0 : 1];
-    const auto found = index.find(utf8);
-    if (found != index.end())
-        return found->second;
+    if (2 * (index.used + 1) > index.cells.size()) {
+        std::vector<TextIndex::Slot> grown(std::max<std::size_t>(1024, 2 * index.cells.size()));
+        const std::size_t mask = grown.size() - 1;
+        for (const TextIndex::Slot& slot : index.cells) {
+            if (slot.text < 0)
+                continue;
+            std::size_t at = slot.hash & mask;
+            while (grown[at].text >= 0)
+                at = (at + 1) & mask;
+            grown[at] = slot;
+        }
+        index.cells = std::move(grown);
+    }
+    const std::size_t hash = std::hash<std::string_view>()(utf8);
+    const std::size_t mask = index.cells.size() - 1;
+    std::size_t at = hash & mask;
+    for (; index.cells[at].text >= 0; at = (at + 1) & mask) {
+        const TextIndex::Slot& slot = index.cells[at];
+        if (slot.hash == hash && textBytes_[std::size_t(slot.text)] == utf8)
+            return slot.text;
+    }
     const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     texts_.push_back({matcher_.classify(ledger, foldedDescription(text)), 0});
     textBytes_.emplace_back(utf8);
-    index.emplace(std::string(utf8), int(texts_.size()) - 1);
+    index.cells[at] = {hash, int(texts_.size()) - 1};
+    ++index.used;
     return int(texts_.size()) - 1;
 }
 
@@ -130,7 +149,11 @@ void CategorySummary::addLedger(const platform::RecordSet& rows, ledger::Ledger 
             int d = 0;
             QDate::fromJulianDay(day).getDate(&year, &month, &d);
             lastDay = day;
-            years_.insert(year);
+            if (year >= 0) {
+                if (std::size_t(year) >= years_.size())
+                    years_.resize(std::size_t(year) + 1);
+                years_[std::size_t(year)] = true;
+            }
         }
         if (year_ && (day == kNoDay || year != *year_))
             continue;
@@ -249,7 +272,11 @@ QVector<UncategorisedText> CategorySummary::uncategorised(int n) const
 
 std::vector<int> CategorySummary::years() const
 {
-    return {years_.begin(), years_.end()};
+    std::vector<int> years;
+    for (std::size_t year = 0; year < years_.size(); ++year)
+        if (years_[year])
+            years.push_back(int(year));
+    return years;
 }
 
 QVector<CategoryMovement> CategorySummary::movements() const

@@ -13,7 +13,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace platform
@@ -97,14 +96,16 @@ private:
         int rule = -1;
         int movements = 0; // in the period
     };
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>()(text);
-        }
+    // The distinct descriptions of one ledger, open-addressed: a look-up per row touches one slot
+    // and the text it names, not a chain of nodes.
+    struct TextIndex {
+        struct Slot {
+            std::size_t hash = 0;
+            int text = -1;
+        };
+        std::vector<Slot> cells;
+        std::size_t used = 0;
     };
-    using TextIndex = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
     // The index in texts_ of a description, classified when first met.
     int textOf(ledger::Ledger ledger, std::string_view utf8);
 
@@ -120,7 +121,7 @@ private:
     TextIndex textIndex_[2];
     std::vector<Text> texts_;
     std::vector<std::string> textBytes_;
-    std::set<int> years_;
+    std::vector<bool> years_; // by year, from 0
     QVector<CategoryMovement> collected_;
     QVector<CategoryMovement> deductible_;
 };
