@@ -27,6 +27,7 @@ QString layerOf(const QString& path)
         QStringLiteral("ledger"),
         QStringLiteral("statements"),
         QStringLiteral("categories"),
+        QStringLiteral("recurring"),
         QStringLiteral("printing"),
         QStringLiteral("mainwindow"),
         QStringLiteral("setup"),
@@ -68,9 +69,13 @@ bool mayInclude(const QString& from, const QString& header)
         {QStringLiteral("categories"),
          {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
           QStringLiteral("ledger")}},
+        {QStringLiteral("recurring"),
+         {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
+          QStringLiteral("ledger")}},
         {QStringLiteral("datatool"),
          {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
-          QStringLiteral("ledger"), QStringLiteral("statements"), QStringLiteral("categories")}},
+          QStringLiteral("ledger"), QStringLiteral("statements"), QStringLiteral("categories"),
+          QStringLiteral("recurring")}},
     };
     static const QStringList kPlatform{
         QStringLiteral("platform/core"), QStringLiteral("platform/data"),
@@ -88,7 +93,7 @@ bool mayInclude(const QString& from, const QString& header)
         return below.contains(to) || to == QLatin1String("categories");
     // The window shows and asks what the statements room reads; the room below it knows no window.
     below << QStringLiteral("statements") << QStringLiteral("categories")
-          << QStringLiteral("mainwindow");
+          << QStringLiteral("recurring") << QStringLiteral("mainwindow");
     if (from == QLatin1String("mainwindow"))
         return below.contains(to);
     // The first start sets up the data folder through the set-up's own code.
@@ -112,7 +117,8 @@ bool mayIncludeSystem(const QString& from, const QString& header)
     const QString name = prefixed.hasMatch() ? prefixed.captured(2) : header;
     static const QStringList kWithoutWidgets{
         QStringLiteral("platform/core"), QStringLiteral("platform/data"), QStringLiteral("ledger"),
-        QStringLiteral("statements"), QStringLiteral("categories")};
+        QStringLiteral("statements"), QStringLiteral("categories"),
+        QStringLiteral("recurring")};
     if (module == QLatin1String("QtWidgets") && kWithoutWidgets.contains(from))
         return false;
     if (name == QLatin1String("sqlite3.h"))
