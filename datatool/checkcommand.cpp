@@ -7,6 +7,8 @@
 #include "ledger/startupcheck.h"
 #include "platform/core/programpath.h"
 #include "platform/data/databasebackup.h"
+#include "recurring/recurringplan.h"
+#include "recurring/recurringstate.h"
 
 #include <QFileInfo>
 
@@ -24,8 +26,8 @@ public:
     {
         return QStringLiteral(
             "  check\n"
-            "      controlla la cartella dei dati, il file delle categorie e l'integrità di ogni\n"
-            "      file dei conti\n");
+            "      controlla la cartella dei dati, i file delle categorie e dei movimenti\n"
+            "      ricorrenti e l'integrità di ogni file dei conti\n");
     }
     int run(const QStringList& arguments, Io& io, const QDateTime& now) override;
 };
@@ -74,6 +76,14 @@ int CheckCommand::run(const QStringList& arguments, Io& io, const QDateTime&)
     }
     if (const auto rules = categories::readCategoryRulesFile(); !rules) {
         io.line(rules.error().userMessage);
+        ++failures;
+    }
+    if (const auto plan = recurring::readPlan(); !plan) {
+        io.line(plan.error().userMessage);
+        ++failures;
+    }
+    if (const auto state = recurring::readState(); !state) {
+        io.line(state.error().userMessage);
         ++failures;
     }
     io.line(QStringLiteral("%1 %2 %3 %4")

@@ -36,6 +36,7 @@ std::vector<std::unique_ptr<Subcommand>> subcommands()
     all.push_back(makeCheckCommand());
     all.push_back(makeBackupCommand());
     all.push_back(makeCategoriesCommand());
+    all.push_back(makeRecurringCommand());
     return all;
 }
 
