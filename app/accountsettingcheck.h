@@ -9,4 +9,8 @@ namespace app
 // user's yes.
 bool confirmAccountSetting();
 
+// A rules file of the categories that cannot be read or holds a mistake is shown, with its line;
+// the program goes on with the delivered rules until it is mended, and the file is left as it is.
+void warnAboutCategoryRules();
+
 } // namespace app

@@ -41,6 +41,7 @@ std::unique_ptr<mainwindow::MainWindow> Startup::startUp(int* exitCode)
         *exitCode = 1;
         return nullptr;
     }
+    warnAboutCategoryRules();
     auto ready = ledger::checkStartup();
     // Only missing pieces are set up from here; a damaged one keeps the check's message.
     if (!ready && firstRunCanMend()) {

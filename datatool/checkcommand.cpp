@@ -1,11 +1,14 @@
 // gestione-cc-dati check: the start-up check of the data folder and the integrity of every
 // account file.
 
+#include "categories/categoryrules.h"
 #include "datatool/subcommand.h"
 #include "ledger/schema.h"
 #include "ledger/startupcheck.h"
 #include "platform/core/programpath.h"
 #include "platform/data/databasebackup.h"
+#include "recurring/recurringplan.h"
+#include "recurring/recurringstate.h"
 
 #include <QFileInfo>
 
@@ -23,7 +26,8 @@ public:
     {
         return QStringLiteral(
             "  check\n"
-            "      controlla la cartella dei dati e l'integrità di ogni file dei conti\n");
+            "      controlla la cartella dei dati, i file delle categorie e dei movimenti\n"
+            "      ricorrenti e l'integrità di ogni file dei conti\n");
     }
     int run(const QStringList& arguments, Io& io, const QDateTime& now) override;
 };
@@ -69,6 +73,18 @@ int CheckCommand::run(const QStringList& arguments, Io& io, const QDateTime&)
         ++failures;
     } else {
         io.line(QStringLiteral("Controllo di avvio: tutto a posto."));
+    }
+    if (const auto rules = categories::readCategoryRulesFile(); !rules) {
+        io.line(rules.error().userMessage);
+        ++failures;
+    }
+    if (const auto plan = recurring::readPlan(); !plan) {
+        io.line(plan.error().userMessage);
+        ++failures;
+    }
+    if (const auto state = recurring::readState(); !state) {
+        io.line(state.error().userMessage);
+        ++failures;
     }
     io.line(QStringLiteral("%1 %2 %3 %4")
                 .arg(QStringLiteral("File"), -30)

@@ -1,5 +1,6 @@
 // gestione-cc-dati export: an account's movements as CSV or QIF.
 
+#include "categories/categorymatcher.h"
 #include "datatool/subcommand.h"
 #include "ledger/ledgerexport.h"
 #include "ledger/schema.h"
@@ -21,10 +22,11 @@ public:
     {
         return QStringLiteral(
             "  export CONTO [--ledger versamenti|prelievi|both] [--from DATA] [--to DATA]\n"
-            "         [--format csv|qif] [--iso] [--separator C] [--output FILE]\n"
+            "         [--format csv|qif] [--iso] [--separator C] [--output FILE] [--categorie]\n"
             "      scrive i movimenti in CSV (separatore ';', virgola decimale, date gg/mm/aaaa;\n"
             "      con --iso date aaaa-mm-gg, punto decimale e separatore ',') o in QIF;\n"
-            "      senza --output sullo standard output\n");
+            "      senza --output sullo standard output; con --categorie (CSV) una colonna\n"
+            "      categoria secondo le regole di categorie.txt\n");
     }
     int run(const QStringList& arguments, Io& io, const QDateTime& now) override;
 
@@ -42,6 +44,7 @@ const QList<QCommandLineOption> kOptions{
     {QStringLiteral("separator"), QString(), QStringLiteral("carattere")},
     {QStringLiteral("output"), QString(), QStringLiteral("file")},
     {QStringLiteral("iso"), QString()},
+    {QStringLiteral("categorie"), QString()},
 };
 
 std::optional<QString> ExportCommand::readRequest(const QCommandLineParser& parser,
@@ -89,6 +92,20 @@ int ExportCommand::run(const QStringList& arguments, Io& io, const QDateTime&)
     ledger::LedgerExport request;
     if (const auto problem = readRequest(parser, request))
         return io.usage(*problem);
+    std::shared_ptr<categories::CategoryMatcher> matcher;
+    if (parser.isSet(QStringLiteral("categorie"))) {
+        if (request.format != ledger::LedgerExport::Format::Csv)
+            return io.usage(QStringLiteral("--categorie vale solo per il formato csv."));
+        auto rules = categories::categoryRulesInForce();
+        if (!rules)
+            return io.fail(rules.error().userMessage);
+        matcher = std::make_shared<categories::CategoryMatcher>(rules.value());
+        request.category = [matcher](ledger::Ledger ledger, QByteArrayView description) {
+            const int rule = matcher->ruleFor(ledger, QString::fromUtf8(description));
+            return rule < 0 ? QByteArray(categories::kUncategorised)
+                            : matcher->rules()[rule].category.toUtf8();
+        };
+    }
 
     const QString file = account->databaseFile();
     const auto output = optionValue(parser, "output");

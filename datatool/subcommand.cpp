@@ -35,6 +35,8 @@ std::vector<std::unique_ptr<Subcommand>> subcommands()
     all.push_back(makeAccountsCommand());
     all.push_back(makeCheckCommand());
     all.push_back(makeBackupCommand());
+    all.push_back(makeCategoriesCommand());
+    all.push_back(makeRecurringCommand());
     return all;
 }
 

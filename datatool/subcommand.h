@@ -54,6 +54,8 @@ std::unique_ptr<Subcommand> makeImportCommand();
 std::unique_ptr<Subcommand> makeAccountsCommand();
 std::unique_ptr<Subcommand> makeCheckCommand();
 std::unique_ptr<Subcommand> makeBackupCommand();
+std::unique_ptr<Subcommand> makeCategoriesCommand();
+std::unique_ptr<Subcommand> makeRecurringCommand();
 
 // Reads a command's arguments with its options (an option takes its value after a blank or an
 // '='). On a command line that does not read, the Italian message comes back: the first unknown

@@ -177,6 +177,7 @@ struct ExportForm {
     char decimalMark = ',';
     bool ledgerColumn = false;
     bool iso = false;
+    bool categoryColumn = false;
 };
 
 ExportForm exportForm(const LedgerExport& request)
@@ -187,6 +188,7 @@ ExportForm exportForm(const LedgerExport& request)
     form.decimalMark = (request.iso || !form.csv) ? '.' : ',';
     form.ledgerColumn = request.tables.size() > 1;
     form.iso = request.iso;
+    form.categoryColumn = form.csv && bool(request.category);
     return form;
 }
 
@@ -205,6 +207,10 @@ void putHeader(Writer& w, const ExportForm& form)
     if (form.ledgerColumn) {
         w.put(form.separator);
         w.put("registro");
+    }
+    if (form.categoryColumn) {
+        w.put(form.separator);
+        w.put("categoria");
     }
     w.endRecord("\r\n");
 }
@@ -240,7 +246,7 @@ Result<SqliteStatement> selectRows(SqliteConnection& connection, const QString& 
 // One row of the statement as a CSV record or a QIF movement; false when the device refused
 // the block it completed.
 bool putRow(Writer& w, const SqliteStatement& stmt, const ExportForm& form,
-            const LedgerExport::Table& table, const QByteArray& label)
+            const LedgerExport::Table& table, const QByteArray& label, const LedgerExport& request)
 {
     const QByteArrayView description = stmt.columnUtf8(1);
     const char* text = description.data() ? description.data() : "";
@@ -254,6 +260,14 @@ bool putRow(Writer& w, const SqliteStatement& stmt, const ExportForm& form,
         if (form.ledgerColumn) {
             w.put(form.separator);
             w.put(label.constData(), label.size());
+        }
+        if (form.categoryColumn) {
+            const Ledger ledger = table.table == QLatin1String(kDepositsTable)
+                                      ? Ledger::Deposits
+                                      : Ledger::Withdrawals;
+            const QByteArray category = request.category(ledger, QByteArrayView(text, textBytes));
+            w.put(form.separator);
+            putCsvText(w, category.constData(), int(category.size()), form.separator);
         }
         return w.endRecord("\r\n");
     }
@@ -282,7 +296,7 @@ Status putTable(Writer& w, SqliteConnection& connection, const LedgerExport& req
             return Error{failed, stepped.error().detail};
         if (!stepped.value())
             return {};
-        if (!putRow(w, statement, form, table, label))
+        if (!putRow(w, statement, form, table, label, request))
             return Error{failed, QStringLiteral("write: ") + out.errorString()};
         ++*rows;
     }

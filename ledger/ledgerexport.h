@@ -1,11 +1,15 @@
 #pragma once
 
+#include "ledger/schema.h"
 #include "platform/core/result.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -32,6 +36,9 @@ struct LedgerExport {
     std::optional<char> separator;
     std::optional<QDate> from; // both bounds included; rows without a date fall outside any bound
     std::optional<QDate> to;
+    // CSV: a last column "categoria" with what this gives for each row's ledger and description
+    // (UTF-8); none when not set.
+    std::function<QByteArray(Ledger ledger, QByteArrayView description)> category;
 };
 
 struct ExportSummary {

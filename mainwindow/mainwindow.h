@@ -23,6 +23,9 @@ namespace mainwindow
 class HelpWindow;
 class StatementImportAccess;
 class SummaryWindow;
+class CategoriesDialog;
+class CategorySummaryWindow;
+class DeductibleWindow;
 
 // The main window: both ledgers of the account in view in editable grids, the totals, the balance
 // and their lire equivalents, the calendar, the account buttons and the print controls.
@@ -50,8 +53,15 @@ public:
     // "Riepilogo..." and "Guida", made when first asked.
     SummaryWindow* summaryWindow();
     HelpWindow* helpWindow();
+<<<<<<< HEAD
     // "Importa estratto conto…" (Ctrl+I, the context menus, a file dropped on the window).
     StatementImportAccess* statementImport() const { return statementImport_; }
+=======
+    // "Categorie…", "Riepilogo per categoria" and "Spese detraibili", made when first asked.
+    CategoriesDialog* categoriesDialog();
+    CategorySummaryWindow* categorySummaryWindow();
+    DeductibleWindow* deductibleWindow();
+>>>>>>> w-cat
 
     // The accounts shown, in button order: the first three on the account buttons, the rest in
     // the chooser of "Altri conti…".
@@ -105,6 +115,7 @@ private:
     void connectHandlers();
     void connectLedgerPane(LedgerPane& pane);
     void addSummaryAndHelp();
+    void addCategoryCommands();
 
     void load();
     void selectAccount(int index);
@@ -174,6 +185,9 @@ private:
     QVector<ledger::AccountEntry> shownAccounts_;
     SummaryWindow* summaryWindow_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
+    CategoriesDialog* categoriesDialog_ = nullptr;
+    CategorySummaryWindow* categorySummaryWindow_ = nullptr;
+    DeductibleWindow* deductibleWindow_ = nullptr;
     int accountInView_ = -1;
     // By account file and ledger.
     std::map<QString, platform::ChangeHistory> ledgerHistories_;

@@ -61,6 +61,9 @@ struct MainWindowControls {
     QAction* accountsAction = nullptr;
     // "Importa estratto conto…" (Ctrl+I, and the context menus of the grids and the totals).
     QAction* importAction = nullptr;
+    // "Categorie…" (F7) and "Spese detraibili…" (F8), also in the totals' context menu.
+    QAction* categoriesAction = nullptr;
+    QAction* deductibleAction = nullptr;
 
     // Both panes, deposits first.
     std::array<LedgerPane*, 2> panes() { return {&deposits, &withdrawals}; }

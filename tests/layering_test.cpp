@@ -26,6 +26,8 @@ QString layerOf(const QString& path)
         QStringLiteral("platform/report"),
         QStringLiteral("ledger"),
         QStringLiteral("statements"),
+        QStringLiteral("categories"),
+        QStringLiteral("recurring"),
         QStringLiteral("printing"),
         QStringLiteral("mainwindow"),
         QStringLiteral("setup"),
@@ -64,9 +66,16 @@ bool mayInclude(const QString& from, const QString& header)
         {QStringLiteral("statements"),
          {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
           QStringLiteral("ledger")}},
+        {QStringLiteral("categories"),
+         {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
+          QStringLiteral("ledger")}},
+        {QStringLiteral("recurring"),
+         {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
+          QStringLiteral("ledger")}},
         {QStringLiteral("datatool"),
          {QStringLiteral("platform/core"), QStringLiteral("platform/data"),
-          QStringLiteral("ledger"), QStringLiteral("statements")}},
+          QStringLiteral("ledger"), QStringLiteral("statements"), QStringLiteral("categories"),
+          QStringLiteral("recurring")}},
     };
     static const QStringList kPlatform{
         QStringLiteral("platform/core"), QStringLiteral("platform/data"),
@@ -79,10 +88,12 @@ bool mayInclude(const QString& from, const QString& header)
     if (from == QLatin1String("setup") || from == QLatin1String("tools"))
         return below.contains(to) || header == QLatin1String("printing/templatefiles.h");
     below << QStringLiteral("printing");
+    // The print of the summary by category reads the categories' sums.
     if (from == QLatin1String("printing"))
-        return below.contains(to) || to == QLatin1String("printing");
+        return below.contains(to) || to == QLatin1String("categories");
     // The window shows and asks what the statements room reads; the room below it knows no window.
-    below << QStringLiteral("statements") << QStringLiteral("mainwindow");
+    below << QStringLiteral("statements") << QStringLiteral("categories")
+          << QStringLiteral("recurring") << QStringLiteral("mainwindow");
     if (from == QLatin1String("mainwindow"))
         return below.contains(to);
     // The first start sets up the data folder through the set-up's own code.
@@ -106,7 +117,8 @@ bool mayIncludeSystem(const QString& from, const QString& header)
     const QString name = prefixed.hasMatch() ? prefixed.captured(2) : header;
     static const QStringList kWithoutWidgets{
         QStringLiteral("platform/core"), QStringLiteral("platform/data"), QStringLiteral("ledger"),
-        QStringLiteral("statements")};
+        QStringLiteral("statements"), QStringLiteral("categories"),
+        QStringLiteral("recurring")};
     if (module == QLatin1String("QtWidgets") && kWithoutWidgets.contains(from))
         return false;
     if (name == QLatin1String("sqlite3.h"))

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "categories/categorymatcher.h"
+#include "ledger/compensatedsum.h"
+#include "platform/core/result.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform
+{
+class RecordSet;
+}
+
+namespace categories
+{
+
+// One category's movements in the period: the deposits and withdrawals it takes, in all and month
+// by month, and how many movements. An amount without value counts as a movement and adds
+// nothing.
+struct CategoryFigures {
+    QString category;
+    ledger::CompensatedSum deposits;
+    ledger::CompensatedSum withdrawals;
+    std::array<ledger::CompensatedSum, 12> depositsByMonth;
+    std::array<ledger::CompensatedSum, 12> withdrawalsByMonth;
+    int movements = 0;
+};
+
+// One movement of a category: for the list a category opens and for the year's deductible
+// expenses (the movements a rule marked "detraibile" took).
+struct CategoryMovement {
+    QDate date;
+    QString description;
+    double amount = 0;
+    ledger::Ledger ledger = ledger::Ledger::Withdrawals;
+    QString category;
+    QString account;     // its caption
+    QString accountFile; // its program path
+};
+
+// What one rule took in the period.
+struct RuleFigures {
+    int movements = 0;
+    ledger::CompensatedSum amount; // deposits and withdrawals alike
+};
+
+// A description no rule takes, and how many movements hold it.
+struct UncategorisedText {
+    QString description;
+    int movements = 0;
+};
+
+// The movements of one or more accounts summed by category, in the order of the categories' first
+// rules with "Senza categoria" last; a year, or every year (undated rows counted only then).
+class CategorySummary
+{
+public:
+    // collect: the index in figures() of a category whose movements are kept (movements()).
+    CategorySummary(QVector<CategoryRule> rules, std::optional<int> year,
+                    std::optional<int> collect = std::nullopt);
+
+    // Adds the two ledgers of an account as their record sets hold them (the window's), or as the
+    // account file holds them (a program path; only read).
+    platform::Status addLedgers(const platform::RecordSet* deposits,
+                                const platform::RecordSet* withdrawals, const QString& account);
+    platform::Status addAccountFile(const QString& programPath, const QString& account);
+    // The account file the next addLedgers call adds, for the movements kept.
+    void setAccountFile(const QString& programPath) { accountFile_ = programPath; }
+
+    // Every category of the rules, those that took nothing included, then "Senza categoria".
+    const QVector<CategoryFigures>& figures() const { return figures_; }
+    // Per rule, in the rules' order.
+    const QVector<RuleFigures>& ruleFigures() const { return rules_; }
+    // The descriptions no rule takes, the most frequent first (then in text order), at most n.
+    QVector<UncategorisedText> uncategorised(int n) const;
+    // The movements of the collected category, and the deductible ones: date order, then
+    // account and description.
+    QVector<CategoryMovement> movements() const;
+    QVector<CategoryMovement> deductible() const;
+    const CategoryMatcher& matcher() const { return matcher_; }
+    // Every year a dated movement of the accounts added falls in, whatever the period.
+    std::vector<int> years() const;
+
+private:
+    // A distinct description of one ledger, as the rows store it, with its rule.
+    struct Text {
+        int rule = -1;
+        int movements = 0; // in the period
+    };
+    // The distinct descriptions of one ledger, open-addressed: a look-up per row touches one slot
+    // and the text it names, not a chain of nodes.
+    struct TextIndex {
+        struct Slot {
+            std::size_t hash = 0;
+            int text = -1;
+        };
+        std::vector<Slot> cells;
+        std::size_t used = 0;
+    };
+    // The index in texts_ of a description, classified when first met.
+    int textOf(ledger::Ledger ledger, std::string_view utf8);
+
+    void addLedger(const platform::RecordSet& rows, ledger::Ledger ledger, int dateField,
+                   int descriptionField, int amountField, const QString& account);
+
+    CategoryMatcher matcher_;
+    std::optional<int> year_;
+    std::optional<int> collect_;
+    QString accountFile_;
+    QVector<CategoryFigures> figures_;
+    QVector<RuleFigures> rules_;
+    TextIndex textIndex_[2];
+    std::vector<Text> texts_;
+    std::vector<std::string> textBytes_;
+    std::vector<bool> years_; // by year, from 0
+    QVector<CategoryMovement> collected_;
+    QVector<CategoryMovement> deductible_;
+};
+
+} // namespace categories
