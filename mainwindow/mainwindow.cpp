@@ -63,11 +63,8 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
     keepLedgerHistories();
     c.ledgerFind = new LedgerFind(*this);
     addSummaryAndHelp();
-<<<<<<< HEAD
     statementImport_ = new StatementImportAccess(*this);
-=======
     addCategoryCommands();
->>>>>>> w-cat
     nameForScreenReaders(*this);
     load();
 }

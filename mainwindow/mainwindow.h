@@ -53,15 +53,12 @@ public:
     // "Riepilogo..." and "Guida", made when first asked.
     SummaryWindow* summaryWindow();
     HelpWindow* helpWindow();
-<<<<<<< HEAD
     // "Importa estratto conto…" (Ctrl+I, the context menus, a file dropped on the window).
     StatementImportAccess* statementImport() const { return statementImport_; }
-=======
     // "Categorie…", "Riepilogo per categoria" and "Spese detraibili", made when first asked.
     CategoriesDialog* categoriesDialog();
     CategorySummaryWindow* categorySummaryWindow();
     DeductibleWindow* deductibleWindow();
->>>>>>> w-cat
 
     // The accounts shown, in button order: the first three on the account buttons, the rest in
     // the chooser of "Altri conti…".
