@@ -129,8 +129,8 @@ void describeButtons(MainWindow& w)
          {w.controls().account1Button, w.controls().account2Button, w.controls().account3Button})
         account->setAccessibleDescription(
             QStringLiteral("Mostra questo conto; clic destro o F6: Conti…"));
-    w.controls().otherAccountsButton->setAccessibleDescription(
-        QStringLiteral("Sceglie uno degli altri conti da mostrare; clic destro o F6: Conti…"));
+    // "Altri conti…" is named and described by the account buttons, as it names the account in
+    // view when that is one of the other accounts.
     describe(w.controls().quickWithdrawalButton, QString(),
              QStringLiteral("Scrive nel registro dei prelievi il prelievo mensile Azione Aiuto"));
     describe(w.controls().printFromButton, QStringLiteral("Stampa dal"),
