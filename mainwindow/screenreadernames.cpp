@@ -7,6 +7,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/shape.h"
 #include "platform/controls/textbox.h"
+#include "platform/core/counttext.h"
 #include "platform/data/datasource.h"
 #include "platform/data/recordset.h"
 #include "platform/grid/datagrid.h"
@@ -109,8 +110,8 @@ void describeGrids(MainWindow& w)
             const int count = rows ? rows->recordCount() : 0;
             const QString description =
                 QStringLiteral("%1: data, causale e importo; %2; l'ultima riga ne aggiunge uno")
-                    .arg(ledger.what, count == 1 ? QStringLiteral("1 movimento")
-                                                 : QStringLiteral("%1 movimenti").arg(count));
+                    .arg(ledger.what, platform::countText(count, QStringLiteral("movimento"),
+                                                          QStringLiteral("movimenti")));
             describe(ledger.grid, ledger.name, description);
             describe(ledger.grid->view(), ledger.name, description);
         };

@@ -179,7 +179,7 @@ TEST_F(OwnAccounts, AFileAlreadyThereIsUsedOnlyWhenTheUserSaysSoAndNeverWritten)
     EXPECT_FALSE(dialog.addAccount(QStringLiteral("22222"), QStringLiteral("Vecchio")));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains(QStringLiteral("c'è già il file 22222.mdb: è un file dei conti "
-                                                 "con 1 versamenti e 0 prelievi")))
+                                                 "con 1 versamento e 0 prelievi")))
         << asked[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(host("conti.txt")));
     answer = true;
