@@ -378,11 +378,12 @@ TEST_P(GridPicture, ShowsScrollBarsOnlyWhenTheRowsNeedThem)
     QTest::mouseClick(shown.w->controls().account1Button, Qt::LeftButton);
     ASSERT_GT(view->model()->rowCount(), 30);
     EXPECT_TRUE(view->verticalScrollBar()->isVisible());
-    // The horizontal one only when the columns are wider than what the vertical one leaves.
+    // The columns fit beside the selectors and the vertical bar: no horizontal one.
     int columns = 0;
     for (int i = 0; i < view->model()->columnCount(); ++i)
         columns += view->columnWidth(i);
-    EXPECT_EQ(view->horizontalScrollBar()->isVisible(), columns > view->viewport()->width());
+    EXPECT_LE(columns, view->viewport()->width());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
     const QRect bar =
         inWindow(shown.w, view->verticalScrollBar(), view->verticalScrollBar()->rect());
     EXPECT_TRUE(pane().grid->geometry().contains(bar));
