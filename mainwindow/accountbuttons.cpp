@@ -8,6 +8,7 @@
 #include "mainwindow/accountchooser.h"
 #include "mainwindow/accountsdialog.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/screenreadernames.h"
 #include "platform/controls/bgrcolors.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/form.h"
@@ -145,8 +146,7 @@ void MainWindow::showAccountCaptions()
             if (i < count && !texts[i].isEmpty())
                 caption = texts[i];
             buttons[i]->setText(accountButtonText(caption));
-            // A reader says the caption as one line, not where the button breaks it.
-            buttons[i]->setAccessibleName(i < onButtons.size() ? onButtons[i].caption : QString());
+            nameAccountButton(*buttons[i], i < onButtons.size() ? onButtons[i].caption : QString());
             buttons[i]->setVisible(i < count);
             buttons[i]->setFont(faceFont(face));
         }
@@ -187,9 +187,7 @@ void MainWindow::showOtherAccount(const QString& caption)
         other->setFont(platform::layoutFont(QStringLiteral("MS Sans Serif"), 9.75, true));
         other->setText(QStringLiteral("Altri conti…"));
         other->setToolTip(QString());
-        other->setAccessibleName(QStringLiteral("Altri conti…"));
-        other->setAccessibleDescription(
-            QStringLiteral("Sceglie uno degli altri conti da mostrare; clic destro o F6: Conti…"));
+        nameOtherAccountsButton(*other, QString());
         return;
     }
     other->setStyleSheet(controls_.account1Button->styleSheet());
@@ -213,10 +211,7 @@ void MainWindow::showOtherAccount(const QString& caption)
     other->setFont(font);
     other->setText(accountButtonText(text));
     other->setToolTip(QStringLiteral("In vista: %1. Un clic sceglie un altro conto.").arg(caption));
-    other->setAccessibleName(caption);
-    other->setAccessibleDescription(
-        QStringLiteral("Il conto in vista, uno degli altri conti; un clic ne sceglie un altro; "
-                       "clic destro o F6: Conti…"));
+    nameOtherAccountsButton(*other, caption);
 }
 
 void MainWindow::reportMissingAccountFiles()

@@ -12,6 +12,7 @@
 #include "platform/data/recordset.h"
 #include "platform/grid/datagrid.h"
 
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 
@@ -130,8 +131,6 @@ void describeButtons(MainWindow& w)
          {w.controls().account1Button, w.controls().account2Button, w.controls().account3Button})
         account->setAccessibleDescription(
             QStringLiteral("Mostra questo conto; clic destro o F6: Conti…"));
-    // "Altri conti…" is named and described by the account buttons, as it names the account in
-    // view when that is one of the other accounts.
     describe(w.controls().quickWithdrawalButton, QString(),
              QStringLiteral("Scrive nel registro dei prelievi il prelievo mensile Azione Aiuto"));
     describe(w.controls().printFromButton, QStringLiteral("Stampa dal"),
@@ -154,6 +153,24 @@ void describeButtons(MainWindow& w)
 }
 
 } // namespace
+
+void nameAccountButton(QPushButton& button, const QString& caption)
+{
+    button.setAccessibleName(caption);
+}
+
+void nameOtherAccountsButton(QPushButton& button, const QString& captionInView)
+{
+    if (captionInView.isEmpty()) {
+        describe(&button, QStringLiteral("Altri conti…"),
+                 QStringLiteral("Sceglie uno degli altri conti da mostrare; clic destro o F6: "
+                                "Conti…"));
+        return;
+    }
+    describe(&button, captionInView,
+             QStringLiteral("Il conto in vista, uno degli altri conti; un clic ne sceglie un "
+                            "altro; clic destro o F6: Conti…"));
+}
 
 void nameForScreenReaders(MainWindow& window)
 {
