@@ -5,6 +5,7 @@
 #include "datatool/subcommand.h"
 #include "ledger/schema.h"
 #include "ledger/startupcheck.h"
+#include "platform/core/counttext.h"
 #include "platform/core/programpath.h"
 #include "platform/data/databasebackup.h"
 #include "recurring/recurringplan.h"
@@ -96,7 +97,9 @@ int CheckCommand::run(const QStringList& arguments, Io& io, const QDateTime&)
             ++failures;
     }
     if (failures > 0)
-        return io.fail(QStringLiteral("Il controllo ha trovato %1 problemi.").arg(failures));
+        return io.fail(QStringLiteral("Il controllo ha trovato %1.")
+                           .arg(platform::countText(failures, QStringLiteral("problema"),
+                                                    QStringLiteral("problemi"))));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // gestione-cc-dati: the data folder's backups, export, import and check from the command line.
 #include "datatool/datatool.h"
+#include "platform/core/nocoredump.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::forbidCoreDumps();
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments();
     arguments.removeFirst();

@@ -4,6 +4,7 @@
 #include "datatool/subcommand.h"
 #include "ledger/ledgerexport.h"
 #include "ledger/schema.h"
+#include "platform/core/counttext.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -114,9 +115,14 @@ int ExportCommand::run(const QStringList& arguments, Io& io, const QDateTime&)
                : ledger::exportLedger(file, request, io.out());
     if (!exported)
         return io.fail(exported.error().userMessage, exported.error().detail);
+    const qint64 rows = exported.value().rows;
     if (output)
-        io.line(
-            QStringLiteral("Esportati %1 movimenti in %2").arg(exported.value().rows).arg(*output));
+        io.line(QStringLiteral("%1 %2 in %3")
+                    .arg(platform::byCount(rows, QStringLiteral("Esportato"),
+                                           QStringLiteral("Esportati")),
+                         platform::countText(rows, QStringLiteral("movimento"),
+                                             QStringLiteral("movimenti")),
+                         *output));
     return 0;
 }
 

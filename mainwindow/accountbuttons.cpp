@@ -8,6 +8,7 @@
 #include "mainwindow/accountchooser.h"
 #include "mainwindow/accountsdialog.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/screenreadernames.h"
 #include "platform/controls/bgrcolors.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/form.h"
@@ -17,6 +18,8 @@
 
 #include <QButtonGroup>
 #include <QFontMetricsF>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -32,21 +35,22 @@ QFont accountFont()
     return platform::layoutFont(QStringLiteral("MS Sans Serif"), 12, true);
 }
 
-// The ways a caption may be drawn, in the order they are tried for all shown buttons at once:
-// the layout's face on one line, its narrow face on one line, the narrow face on up to two lines.
+// The ways a caption may be drawn, in the order they are tried for all shown buttons at once: the
+// layout's face on one line, then on two lines broken at a blank, and only when neither fits its
+// narrow face, on one line and then on two.
 struct CaptionFace {
     bool narrow;
     int lines;
 };
-constexpr CaptionFace kFaces[] = {{false, 1}, {true, 1}, {true, 2}};
+constexpr CaptionFace kFaces[] = {{false, 1}, {false, 2}, {true, 1}, {true, 2}};
 
 QFont faceFont(const CaptionFace& face)
 {
     return face.narrow ? platform::narrowFace(accountFont()) : accountFont();
 }
 
-// The caption as a button of that caption area draws it in the face: on one line, or broken at
-// the blank that gives the shortest lines; no value when it does not fit.
+// The caption as a button of that caption area draws it in the face: on one line, or broken at a
+// blank as text wraps, the first line as long as it may be; no value when it does not fit.
 std::optional<QString> fittedCaption(const QRect& area, const QString& caption,
                                      const CaptionFace& face)
 {
@@ -58,22 +62,23 @@ std::optional<QString> fittedCaption(const QRect& area, const QString& caption,
         return caption;
     if (face.lines < 2 || 2 * metrics.lineSpacing() > area.height())
         return std::nullopt;
-    std::optional<QString> best;
-    qreal widest = 0;
-    for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at > 0;
-         at = caption.indexOf(QLatin1Char(' '), at + 1)) {
+    for (qsizetype at = caption.lastIndexOf(QLatin1Char(' ')); at > 0;
+         at = caption.lastIndexOf(QLatin1Char(' '), at - 1)) {
         const QString first = caption.left(at).trimmed();
         const QString second = caption.mid(at).trimmed();
-        if (first.isEmpty() || second.isEmpty() || !fits(first) || !fits(second))
-            continue;
-        const qreal wider =
-            std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
-        if (!best || wider < widest) {
-            best = first + QLatin1Char('\n') + second;
-            widest = wider;
-        }
+        if (!first.isEmpty() && !second.isEmpty() && fits(first) && fits(second))
+            return first + QLatin1Char('\n') + second;
     }
-    return best;
+    return std::nullopt;
+}
+
+// Where a push button draws its caption, inside its border and padding.
+QRect otherAccountsCaptionArea(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
 }
 
 QRect captionArea()
@@ -141,12 +146,72 @@ void MainWindow::showAccountCaptions()
             if (i < count && !texts[i].isEmpty())
                 caption = texts[i];
             buttons[i]->setText(accountButtonText(caption));
+            nameAccountButton(*buttons[i], i < onButtons.size() ? onButtons[i].caption : QString());
             buttons[i]->setVisible(i < count);
             buttons[i]->setFont(faceFont(face));
         }
         break;
     }
     controls_.otherAccountsButton->setVisible(shownAccounts_.size() > 3);
+}
+
+void MainWindow::showAccountButton(int index)
+{
+    const MainWindowControls& c = controls_;
+    platform::OptionButton* buttons[] = {c.account1Button, c.account2Button, c.account3Button};
+    // An exclusive group keeps one button pressed; with no account in view (-1), or one chosen
+    // through "Altri conti…", none of the three is.
+    QButtonGroup* group = c.account1Button->group();
+    if (group)
+        group->setExclusive(index >= 0 && index < 3);
+    for (int i = 0; i < 3; ++i) {
+        const QSignalBlocker quiet(buttons[i]);
+        buttons[i]->setChecked(i == index);
+    }
+    if (group)
+        group->setExclusive(true);
+    showOtherAccount(index >= 3 ? shownAccounts_[index].caption : QString());
+}
+
+// With one of the other accounts in view, "Altri conti…" takes its caption and the pressed look of
+// the account buttons, so the account the user types into is named on screen; a click still opens
+// the chooser. An empty caption gives the button back its own.
+void MainWindow::showOtherAccount(const QString& caption)
+{
+    QPushButton* other = controls_.otherAccountsButton;
+    const bool inView = !caption.isEmpty();
+    other->setCheckable(inView);
+    other->setChecked(inView);
+    if (!inView) {
+        other->setStyleSheet(QString());
+        other->setFont(platform::layoutFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+        other->setText(QStringLiteral("Altri conti…"));
+        other->setToolTip(QString());
+        nameOtherAccountsButton(*other, QString());
+        return;
+    }
+    other->setStyleSheet(controls_.account1Button->styleSheet());
+    other->ensurePolished();
+    const QRect area = otherAccountsCaptionArea(*other);
+    QString text;
+    QFont font;
+    for (const CaptionFace& face : kFaces) {
+        if (const auto fitted = fittedCaption(area, caption, face)) {
+            text = *fitted;
+            font = faceFont(face);
+            break;
+        }
+    }
+    // The button is lower than an account button: a caption that fits no way is cut, and the
+    // tooltip and a reader have it whole.
+    if (text.isEmpty()) {
+        font = faceFont(kFaces[std::size(kFaces) - 1]);
+        text = QFontMetricsF(font).elidedText(caption, Qt::ElideRight, area.width());
+    }
+    other->setFont(font);
+    other->setText(accountButtonText(text));
+    other->setToolTip(QStringLiteral("In vista: %1. Un clic sceglie un altro conto.").arg(caption));
+    nameOtherAccountsButton(*other, caption);
 }
 
 void MainWindow::reportMissingAccountFiles()
@@ -204,6 +269,8 @@ void MainWindow::chooseOtherAccount()
     QStringList captions;
     for (int i = 3; i < shownAccounts_.size(); ++i)
         captions << shownAccounts_[i].caption;
+    // The click released the button; it shows the account in view again while the chooser is open.
+    showAccountButton(accountInView_);
     const int chosen = AccountChooser::choose(this, captions, accountInView_ - 3);
     if (chosen >= 0)
         selectAccount(3 + chosen);

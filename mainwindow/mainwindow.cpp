@@ -211,28 +211,6 @@ void MainWindow::showNoAccount()
     controls_.accountTitle->setCaption(QString());
 }
 
-void MainWindow::showAccountButton(int index)
-{
-    const MainWindowControls& c = controls_;
-    platform::OptionButton* buttons[] = {c.account1Button, c.account2Button, c.account3Button};
-    // An exclusive group keeps one button pressed; with no account in view (-1), or one chosen
-    // through "Altri conti…", none is.
-    QButtonGroup* group = c.account1Button->group();
-    if (group)
-        group->setExclusive(index >= 0 && index < 3);
-    for (int i = 0; i < 3; ++i) {
-        const QSignalBlocker quiet(buttons[i]);
-        buttons[i]->setChecked(i == index);
-    }
-    if (group)
-        group->setExclusive(true);
-    const bool other = index >= 3;
-    c.otherAccountsButton->setCheckable(other);
-    c.otherAccountsButton->setChecked(other);
-    c.otherAccountsButton->setToolTip(
-        other ? QStringLiteral("In vista: %1").arg(shownAccounts_[index].caption) : QString());
-}
-
 void MainWindow::showToday()
 {
     const QDate today = QDate::currentDate();

@@ -102,8 +102,8 @@ private:
     void buildGrids();
     void buildCalendar();
     void buildAccountButtons();
-    // The shown accounts' captions on the buttons, all in one face: the narrow one when any
-    // caption needs it.
+    // The shown accounts' captions on the buttons, all in one face: the layout's, on one line or
+    // two, and the narrow one only when some caption fits the layout's neither way.
     void showAccountCaptions();
     void reportMissingAccountFiles();
     void buildQuickWithdrawalButton();
@@ -116,7 +116,9 @@ private:
 
     void load();
     void selectAccount(int index);
+    // The button of the account in view pressed, and no other; -1 for none.
     void showAccountButton(int index);
+    void showOtherAccount(const QString& caption);
     // Both ledgers of an account file, read and not yet shown.
     struct AccountReading;
     platform::Result<AccountReading> readAccount(const QString& file);

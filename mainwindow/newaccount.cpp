@@ -3,6 +3,7 @@
 #include "ledger/accountsetting.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
+#include "platform/core/counttext.h"
 #include "platform/core/installeddata.h"
 #include "platform/core/programpath.h"
 #include "platform/data/database.h"
@@ -38,9 +39,11 @@ QString holdings(const QString& file)
                                              QString::fromLatin1(ledger::kWithdrawalsTable)});
     if (!counts)
         return QStringLiteral("un file dei conti");
-    return QStringLiteral("un file dei conti con %1 versamenti e %2 prelievi")
-        .arg(counts.value()[0])
-        .arg(counts.value()[1]);
+    return QStringLiteral("un file dei conti con %1 e %2")
+        .arg(platform::countText(counts.value()[0], QStringLiteral("versamento"),
+                                 QStringLiteral("versamenti")),
+             platform::countText(counts.value()[1], QStringLiteral("prelievo"),
+                                 QStringLiteral("prelievi")));
 }
 
 } // namespace

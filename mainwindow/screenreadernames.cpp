@@ -7,10 +7,12 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/shape.h"
 #include "platform/controls/textbox.h"
+#include "platform/core/counttext.h"
 #include "platform/data/datasource.h"
 #include "platform/data/recordset.h"
 #include "platform/grid/datagrid.h"
 
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 
@@ -109,8 +111,8 @@ void describeGrids(MainWindow& w)
             const int count = rows ? rows->recordCount() : 0;
             const QString description =
                 QStringLiteral("%1: data, causale e importo; %2; l'ultima riga ne aggiunge uno")
-                    .arg(ledger.what, count == 1 ? QStringLiteral("1 movimento")
-                                                 : QStringLiteral("%1 movimenti").arg(count));
+                    .arg(ledger.what, platform::countText(count, QStringLiteral("movimento"),
+                                                          QStringLiteral("movimenti")));
             describe(ledger.grid, ledger.name, description);
             describe(ledger.grid->view(), ledger.name, description);
         };
@@ -129,8 +131,6 @@ void describeButtons(MainWindow& w)
          {w.controls().account1Button, w.controls().account2Button, w.controls().account3Button})
         account->setAccessibleDescription(
             QStringLiteral("Mostra questo conto; clic destro o F6: Conti…"));
-    w.controls().otherAccountsButton->setAccessibleDescription(
-        QStringLiteral("Sceglie uno degli altri conti da mostrare; clic destro o F6: Conti…"));
     describe(w.controls().quickWithdrawalButton, QString(),
              QStringLiteral("Scrive nel registro dei prelievi il prelievo mensile Azione Aiuto"));
     describe(w.controls().printFromButton, QStringLiteral("Stampa dal"),
@@ -153,6 +153,24 @@ void describeButtons(MainWindow& w)
 }
 
 } // namespace
+
+void nameAccountButton(QPushButton& button, const QString& caption)
+{
+    button.setAccessibleName(caption);
+}
+
+void nameOtherAccountsButton(QPushButton& button, const QString& captionInView)
+{
+    if (captionInView.isEmpty()) {
+        describe(&button, QStringLiteral("Altri conti…"),
+                 QStringLiteral("Sceglie uno degli altri conti da mostrare; clic destro o F6: "
+                                "Conti…"));
+        return;
+    }
+    describe(&button, captionInView,
+             QStringLiteral("Il conto in vista, uno degli altri conti; un clic ne sceglie un "
+                            "altro; clic destro o F6: Conti…"));
+}
 
 void nameForScreenReaders(MainWindow& window)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+class QPushButton;
+class QString;
+
 namespace mainwindow
 {
 
@@ -11,5 +14,13 @@ class MainWindow;
 // follow the captions through the labels' change notification, and the grids' descriptions
 // their number of rows after every computation of the totals.
 void nameForScreenReaders(MainWindow& window);
+
+// An account button named after its caption on one line, as the user set it, not where the
+// button breaks it.
+void nameAccountButton(QPushButton& button, const QString& caption);
+
+// "Altri conti…" named after what it shows: the account in view when that is one of the other
+// accounts (an empty caption when it is not), so a reader hears the account the user types into.
+void nameOtherAccountsButton(QPushButton& button, const QString& captionInView);
 
 } // namespace mainwindow

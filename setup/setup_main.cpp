@@ -1,4 +1,5 @@
 // gestione-cc-setup: prepares what the program needs to start, creating only what is missing.
+#include "platform/core/nocoredump.h"
 #include "platform/core/passwordsetting.h"
 #include "setup/setup.h"
 #include "version.h"
@@ -112,6 +113,8 @@ int fail(const platform::Error& error)
 
 int main(int argc, char** argv)
 {
+    // The password is typed into this process.
+    platform::forbidCoreDumps();
     setup::SetupOptions options;
     bool passwordFromStdin = false;
     for (int i = 1; i < argc; ++i) {

@@ -43,6 +43,9 @@ void Label::setOpaque(bool opaque)
 void Label::setBorder(bool border)
 {
     border_ = border;
+    // The text stays inside the line: a right-aligned figure would otherwise have the ink of its
+    // last digit under the border and cut at the edge.
+    setContentsMargins(border ? QMargins(2, 1, 2, 1) : QMargins());
     update();
 }
 

@@ -47,7 +47,10 @@ private:
     std::function<Mark(int)> markOf_;
     std::function<void(int)> rowHeightChanged_;
     bool allowSizing_ = true;
-    int width_ = 18;
+    // Wide enough for its marks and no wider: the main window's columns, laid out to the width of
+    // its grids, fit beside the selector and a vertical scroll bar, so a long ledger shows no
+    // horizontal bar that would scroll by two pixels.
+    int width_ = 16;
     // While a divider is dragged: the rows above it, so that it follows the mouse.
     int dragRows_ = 0;
 };

@@ -96,21 +96,17 @@ constexpr long kWhite = 0x00FFFFFF, kYellow = 0x0000FFFF, kBlack = 0;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft, kRight = Qt::AlignRight, kCentre = Qt::AlignHCenter;
 
 // The main window's layout; the MS Sans Serif and Arial of the layout are drawn in their
-// metric-compatible Liberation faces; the account buttons share one face, and as one caption is
-// too wide for its button in the regular face, all of them are drawn in the narrow face of the
-// same family.
+// metric-compatible Liberation faces; the account buttons share one face, the layout's, as every
+// caption fits its button in it on one line or two.
 const ControlLook kMainWindow[] = {
     {"Shape1", 135, 225, 8025, 2850, 0x000000FF, kNone, nullptr, 0, false, false, kLeft, false},
     {"DBGrid1", 135, 315, 8025, 2655, kNone, kNone, nullptr, 0, false, false, kLeft, true},
     {"Shape2", 135, 3195, 8025, 2850, 0x000000FF, kNone, nullptr, 0, false, false, kLeft, false},
     {"DBGrid2", 135, 3285, 8025, 2655, kNone, kNone, nullptr, 0, false, false, kLeft, true},
     {"Calendario", 8235, 225, 2940, 2670, kNone, kNone, kSans, 9, true, false, kLeft, true},
-    {"Option1", 11250, 225, 1590, 780, 0x00C0C000, kBlack, "Liberation Sans Narrow", 12, true,
-     false, kLeft, true},
-    {"Option2", 11250, 1170, 1590, 780, 0x00C0C000, kBlack, "Liberation Sans Narrow", 12, true,
-     false, kLeft, true},
-    {"Option3", 11250, 2115, 1590, 780, 0x00C0C000, kBlack, "Liberation Sans Narrow", 12, true,
-     false, kLeft, false},
+    {"Option1", 11250, 225, 1590, 780, 0x00C0C000, kBlack, kSans, 12, true, false, kLeft, true},
+    {"Option2", 11250, 1170, 1590, 780, 0x00C0C000, kBlack, kSans, 12, true, false, kLeft, true},
+    {"Option3", 11250, 2115, 1590, 780, 0x00C0C000, kBlack, kSans, 12, true, false, kLeft, false},
     {"AltriConti", 11250, 2955, 1590, 480, kNone, kNone, kSans, 9.75, true, false, kLeft, false},
     {"Label1", 8775, 3285, 1635, 195, kNone, kWhite, kSans, 8.25, true, false, kLeft, true},
     {"Label10", 8505, 3510, 240, 330, kNone, kYellow, kSans, 14.25, true, false, kLeft, true},
@@ -222,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         BalanceCase{"NoValueIsRed", {"1"}, {"NULL"}, "", 0x000000C0}),
     [](const testing::TestParamInfo<BalanceCase>& info) { return std::string(info.param.name); });
 
-// The ink of a caption lies inside the button's contents and is as wide as its text: it is not cut
-// at the border.
+// The ink of a caption lies inside the button's contents and is as wide as its widest line: it is
+// not cut at the border.
 void expectCaptionFits(platform::OptionButton* button, qreal scale)
 {
     SCOPED_TRACE(scale);
@@ -240,8 +236,11 @@ void expectCaptionFits(platform::OptionButton* button, qreal scale)
     ASSERT_GE(right, left);
     EXPECT_GE(left, int(contents.left() * scale));
     EXPECT_LE(right, int((contents.right() + 1) * scale));
-    const QRectF ink = QFontMetricsF(button->font()).tightBoundingRect(button->text());
-    EXPECT_GE(right - left + 1, int(ink.width() * scale) - 3);
+    qreal widest = 0;
+    for (const QString& line : button->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, QFontMetricsF(button->font()).tightBoundingRect(line).width());
+    // The outermost, faint pixels of the first and last glyph fall under the threshold.
+    EXPECT_GE(right - left + 1, int(widest * scale) - int(3 * scale));
 }
 
 TEST(AccountCaption, FitsItsButtonAtOneAndTwoTimesScale)
@@ -251,7 +250,9 @@ TEST(AccountCaption, FitsItsButtonAtOneAndTwoTimesScale)
     for (platform::OptionButton* button :
          {w.controls().account1Button, w.controls().account2Button}) {
         SCOPED_TRACE(button->text().toStdString());
-        EXPECT_TRUE(button->captionFits());
+        for (const QString& line : button->text().split(QLatin1Char('\n')))
+            EXPECT_LE(QFontMetricsF(button->font()).horizontalAdvance(line),
+                      button->captionRect().width());
         EXPECT_EQ(button->size(), QSize(106, 52));
         expectCaptionFits(button, 1);
         expectCaptionFits(button, 2);

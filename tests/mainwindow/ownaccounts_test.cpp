@@ -179,7 +179,7 @@ TEST_F(OwnAccounts, AFileAlreadyThereIsUsedOnlyWhenTheUserSaysSoAndNeverWritten)
     EXPECT_FALSE(dialog.addAccount(QStringLiteral("22222"), QStringLiteral("Vecchio")));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains(QStringLiteral("c'è già il file 22222.mdb: è un file dei conti "
-                                                 "con 1 versamenti e 0 prelievi")))
+                                                 "con 1 versamento e 0 prelievi")))
         << asked[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(host("conti.txt")));
     answer = true;
@@ -237,7 +237,7 @@ TEST_F(OwnAccounts, FourthShownAccountIsChosenThroughAltriContiAndAHiddenOneGive
     EXPECT_TRUE(w.controls().account1Button->value());
     // Moved up, the account in view keeps its place in view on its new button.
     ASSERT_TRUE(dialog.move(0, 1));
-    EXPECT_EQ(w.controls().account1Button->text(), QStringLiteral("c/c  51736 P-L"));
+    EXPECT_EQ(w.controls().account1Button->text(), QStringLiteral("c/c  51736\nP-L"));
     EXPECT_TRUE(w.controls().account2Button->value());
     EXPECT_EQ(w.state.numeroConto, 4827);
     EXPECT_TRUE(QFileInfo(host("777Carta.mdb")).isFile());
@@ -271,11 +271,9 @@ TEST_F(OwnAccounts, WithoutASettingTheWindowIsDrawnAsWithOneListingTheFixedTable
     EXPECT_EQ(listed.controls().account3Button->text(), QStringLiteral("Veruzedid"));
     EXPECT_FALSE(listed.controls().account3Button->isVisible());
     EXPECT_FALSE(listed.controls().otherAccountsButton->isVisible());
-    // The two shown captions share the narrow face, the one "c/c  51736 P-L" needs.
-    EXPECT_EQ(listed.controls().account1Button->font().family(),
-              QStringLiteral("Liberation Sans Narrow"));
-    EXPECT_EQ(listed.controls().account2Button->font().family(),
-              QStringLiteral("Liberation Sans Narrow"));
+    // The two shown captions share the layout's face, "c/c  51736 P-L" on two lines.
+    EXPECT_EQ(listed.controls().account1Button->font().family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(listed.controls().account2Button->font().family(), QStringLiteral("Liberation Sans"));
 }
 
 } // namespace
