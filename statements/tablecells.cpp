@@ -1,0 +1,70 @@
+#include "statements/tablecells.h"
+
+namespace statements
+{
+
+bool readCellDate(QStringView cell, DateForm form, QDate* date, QString* why)
+{
+    QStringView text = cell.trimmed();
+    if (text.isEmpty()) {
+        *why = QStringLiteral("manca la data");
+        return false;
+    }
+    // A time of day after the date, as some banks and spreadsheets write it.
+    if (const qsizetype blank = text.indexOf(u' '); blank > 0 && text.indexOf(u':', blank) > 0) {
+        const QStringView time = text.sliced(blank + 1).trimmed();
+        bool onlyTime = !time.isEmpty();
+        for (const QChar c : time)
+            onlyTime = onlyTime && (c.isDigit() || c == u':' || c == u'.');
+        if (onlyTime)
+            text = text.first(blank);
+    }
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray iso;
+    if (!readDate(utf8, form, &iso, why))
+        return false;
+    *date = QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    return date->isValid();
+}
+
+bool isEuro(QStringView cell)
+{
+    const QStringView t = cell.trimmed();
+    return t.compare(u"EUR", Qt::CaseInsensitive) == 0 ||
+           t.compare(u"Euro", Qt::CaseInsensitive) == 0 || t == u"€";
+}
+
+bool looksLikeCurrency(QStringView cell)
+{
+    const QStringView t = cell.trimmed();
+    if (isEuro(t) || t == u"$" || t == u"£")
+        return true;
+    if (t.size() != 3)
+        return false;
+    for (const QChar c : t) {
+        if (!c.isLetter())
+            return false;
+    }
+    return true;
+}
+
+char decimalMarkShown(QStringView cell)
+{
+    const qsizetype point = cell.lastIndexOf(u'.'), comma = cell.lastIndexOf(u',');
+    if (point >= 0 && comma >= 0)
+        return point > comma ? '.' : ',';
+    const qsizetype at = std::max(point, comma);
+    if (at < 0)
+        return 0;
+    const QChar mark = cell[at];
+    if (cell.count(mark) > 1)
+        return mark == u'.' ? ',' : '.';
+    qsizetype digits = 0;
+    for (qsizetype i = at + 1; i < cell.size() && cell[i].isDigit(); ++i)
+        ++digits;
+    if (digits == 3)
+        return 0;
+    return mark == u'.' ? '.' : ',';
+}
+
+} // namespace statements
