@@ -111,6 +111,13 @@ platform::Result<StatementRead> readQifStatement(const QByteArray& bytes,
     // QIF is written with a point by the programs it comes from; a comma only where the file shows
     // it.
     const char mark = options.decimalMark.value_or(commas > points ? ',' : '.');
+    DateForm dateForm = options.dateForm;
+    if (dateForm == DateForm::Auto) {
+        DateOrderTally tally;
+        for (const QifRecord& r : std::as_const(split.records))
+            tally.count(r.date);
+        dateForm = tally.form();
+    }
     for (const QifRecord& r : std::as_const(split.records)) {
         Movement movement;
         movement.place.line = r.line;
@@ -118,7 +125,7 @@ platform::Result<StatementRead> readQifStatement(const QByteArray& bytes,
         std::optional<std::optional<std::int64_t>> cents;
         if (!r.hasDate) {
             why = QStringLiteral("movimento senza data (riga D)");
-        } else if (readCellDate(r.date, options.dateForm, &movement.date, &why)) {
+        } else if (readCellDate(r.date, dateForm, &movement.date, &why)) {
             const QByteArray amount = r.amount.toUtf8();
             cents = readAmount(amount, mark, &why);
             if (cents && !*cents)

@@ -67,4 +67,32 @@ char decimalMarkShown(QStringView cell)
     return mark == u'.' ? '.' : ',';
 }
 
+void DateOrderTally::count(QStringView cell)
+{
+    int parts[2] = {};
+    int widths[2] = {};
+    int n = 0;
+    for (const QChar c : cell.trimmed()) {
+        if (c.isDigit() && c.unicode() < 0x80) {
+            if (widths[n] == 4)
+                return;
+            parts[n] = parts[n] * 10 + (c.unicode() - u'0');
+            ++widths[n];
+        } else if ((c == u'/' || c == u'.' || c == u'-') && widths[n] > 0 && n == 0) {
+            n = 1;
+        } else {
+            break;
+        }
+    }
+    if (n != 1 || widths[0] > 2 || widths[1] == 0 || widths[1] > 2)
+        return;
+    dayFirst += parts[0] > 12 && parts[0] <= 31 && parts[1] <= 12;
+    monthFirst += parts[1] > 12 && parts[1] <= 31 && parts[0] <= 12;
+}
+
+DateForm DateOrderTally::form() const
+{
+    return monthFirst > 0 && dayFirst == 0 ? DateForm::MonthDayYear : DateForm::Auto;
+}
+
 } // namespace statements

@@ -25,4 +25,16 @@ bool looksLikeCurrency(QStringView cell);
 // other than three digits follow it ("12,5", "1234.56"); 0 where the cell does not tell ("1.234").
 char decimalMarkShown(QStringView cell);
 
+// What a date cell shows of its order, counted into the file's tally: a first part over 12 is a
+// day (day first), a second part over 12 a day (month first, as programs set to English write).
+// A year first, or parts of 12 and under, tell nothing.
+struct DateOrderTally {
+    std::int64_t dayFirst = 0;
+    std::int64_t monthFirst = 0;
+    void count(QStringView cell);
+    // The form the file's dates show: MonthDayYear only where some date is plainly month first and
+    // none day first; else Auto, the Italian way.
+    DateForm form() const;
+};
+
 } // namespace statements

@@ -362,7 +362,18 @@ StatementRead readTableMovements(const StatementTable& table, const TableLayout&
         if (readCents(layout.closingBalance->amount, mark, &cents, &why) && cents)
             read.closingBalance = StatedBalance{layout.closingBalance->date, *cents};
     }
-    RowReader reader(layout, options, mark, &read);
+    ReadOptions filed = options;
+    if (options.dateForm == DateForm::Auto) {
+        DateOrderTally tally;
+        for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r) {
+            tally.count(cellAt(table.rows[r], columns.date));
+            tally.count(cellAt(table.rows[r], columns.booking));
+        }
+        filed.dateForm = tally.form();
+        if (filed.dateForm == DateForm::MonthDayYear)
+            read.notes.push_back(QStringLiteral("date scritte mese prima del giorno (mm/gg/aaaa)"));
+    }
+    RowReader reader(layout, filed, mark, &read);
     for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r)
         reader.take(table.rows[r]);
     if (reader.textRows() > 0)
