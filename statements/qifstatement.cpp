@@ -57,9 +57,11 @@ QifRecords splitRecords(QStringView text)
         if (row.trimmed().isEmpty())
             continue;
         if (row.startsWith(u'!')) {
-            section = row.startsWith(QLatin1String("!Account"), Qt::CaseInsensitive)
-                          ? Section::Other
-                          : sectionOf(row);
+            // "!Option:AutoSwitch" and "!Clear:AutoSwitch" only frame the lists of accounts.
+            if (row.startsWith(QLatin1String("!Account"), Qt::CaseInsensitive))
+                section = Section::Other;
+            else if (row.startsWith(QLatin1String("!Type:"), Qt::CaseInsensitive))
+                section = sectionOf(row);
             out.investments = out.investments || section == Section::Investments;
             continue;
         }

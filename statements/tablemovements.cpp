@@ -187,8 +187,15 @@ private:
     {
         StatedBalance stated;
         QString why;
-        if (!readCellDate(cellAt(row, columns_.date), options_.dateForm, &stated.date, &why))
-            stated.date = QDate();
+        // The date in its column, else in the label ("Saldo finale al 31/12/2026").
+        static const QRegularExpression labelDate(
+            QStringLiteral("\\b\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2,4}\\b"));
+        if (!readCellDate(cellAt(row, columns_.date), options_.dateForm, &stated.date, &why)) {
+            const auto m = labelDate.match(row.cells[label]);
+            if (!m.hasMatch() ||
+                !readCellDate(m.capturedView(), options_.dateForm, &stated.date, &why))
+                stated.date = QDate();
+        }
         // The amount where the movements have theirs, else the first after the label.
         std::optional<std::int64_t> cents;
         const auto tryCell = [&](QStringView cell) {

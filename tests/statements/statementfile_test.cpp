@@ -159,7 +159,8 @@ const Qif kQifs[] = {
      "!Type:Bank\r\nD01/12'26\r\nU-1.234,50\r\nT-1.234,50\r\nMCANONE\r\n^\r\n",
      {{QDate(2026, 12, 1), -123450, "CANONE"}}},
     {"AccountListPassedOver",
-     "!Account\nNConto\nTBank\n^\n!Type:Bank\nD01/12/2026\nT5.00\nPX\n^\n",
+     "!Option:AutoSwitch\n!Account\nNConto\nTBank\n^\n!Clear:AutoSwitch\n!Type:Bank\n"
+     "D01/12/2026\nT5.00\nPX\n^\n",
      {{QDate(2026, 12, 1), 500, "X"}}},
     {"DateThatDoesNotExist",
      "!Type:Bank\nD31/02/2026\nT5.00\n^\nD01/12/2026\nT1.00\n^\n",

@@ -32,6 +32,7 @@ struct Layout {
     std::optional<std::int64_t> closing = std::nullopt;
     bool marksDebitCredit = false;
     const char* note = nullptr; // a note the read must hold
+    QDate closingDate = {};     // the closing balance's date, where the file gives one
 };
 
 class TableLayouts : public ::testing::TestWithParam<Layout>
@@ -54,6 +55,7 @@ TEST_P(TableLayouts, EveryMovementReadWhole)
     ASSERT_EQ(r.closingBalance.has_value(), layout.closing.has_value());
     if (layout.closing) {
         EXPECT_EQ(r.closingBalance->cents, *layout.closing);
+        EXPECT_EQ(r.closingBalance->date, layout.closingDate);
     }
     if (layout.note) {
         EXPECT_TRUE(r.notes.contains(QString::fromUtf8(layout.note)))
@@ -149,13 +151,16 @@ const Layout kLayouts[] = {
       {d(2026, 12, 4), 300, "C"},
       {d(2026, 12, 5), 400, "D"}}},
     {"OpeningAndClosingBalanceLinesNewestFirst",
-     utf8("Data;Descrizione;Importo\n;Saldo finale;2.345,67\n05/12/2026;B;-10,00\n"
+     utf8("Data;Descrizione;Importo\n;Saldo finale al 05/12/2026;2.345,67\n05/12/2026;B;-10,00\n"
           "04/12/2026;A;20,00\n;  SALDO INIZIALE al 01/12/2026;2.335,67\n"
           ";Totale movimenti;10,00\n"),
      {{d(2026, 12, 5), -1000, "B"}, {d(2026, 12, 4), 2000, "A"}},
      0,
      3,
-     234567},
+     234567,
+     false,
+     nullptr,
+     d(2026, 12, 5)},
     {"StatusBookedAndPending",
      utf8("Data;Descrizione;Importo;Stato\n01/12/2026;A;-1,00;Contabilizzato\n"
           "02/12/2026;B;-2,00;Autorizzato\n03/12/2026;C;-3,00;in lavorazione\n"
