@@ -36,20 +36,37 @@ const QHash<QString, NameMeaning>& headerNames()
             for (const char* s : spellings)
                 n.insert(QString::fromUtf8(s), {kind, role});
         };
-        add({"data", "data operazione", "data op", "date", "data movimento", "booking date"},
+        add({"data", "data operazione", "data op", "date", "data movimento", "started date"},
             NameKind::OperationDate, ColumnRole::Date);
         add({"data contabile", "data cont", "data registrazione", "data reg",
-             "data contabilizzazione"},
+             "data contabilizzazione", "booking date", "completed date"},
             NameKind::BookingDate, ColumnRole::BookingDate);
         add({"valuta"}, NameKind::ValutaName, ColumnRole::ValueDate);
         add({"data valuta", "data val", "value date"}, NameKind::Role, ColumnRole::ValueDate);
-        add({"descrizione", "descrizione operazione", "descrizione operazioni",
-             "descrizione completa", "causale", "causale/descrizione", "dettagli", "dettaglio",
-             "operazione", "tipologia", "movimento", "parola chiave", "beneficiario", "note",
-             "osservazioni", "description", "memo", "details"},
+        add({"descrizione",
+             "descrizione operazione",
+             "descrizione operazioni",
+             "descrizione completa",
+             "causale",
+             "causale/descrizione",
+             "dettagli",
+             "dettaglio",
+             "operazione",
+             "tipologia",
+             "movimento",
+             "parola chiave",
+             "beneficiario",
+             "note",
+             "osservazioni",
+             "description",
+             "memo",
+             "details",
+             "descrizione estesa",
+             "payee",
+             "payment reference"},
             NameKind::Role, ColumnRole::Description);
         add({"importo", "importo (eur)", "importo (€)", "importo eur", "importo euro", "importo €",
-             "ammontare", "amount"},
+             "importo in euro", "amount (eur)", "ammontare", "amount"},
             NameKind::Role, ColumnRole::Amount);
         add({"dare", "addebiti", "uscite", "addebito", "debit", "addebiti (eur)", "uscite (eur)",
              "dare (eur)", "addebiti (€)", "uscite (€)", "dare (€)"},
@@ -57,7 +74,7 @@ const QHash<QString, NameMeaning>& headerNames()
         add({"avere", "accrediti", "entrate", "accredito", "credit", "accrediti (eur)",
              "entrate (eur)", "avere (eur)", "accrediti (€)", "entrate (€)", "avere (€)"},
             NameKind::Role, ColumnRole::Credit);
-        add({"stato", "stato operazione", "contabilizzazione", "status"}, NameKind::Role,
+        add({"stato", "stato operazione", "contabilizzazione", "status", "state"}, NameKind::Role,
             ColumnRole::Status);
         add({"divisa", "currency"}, NameKind::Role, ColumnRole::Currency);
         add({"registro"}, NameKind::Role, ColumnRole::LedgerName);

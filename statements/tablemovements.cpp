@@ -123,8 +123,9 @@ enum class Status { Booked, Pending, Unknown };
 Status statusOf(QStringView cell)
 {
     const QString s = foldedWords(cell);
-    if (inFolded(s, {u"contabilizzato", u"contabilizzata", u"contabilizzati", u"eseguito",
-                     u"eseguita", u"booked", u"si", u"registrato", u"completato", u"executed"}))
+    if (inFolded(s,
+                 {u"contabilizzato", u"contabilizzata", u"contabilizzati", u"eseguito", u"eseguita",
+                  u"booked", u"si", u"registrato", u"completato", u"executed", u"completed"}))
         return Status::Booked;
     if (inFolded(s, {u"autorizzato", u"autorizzata", u"in lavorazione", u"non contabilizzato",
                      u"non contabilizzata", u"pending", u"prenotato", u"prenotata", u"no",

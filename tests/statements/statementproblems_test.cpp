@@ -163,6 +163,11 @@ const HeaderName kHeaderNames[] = {
     {"Saldo", ColumnRole::Balance},
     {"Disponibile", ColumnRole::Balance},
     {"Categoria", ColumnRole::Category},
+    {"Completed Date", ColumnRole::BookingDate},
+    {"Amount (EUR)", ColumnRole::Amount},
+    {"Payee", ColumnRole::Description},
+    {"State", ColumnRole::Status},
+    {"Balance", ColumnRole::Balance},
 };
 
 INSTANTIATE_TEST_SUITE_P(ItalianAndEnglish, HeaderNames, ::testing::ValuesIn(kHeaderNames),
