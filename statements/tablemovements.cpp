@@ -139,12 +139,16 @@ class RowReader
 {
 public:
     RowReader(const TableLayout& layout, const ReadOptions& options, char mark, StatementRead* read)
-        : columns_(layout.roles), options_(options), mark_(mark), read_(read)
+        : columns_(layout.roles), header_(layout.header), options_(options), mark_(mark),
+          read_(read)
     {
     }
 
     void take(const TableRow& row)
     {
+        // The header again, as exports that run over pages write it at the top of each.
+        if (!header_.isEmpty() && sameCells(row.cells, header_))
+            return;
         int label = -1;
         const BalanceLine balance = balanceLineOf(row, &label);
         if (balance != BalanceLine::None) {
@@ -334,7 +338,20 @@ private:
         return description.isEmpty() ? shownCells(row.cells) : description;
     }
 
+    static bool sameCells(const QStringList& a, const QStringList& b)
+    {
+        const qsizetype n = std::max(a.size(), b.size());
+        for (qsizetype c = 0; c < n; ++c) {
+            const QStringView x = c < a.size() ? QStringView(a[c]).trimmed() : QStringView();
+            const QStringView y = c < b.size() ? QStringView(b[c]).trimmed() : QStringView();
+            if (x.compare(y, Qt::CaseInsensitive) != 0)
+                return false;
+        }
+        return true;
+    }
+
     Columns columns_;
+    QStringList header_;
     const ReadOptions& options_;
     char mark_;
     StatementRead* read_;

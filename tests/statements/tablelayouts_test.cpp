@@ -202,6 +202,15 @@ const Layout kLayouts[] = {
      utf8("DATA CONT.;DESCRIZIONE OPERAZIONI;IMPORTO (\xE2\x82\xAC);SALDO\n"
           "02/12/2026;A;-1,00;99,00\n"),
      {{d(2026, 12, 2), -100, "A"}}},
+    {"HeaderRepeatedAtTheTopOfEachPage",
+     utf8("Data;Descrizione;Importo\n02/12/2026;A;1,00\nPagina 2\nData;Descrizione;Importo\n"
+          "03/12/2026;B;2,00\n"),
+     {{d(2026, 12, 2), 100, "A"}, {d(2026, 12, 3), 200, "B"}},
+     0,
+     0,
+     std::nullopt,
+     false,
+     "righe di solo testo, senza data né importo, saltate: 1"},
     {"FooterTextBelowTheTableIsNoMovement",
      utf8("Data;Descrizione;Importo\n02/12/2026;A;1,00\n\nElenco aggiornato al 04/12/2026\n"),
      {{d(2026, 12, 2), 100, "A"}},
