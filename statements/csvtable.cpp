@@ -74,6 +74,7 @@ private:
     {
         TableRow row;
         row.line = line_;
+        row.cells.reserve(lastWidth_);
         QString fault;
         for (;;) {
             QString cell;
@@ -83,6 +84,7 @@ private:
             if (!more)
                 break;
         }
+        lastWidth_ = row.cells.size();
         if (!fault.isEmpty()) {
             table_->problems.push_back({{row.line, QString()}, fault});
             return;
@@ -191,6 +193,7 @@ private:
     StatementTable* table_;
     qsizetype at_ = 0;
     std::int64_t line_ = 1;
+    qsizetype lastWidth_ = 8; // the cells of the row before, the likely width of the next
 };
 
 } // namespace

@@ -23,7 +23,17 @@ bool readCellDate(QStringView cell, DateForm form, QDate* date, QString* why)
     QByteArray iso;
     if (!readDate(utf8, form, &iso, why))
         return false;
-    *date = QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    if (iso.size() != 10) {
+        *why = QStringLiteral("manca la data");
+        return false;
+    }
+    const auto digits = [&iso](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i)
+            v = v * 10 + (iso[i] - '0');
+        return v;
+    };
+    *date = QDate(digits(0, 4), digits(5, 2), digits(8, 2));
     return date->isValid();
 }
 
