@@ -53,6 +53,63 @@ bool validGrouping(QByteArrayView t, char mark)
     }
 }
 
+bool startsWithNoCase(QByteArrayView t, QByteArrayView prefix)
+{
+    return t.size() >= prefix.size() &&
+           t.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
+bool endsWithNoCase(QByteArrayView t, QByteArrayView suffix)
+{
+    return t.size() >= suffix.size() &&
+           t.last(suffix.size()).compare(suffix, Qt::CaseInsensitive) == 0;
+}
+
+// Takes off the euro's marks as banks write them beside an amount: "€", "EUR" or "Euro" before or
+// after the digits. True when one was there.
+bool takeCurrency(QByteArrayView* t)
+{
+    for (const QByteArrayView mark :
+         {QByteArrayView("\xe2\x82\xac"), QByteArrayView("EURO"), QByteArrayView("EUR")}) {
+        if (startsWithNoCase(*t, mark)) {
+            *t = trimmed(t->sliced(mark.size()));
+            return true;
+        }
+        if (endsWithNoCase(*t, mark)) {
+            t->chop(mark.size());
+            *t = trimmed(*t);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes off one sign, before the digits or after them ("1.234,56-", as some banks write a debit),
+// and the euro's marks around it ("-€ 12,00", "€ -12,00", "12,00 EUR"). False for a second sign.
+bool takeSignAndCurrency(QByteArrayView* t, bool* negative)
+{
+    bool signed_ = false;
+    for (int round = 0; round < 3 && !t->isEmpty(); ++round) {
+        const bool currency = takeCurrency(t);
+        bool sign = false;
+        for (const bool front : {true, false}) {
+            if (t->isEmpty())
+                break;
+            const char c = front ? t->front() : t->back();
+            if (c != '-' && c != '+')
+                continue;
+            if (signed_)
+                return false;
+            signed_ = sign = true;
+            *negative = c == '-';
+            *t = trimmed(front ? t->sliced(1) : t->first(t->size() - 1));
+        }
+        if (!currency && !sign)
+            break;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QByteArray> readDate(QByteArrayView text, DateForm form, QString* why)
@@ -148,10 +205,8 @@ std::optional<std::optional<std::int64_t>> readAmount(QByteArrayView text, char 
         return std::nullopt;
     };
     bool negative = false;
-    if (t.front() == '-' || t.front() == '+') {
-        negative = t.front() == '-';
-        t = trimmed(t.sliced(1));
-    }
+    if (!takeSignAndCurrency(&t, &negative))
+        return bad(QStringLiteral("segno scritto due volte"));
     const char grouping = decimalMark == ',' ? '.' : ',';
     QByteArrayView whole = t;
     QByteArrayView fraction;
@@ -166,6 +221,9 @@ std::optional<std::optional<std::int64_t>> readAmount(QByteArrayView text, char 
     }
     if (whole.isEmpty() && fraction.isEmpty())
         return bad(QStringLiteral("mancano le cifre"));
+    // "1," is no amount: the decimals were lost, or it is not a number at all.
+    if (whole.size() < t.size() && fraction.isEmpty())
+        return bad(QStringLiteral("nessuna cifra dopo il separatore decimale"));
     if (whole.contains(grouping) ? !validGrouping(whole, grouping)
                                  : !(whole.isEmpty() || allDigits(whole)))
         return bad(QStringLiteral("non è un numero"));

@@ -21,8 +21,10 @@ std::optional<QByteArray> readDate(QByteArrayView text, DateForm form, QString* 
 // failure, *iso then unspecified.
 bool readDate(QByteArrayView text, DateForm form, QByteArray* iso, QString* why);
 
-// An amount of an import file in cents, exact: a sign, digits grouped by the other mark or not,
-// at most two decimals after decimalMark. Where only the other mark appears once with one or two
+// An amount of an import file in cents, exact: a sign (before the digits, or after them as in
+// "1.234,56-"), digits grouped by the other mark or not, at most two decimals after decimalMark and
+// at least one where the mark is written ("1," is refused); "€", "EUR" or "Euro" before or after it
+// are the euro's marks and read as nothing. Where only the other mark appears once with one or two
 // digits after it, it is the decimal mark (12.50 in a file with decimal comma). Empty text is an
 // empty amount: the outer optional holds, the inner is empty. Amounts of ten thousand billion or
 // more are refused, as everywhere in the program.

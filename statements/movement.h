@@ -29,7 +29,9 @@ struct Movement {
     std::int64_t cents = 0;
     QString description; // may be empty, as the ledger allows
     // The ledger the file itself names (the program's own export, column "registro"), which
-    // decides whatever the sign.
+    // decides whatever the sign. The ledger then holds cents for the deposits and -cents for the
+    // withdrawals, sign and all: a withdrawal the export wrote as 700,00 is read as -70000, a
+    // correction written as -5,00 in the withdrawals as 500, and each goes back as it was.
     std::optional<ledger::Ledger> namedLedger;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statements/movement.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -25,6 +27,9 @@ struct StatementTable {
     // The file's text encoding as the reader found it, for the summary ("UTF-8", "Windows-1252",
     // "UTF-16"); empty for a spreadsheet.
     QString encoding;
+    // Lines the reader could not split into cells (a quote left open, text after a closing
+    // quote), by their line: each refuses the file, as a movement's problem does.
+    QVector<StatementProblem> problems;
 };
 
 } // namespace statements

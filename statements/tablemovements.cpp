@@ -1,0 +1,440 @@
+#include "statements/tablemovements.h"
+
+#include "statements/foldedwords.h"
+#include "statements/tablecells.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace statements
+{
+
+namespace
+{
+
+// The columns each role is read from; -1 where the table has none.
+struct Columns {
+    int date = -1, booking = -1, amount = -1, debit = -1, credit = -1;
+    int status = -1, currency = -1, ledger = -1;
+    QVector<int> description;
+
+    explicit Columns(const ColumnRoles& roles)
+    {
+        for (int c = 0; c < roles.size(); ++c) {
+            int* single = nullptr;
+            switch (roles[c]) {
+            case ColumnRole::Date:
+                single = &date;
+                break;
+            case ColumnRole::BookingDate:
+                single = &booking;
+                break;
+            case ColumnRole::Amount:
+                single = &amount;
+                break;
+            case ColumnRole::Debit:
+                single = &debit;
+                break;
+            case ColumnRole::Credit:
+                single = &credit;
+                break;
+            case ColumnRole::Status:
+                single = &status;
+                break;
+            case ColumnRole::Currency:
+                single = &currency;
+                break;
+            case ColumnRole::LedgerName:
+                single = &ledger;
+                break;
+            case ColumnRole::Description:
+                description.push_back(c);
+                break;
+            default:
+                break;
+            }
+            if (single && *single < 0)
+                *single = c;
+        }
+    }
+
+    bool pair() const { return debit >= 0 || credit >= 0; }
+};
+
+QStringView cellAt(const TableRow& row, int column)
+{
+    if (column < 0 || column >= row.cells.size())
+        return {};
+    return QStringView(row.cells[column]).trimmed();
+}
+
+enum class BalanceLine { None, Opening, Closing, Other };
+
+// Whether a row is a balance or total line, and which: a cell beginning with one of the labels.
+BalanceLine balanceLineOf(const TableRow& row, int* labelColumn)
+{
+    for (int c = 0; c < row.cells.size(); ++c) {
+        const QString& cell = row.cells[c];
+        qsizetype start = 0;
+        while (start < cell.size() && !cell[start].isLetterOrNumber())
+            ++start;
+        // Most cells are passed over at their first letter, before any folding.
+        if (start == cell.size() || !QStringLiteral("sStT").contains(cell[start]))
+            continue;
+        const QString folded = foldedWords(QStringView(cell).sliced(start));
+        BalanceLine kind = BalanceLine::None;
+        if (startsWithWords(folded, u"saldo finale") || startsWithWords(folded, u"saldo contabile"))
+            kind = BalanceLine::Closing;
+        else if (startsWithWords(folded, u"saldo iniziale"))
+            kind = BalanceLine::Opening;
+        else if (startsWithWords(folded, u"saldo disponibile") ||
+                 startsWithWords(folded, u"totale"))
+            kind = BalanceLine::Other;
+        if (kind != BalanceLine::None) {
+            *labelColumn = c;
+            return kind;
+        }
+    }
+    return BalanceLine::None;
+}
+
+// An amount cell in cents: empty text gives an empty optional, a cell that is no amount false.
+bool readCents(QStringView cell, char mark, std::optional<std::int64_t>* cents, QString* why)
+{
+    const QByteArray utf8 = cell.toUtf8();
+    const auto read = readAmount(utf8, mark, why);
+    if (!read)
+        return false;
+    *cents = *read;
+    return true;
+}
+
+bool inFolded(const QString& folded, std::initializer_list<const char16_t*> words)
+{
+    for (const char16_t* w : words) {
+        if (folded == QStringView(w))
+            return true;
+    }
+    return false;
+}
+
+enum class Status { Booked, Pending, Unknown };
+
+Status statusOf(QStringView cell)
+{
+    const QString s = foldedWords(cell);
+    if (inFolded(s,
+                 {u"contabilizzato", u"contabilizzata", u"contabilizzati", u"eseguito", u"eseguita",
+                  u"booked", u"si", u"registrato", u"completato", u"executed", u"completed"}))
+        return Status::Booked;
+    if (inFolded(s, {u"autorizzato", u"autorizzata", u"in lavorazione", u"non contabilizzato",
+                     u"non contabilizzata", u"pending", u"prenotato", u"prenotata", u"no",
+                     u"da contabilizzare", u"in attesa"}))
+        return Status::Pending;
+    return Status::Unknown;
+}
+
+// Reads each row of a table into the statement.
+class RowReader
+{
+public:
+    RowReader(const TableLayout& layout, const ReadOptions& options, char mark, StatementRead* read)
+        : columns_(layout.roles), header_(layout.header), options_(options), mark_(mark),
+          read_(read)
+    {
+    }
+
+    void take(const TableRow& row)
+    {
+        // The header again, as exports that run over pages write it at the top of each.
+        if (!header_.isEmpty() && sameCells(row.cells, header_))
+            return;
+        int label = -1;
+        const BalanceLine balance = balanceLineOf(row, &label);
+        if (balance != BalanceLine::None) {
+            ++read_->balanceLines;
+            if (balance == BalanceLine::Closing)
+                takeClosing(row, label);
+            return;
+        }
+        if (textOnly(row)) {
+            ++textRows_;
+            return;
+        }
+        QString why;
+        if (!takeMovement(row, &why))
+            read_->problems.push_back({{row.line, QString()}, why});
+    }
+
+    std::int64_t textRows() const { return textRows_; }
+
+private:
+    // A row of one text at most, in no amount's column and no date: a footer, a note under the
+    // table ("Elenco aggiornato al 04/12/2026"), never a movement.
+    bool textOnly(const TableRow& row) const
+    {
+        for (const int c : {columns_.amount, columns_.debit, columns_.credit}) {
+            if (!cellAt(row, c).isEmpty())
+                return false;
+        }
+        int texts = 0;
+        for (const QString& cell : row.cells)
+            texts += !QStringView(cell).trimmed().isEmpty();
+        if (texts > 1)
+            return false;
+        QDate date;
+        QString why;
+        return !readCellDate(cellAt(row, columns_.date), options_.dateForm, &date, &why) &&
+               !readCellDate(cellAt(row, columns_.booking), options_.dateForm, &date, &why);
+    }
+
+    void takeClosing(const TableRow& row, int label)
+    {
+        StatedBalance stated;
+        QString why;
+        // The date in its column, else in the label ("Saldo finale al 31/12/2026").
+        static const QRegularExpression labelDate(
+            QStringLiteral("\\b\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2,4}\\b"));
+        if (!readCellDate(cellAt(row, columns_.date), options_.dateForm, &stated.date, &why)) {
+            const auto m = labelDate.match(row.cells[label]);
+            if (!m.hasMatch() ||
+                !readCellDate(m.capturedView(), options_.dateForm, &stated.date, &why))
+                stated.date = QDate();
+        }
+        // The amount where the movements have theirs, else the first after the label.
+        std::optional<std::int64_t> cents;
+        const auto tryCell = [&](QStringView cell) {
+            std::optional<std::int64_t> value;
+            QString ignored;
+            if (readCents(cell, mark_, &value, &ignored) && value)
+                cents = value;
+            return cents.has_value();
+        };
+        if (!tryCell(cellAt(row, columns_.amount)) && !tryCell(cellAt(row, columns_.credit)) &&
+            tryCell(cellAt(row, columns_.debit)))
+            *cents = -std::abs(*cents);
+        for (int c = label + 1; !cents && c < row.cells.size(); ++c)
+            tryCell(cellAt(row, c));
+        if (!cents)
+            return;
+        stated.cents = *cents;
+        read_->closingBalance = stated;
+    }
+
+    bool takeMovement(const TableRow& row, QString* why)
+    {
+        if (columns_.status >= 0) {
+            const QStringView status = cellAt(row, columns_.status);
+            const Status s = statusOf(status);
+            if (s == Status::Pending) {
+                read_->leftOut.push_back(
+                    {{row.line, QString()},
+                     textOf(row),
+                     QStringLiteral("non ancora contabilizzato (%1)").arg(status)});
+                return true;
+            }
+            if (s == Status::Unknown) {
+                *why = status.isEmpty()
+                           ? QStringLiteral("stato non indicato")
+                           : QStringLiteral("stato «%1» sconosciuto: né contabilizzato né in "
+                                            "attesa")
+                                 .arg(status);
+                return false;
+            }
+        }
+        const QStringView currency = cellAt(row, columns_.currency);
+        if (!currency.isEmpty() && !isEuro(currency)) {
+            *why = QStringLiteral("valuta «%1» diversa dall'euro").arg(currency);
+            return false;
+        }
+        Movement movement;
+        movement.place.line = row.line;
+        if (!readDateOf(row, &movement.date, why) || !readAmountOf(row, &movement.cents, why) ||
+            !readLedgerOf(row, &movement, why))
+            return false;
+        movement.description = descriptionOf(row);
+        read_->movements.push_back(std::move(movement));
+        return true;
+    }
+
+    bool readDateOf(const TableRow& row, QDate* date, QString* why) const
+    {
+        QStringView cell = cellAt(row, columns_.date);
+        if (cell.isEmpty())
+            cell = cellAt(row, columns_.booking);
+        return readCellDate(cell, options_.dateForm, date, why);
+    }
+
+    bool readAmountOf(const TableRow& row, std::int64_t* cents, QString* why) const
+    {
+        if (!columns_.pair()) {
+            std::optional<std::int64_t> amount;
+            if (!readCents(cellAt(row, columns_.amount), mark_, &amount, why))
+                return false;
+            if (!amount)
+                *why = QStringLiteral("manca l'importo");
+            *cents = amount.value_or(0);
+            return amount.has_value();
+        }
+        std::optional<std::int64_t> debit, credit;
+        if (!readCents(cellAt(row, columns_.debit), mark_, &debit, why) ||
+            !readCents(cellAt(row, columns_.credit), mark_, &credit, why))
+            return false;
+        // A zero beside an amount is the column the bank left unused.
+        if (debit == 0 && credit && *credit != 0)
+            debit.reset();
+        if (credit == 0 && debit && *debit != 0)
+            credit.reset();
+        if (debit && credit && !(*debit == 0 && *credit == 0)) {
+            *why = QStringLiteral("dare e avere indicati entrambi");
+            return false;
+        }
+        if (!debit && !credit) {
+            *why = QStringLiteral("manca l'importo: né dare né avere");
+            return false;
+        }
+        if (credit && *credit < 0) {
+            *why = QStringLiteral("avere negativo «%1»").arg(cellAt(row, columns_.credit));
+            return false;
+        }
+        *cents = credit ? *credit : -std::abs(*debit);
+        return true;
+    }
+
+    bool readLedgerOf(const TableRow& row, Movement* movement, QString* why) const
+    {
+        const QStringView cell = cellAt(row, columns_.ledger);
+        if (cell.isEmpty())
+            return true;
+        const QString name = foldedWords(cell);
+        if (name == QLatin1String(ledger::kDepositsTable)) {
+            movement->namedLedger = ledger::Ledger::Deposits;
+        } else if (name == QLatin1String(ledger::kWithdrawalsTable)) {
+            movement->namedLedger = ledger::Ledger::Withdrawals;
+            // The ledger holds a withdrawal's amount as it was entered: the bank sees its opposite.
+            if (!columns_.pair())
+                movement->cents = -movement->cents;
+        } else {
+            *why = QStringLiteral("registro «%1» sconosciuto: versamenti o prelievi").arg(cell);
+            return false;
+        }
+        return true;
+    }
+
+    QString descriptionOf(const TableRow& row) const
+    {
+        QStringList parts;
+        for (const int c : columns_.description) {
+            const QStringView part = cellAt(row, c);
+            if (!part.isEmpty() && !parts.contains(part, Qt::CaseInsensitive))
+                parts.push_back(part.toString());
+        }
+        return parts.join(QStringLiteral(" - "));
+    }
+
+    QString textOf(const TableRow& row) const
+    {
+        const QString description = descriptionOf(row);
+        return description.isEmpty() ? shownCells(row.cells) : description;
+    }
+
+    static bool sameCells(const QStringList& a, const QStringList& b)
+    {
+        const qsizetype n = std::max(a.size(), b.size());
+        for (qsizetype c = 0; c < n; ++c) {
+            const QStringView x = c < a.size() ? QStringView(a[c]).trimmed() : QStringView();
+            const QStringView y = c < b.size() ? QStringView(b[c]).trimmed() : QStringView();
+            if (x.compare(y, Qt::CaseInsensitive) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    Columns columns_;
+    QStringList header_;
+    const ReadOptions& options_;
+    char mark_;
+    StatementRead* read_;
+    std::int64_t textRows_ = 0;
+};
+
+} // namespace
+
+char decimalMarkOf(const StatementTable& table, const TableLayout& layout)
+{
+    const Columns columns(layout.roles);
+    std::int64_t commas = 0, points = 0;
+    for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r) {
+        for (const int c : {columns.amount, columns.debit, columns.credit}) {
+            const char mark = decimalMarkShown(cellAt(table.rows[r], c));
+            commas += mark == ',';
+            points += mark == '.';
+        }
+    }
+    return points > commas ? '.' : ',';
+}
+
+StatementRead readTableMovements(const StatementTable& table, const TableLayout& layout,
+                                 const ReadOptions& options)
+{
+    StatementRead read;
+    const Columns columns(layout.roles);
+    read.marksDebitCredit = columns.pair() || columns.ledger >= 0;
+    const char mark = options.decimalMark.value_or(decimalMarkOf(table, layout));
+    if (layout.closingBalance) {
+        std::optional<std::int64_t> cents;
+        QString why;
+        if (readCents(layout.closingBalance->amount, mark, &cents, &why) && cents)
+            read.closingBalance = StatedBalance{layout.closingBalance->date, *cents};
+    }
+    ReadOptions filed = options;
+    if (options.dateForm == DateForm::Auto) {
+        DateOrderTally tally;
+        for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r) {
+            tally.count(cellAt(table.rows[r], columns.date));
+            tally.count(cellAt(table.rows[r], columns.booking));
+        }
+        filed.dateForm = tally.form();
+        if (filed.dateForm == DateForm::MonthDayYear)
+            read.notes.push_back(QStringLiteral("date scritte mese prima del giorno (mm/gg/aaaa)"));
+    }
+    RowReader reader(layout, filed, mark, &read);
+    for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r)
+        reader.take(table.rows[r]);
+    if (reader.textRows() > 0)
+        read.notes.push_back(
+            QStringLiteral("righe di solo testo, senza data né importo, saltate: %1")
+                .arg(reader.textRows()));
+    return read;
+}
+
+platform::Result<StatementRead> readTableStatement(const StatementTable& table,
+                                                   const ReadOptions& options)
+{
+    auto layout = findLayout(table, options.roles);
+    if (!layout) {
+        // A table that could not be split into cells says so first: its header may be in a
+        // line that was refused.
+        if (!table.problems.isEmpty()) {
+            StatementRead read;
+            read.problems = table.problems;
+            return read;
+        }
+        return layout.error();
+    }
+    StatementRead read = readTableMovements(table, layout.value(), options);
+    if (!table.problems.isEmpty()) {
+        read.problems += table.problems;
+        std::stable_sort(read.problems.begin(), read.problems.end(),
+                         [](const StatementProblem& a, const StatementProblem& b) {
+                             return a.place.line < b.place.line;
+                         });
+    }
+    QStringList notes = layout.value().notes;
+    if (!table.encoding.isEmpty() && table.encoding != QLatin1String("UTF-8"))
+        notes.push_back(QStringLiteral("testo letto come %1").arg(table.encoding));
+    read.notes = notes + read.notes;
+    return read;
+}
+
+} // namespace statements
