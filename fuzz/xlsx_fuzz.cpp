@@ -1,13 +1,15 @@
 // The spreadsheet readers of outside files. An input that is a ZIP is read as an XLSX file as it
 // is; any other input is "<sheet data>\x01<shared strings>\x01<styles>", wrapped here into the
 // parts of a workbook, so the fuzzer reaches the sheet's cells without forging ZIP checksums. Every
-// input is also read as an HTML page. A table read keeps the promises of statementtable.h: rows
-// that hold a cell, trimmed, within the sheet and the cell limit.
+// input is also read as an XLS file (the compound file's check before FreeXL) and as an HTML page.
+// A table read keeps the promises of statementtable.h: rows that hold a cell, trimmed, within the
+// sheet and the cell limit.
 #include "fuzzsupport.h"
 #include "statements/spreadsheettable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
@@ -116,6 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         writeWorkbook(path, bytes);
     }
     check(statements::readXlsx(path), 1048576, input);
+    const QString xls = folder->filePath(QStringLiteral("estratto.xls"));
+    QFile file(xls);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        fuzzsupport::broken("the input could not be written", input);
+    file.close();
+    check(statements::readXls(xls), 65536, input);
     check(statements::readHtmlTable(bytes), std::numeric_limits<std::int64_t>::max(), input);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "statements/spreadsheettable.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <memory>
@@ -21,14 +22,16 @@ constexpr std::int64_t kMaxColumns = 16384;
 constexpr int kMaxColspan = 1000;
 constexpr int kMaxRowspan = 65534;
 
+void ignoreMessage(void*, const char*, ...) {}
+
 struct DocFree {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
 struct Charset {
-    QByteArray forParser; // the encoding handed to libxml2
-    QString shown;        // as the summary names it
-    qsizetype skip = 0;   // the byte order mark's bytes
+    QByteArray name;    // lower case; "windows-1252" also for what browsers read so
+    QString shown;      // as the summary names it
+    qsizetype skip = 0; // the byte order mark's bytes
 };
 
 // The page's encoding: its byte order mark, else the charset its <meta> or XML declaration names,
@@ -38,11 +41,11 @@ struct Charset {
 Charset charsetOf(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return {"UTF-8", QStringLiteral("UTF-8"), 3};
+        return {"utf-8", QStringLiteral("UTF-8"), 3};
     if (bytes.startsWith("\xFF\xFE"))
-        return {"UTF-16LE", QStringLiteral("UTF-16"), 2};
+        return {"utf-16le", QStringLiteral("UTF-16"), 2};
     if (bytes.startsWith("\xFE\xFF"))
-        return {"UTF-16BE", QStringLiteral("UTF-16"), 2};
+        return {"utf-16be", QStringLiteral("UTF-16"), 2};
     static const QRegularExpression declared(
         QStringLiteral(R"((?:charset|encoding)\s*=\s*["']?\s*([A-Za-z0-9_.:-]+))"),
         QRegularExpression::CaseInsensitiveOption);
@@ -56,12 +59,46 @@ Charset charsetOf(const QByteArray& bytes)
     if (kLatin1.contains(name))
         return {"windows-1252", QStringLiteral("Windows-1252")};
     if (name == u"utf-8" || name == u"utf8")
-        return {"UTF-8", QStringLiteral("UTF-8")};
-    if (!name.isEmpty())
+        return {"utf-8", QStringLiteral("UTF-8")};
+    if (!name.isEmpty() && QStringDecoder(name.toLatin1().constData()).isValid())
         return {name.toLatin1(), name.toUpper()};
     if (isUtf8(bytes))
-        return {"UTF-8", QStringLiteral("UTF-8")};
+        return {"utf-8", QStringLiteral("UTF-8")};
     return {"windows-1252", QStringLiteral("Windows-1252")};
+}
+
+// Windows-1252 as browsers read it: 0x80 to 0x9F are the euro sign, quotes and dashes, the five
+// bytes it leaves undefined their control characters; the rest is Latin-1.
+QString fromWindows1252(QByteArrayView bytes)
+{
+    static const char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = quint8(bytes[i]);
+        text[i] = byte >= 0x80 && byte < 0xA0 ? QChar(kHigh[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+// The page as valid UTF-8 for the parser, decoded here whatever it holds: a byte its charset
+// leaves undefined or a broken sequence costs one character, never the rest of the page (the
+// parser's own conversion stops at the first). NUL becomes U+FFFD, as browsers read it.
+QByteArray asUtf8(QByteArrayView bytes, const Charset& charset)
+{
+    QString text;
+    if (charset.name == "utf-8")
+        text = QString::fromUtf8(bytes);
+    else if (charset.name == "windows-1252")
+        text = fromWindows1252(bytes);
+    else {
+        QStringDecoder decoder(charset.name.constData());
+        text = decoder.decode(bytes);
+    }
+    text.replace(QChar(0), QChar::ReplacementCharacter);
+    return text.toUtf8();
 }
 
 bool isElement(const xmlNode* node, const char* name)
@@ -195,18 +232,20 @@ platform::Result<StatementTable> readHtmlTable(const QByteArray& bytes)
 {
     if (bytes.size() > sheet::kMaxPartBytes)
         return sheet::tooLarge(QStringLiteral("La pagina HTML"));
-    static const bool initialised = (xmlInitParser(), true);
+    static const bool initialised = [] {
+        xmlInitParser();
+        // The parser's messages would go to the standard error of the data tool; a page is
+        // judged by the table it gives.
+        xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+        return true;
+    }();
     Q_UNUSED(initialised);
     const Charset charset = charsetOf(bytes);
+    const QByteArray utf8 = asUtf8(QByteArrayView(bytes).sliced(charset.skip), charset);
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
                         HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
-    const QByteArray body = bytes.mid(charset.skip);
-    std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(body.constData(), int(body.size()), nullptr,
-                                                        charset.forParser.constData(), options));
-    // An encoding libxml2 does not know: the page read as the usual Windows-1252.
-    if (!doc && !body.isEmpty())
-        doc.reset(
-            htmlReadMemory(body.constData(), int(body.size()), nullptr, "windows-1252", options));
+    std::unique_ptr<xmlDoc, DocFree> doc(
+        htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options));
     xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     const std::vector<xmlNode*> rows = root ? largestTable(root) : std::vector<xmlNode*>();
     if (rows.empty())

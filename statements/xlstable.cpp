@@ -1,3 +1,4 @@
+#include "biffdimensions_p.h"
 #include "sheetcells_p.h"
 #include "statements/spreadsheettable.h"
 
@@ -60,9 +61,18 @@ platform::Result<StatementTable> readXls(const QString& path)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
-    // FreeXL reads the whole file and lays out every sheet's cells before the first is asked for.
     if (info.size() > sheet::kMaxPartBytes)
         return sheet::tooLarge(QStringLiteral("Il file \"%1\"").arg(name));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return platform::Error{QStringLiteral("Impossibile leggere il file \"%1\".").arg(name),
+                               file.errorString()};
+    const auto places = biff::declaredCellPlaces(file.read(sheet::kMaxPartBytes));
+    file.close();
+    if (!places)
+        return unreadable(name, QStringLiteral("no compound file with a workbook stream"));
+    if (*places > sheet::kMaxCells)
+        return sheet::tooManyCells(QStringLiteral("Il file \"%1\"").arg(name));
     const void* opened = nullptr;
     const int status = freexl_open(QFile::encodeName(path).constData(), &opened);
     const Handle handle(opened);

@@ -102,16 +102,31 @@ TEST(SpreadsheetReaders, RefuseFilesOfAnotherKind)
     const QString xls = kFixtures + QStringLiteral("estratto.xls");
     const QString html = kFixtures + QStringLiteral("estratto-banca.xls");
     const QString missing = kFixtures + QStringLiteral("non-esiste.xlsx");
-    for (const QString& path : {xls, html, missing}) {
+    for (const QString& path : {xls, html}) {
         const auto read = statements::readXlsx(path);
         ASSERT_FALSE(read.ok()) << path.toStdString();
-        EXPECT_TRUE(read.error().userMessage.contains(QLatin1String("XLSX")));
+        EXPECT_TRUE(read.error().userMessage.contains(QString::fromUtf8("non è un file XLSX")));
     }
-    for (const QString& path : {xlsx, html, missing}) {
+    for (const QString& path : {xlsx, html}) {
         const auto read = statements::readXls(path);
         ASSERT_FALSE(read.ok()) << path.toStdString();
-        EXPECT_TRUE(read.error().userMessage.contains(QLatin1String("XLS")));
+        EXPECT_TRUE(read.error().userMessage.contains(QString::fromUtf8("non è un file XLS ")));
     }
+    for (const auto& read : {statements::readXlsx(missing), statements::readXls(missing)}) {
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().userMessage.contains(QLatin1String("non-esiste.xlsx")));
+    }
+}
+
+// An XLS of a few KiB whose sheet declares every row and column BIFF allows (65536 × 256, written
+// by LibreOffice from fixtures/foglio-intero.fods with one cell in the last place): FreeXL would
+// lay out sixteen million cells on opening it, so it is refused before.
+TEST(SpreadsheetReaders, RefusesAnXlsDeclaringAFullSheet)
+{
+    const auto read = statements::readXls(kFixtures + QStringLiteral("foglio-intero.xls"));
+    ASSERT_FALSE(read.ok());
+    EXPECT_TRUE(read.error().userMessage.contains(QLatin1String("troppe celle")))
+        << read.error().userMessage.toStdString();
 }
 
 // The bank's page: a heading table above the movements (the table with more rows is taken),
@@ -173,6 +188,19 @@ const PageCase kPages[] = {
                 58),
      {QStringLiteral("1:È")},
      "UTF-16"},
+    // A byte Windows-1252 leaves undefined, a broken UTF-8 sequence, a NUL: each costs one
+    // character, never the rows after it.
+    {"UndefinedByteCostsOneCharacter",
+     QByteArray("<meta charset=windows-1252><table><tr><td>A\x8D B</td></tr><tr><td>C</td></tr>"
+                "</table>"),
+     {QStringLiteral("1:A\u008D B"), QStringLiteral("2:C")},
+     "Windows-1252"},
+    {"BrokenUtf8AndNul",
+     QByteArray("<meta charset=\"utf-8\"><table><tr><td>A\xFF\0B</td></tr><tr><td>C</td></tr>"
+                "</table>",
+                78),
+     {QStringLiteral("1:A\uFFFD\uFFFDB"), QStringLiteral("2:C")},
+     "UTF-8"},
     // A cell spanning two rows leaves its column blank in the row below; one spanning columns
     // leaves blanks after it; empty rows are left out but keep their numbers.
     {"SpansKeepColumnsInPlace",
