@@ -67,7 +67,7 @@ platform::Result<StatementTable> readXls(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return platform::Error{QStringLiteral("Impossibile leggere il file \"%1\".").arg(name),
                                file.errorString()};
-    const auto places = biff::declaredCellPlaces(file.read(sheet::kMaxPartBytes));
+    const auto places = biff::declaredCellPlaces(file.readAll());
     file.close();
     if (!places)
         return unreadable(name, QStringLiteral("no compound file with a workbook stream"));
