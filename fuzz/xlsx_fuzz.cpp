@@ -97,6 +97,12 @@ void check(const platform::Result<statements::StatementTable>& read, std::int64_
 
 } // namespace
 
+// FreeXL leaves the tables of a workbook it refuses half read behind (tools/lsan-suppressions.txt).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfreexl.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzsupport::useItalianLocale();
