@@ -118,15 +118,19 @@ TEST(SpreadsheetReaders, RefuseFilesOfAnotherKind)
     }
 }
 
-// An XLS of a few KiB whose sheet declares every row and column BIFF allows (65536 × 256, written
-// by LibreOffice from fixtures/foglio-intero.fods with one cell in the last place): FreeXL would
-// lay out sixteen million cells on opening it, so it is refused before.
+// XLS files of a few KiB whose sheet declares more cells than the limit: every row and column
+// BIFF allows (65536 × 256, written by LibreOffice from fixtures/foglio-intero.fods with one cell
+// in the last place), and 70,000 × 40 in a workbook stream small enough for the compound file's
+// mini stream (fixtures/ministream-xls.py). FreeXL would lay out that many cells on opening
+// them, so they are refused before.
 TEST(SpreadsheetReaders, RefusesAnXlsDeclaringAFullSheet)
 {
-    const auto read = statements::readXls(kFixtures + QStringLiteral("foglio-intero.xls"));
-    ASSERT_FALSE(read.ok());
-    EXPECT_TRUE(read.error().userMessage.contains(QLatin1String("troppe celle")))
-        << read.error().userMessage.toStdString();
+    for (const char* name : {"foglio-intero.xls", "ministream.xls"}) {
+        const auto read = statements::readXls(kFixtures + QLatin1String(name));
+        ASSERT_FALSE(read.ok()) << name;
+        EXPECT_TRUE(read.error().userMessage.contains(QLatin1String("troppe celle")))
+            << read.error().userMessage.toStdString();
+    }
 }
 
 // The bank's page: a heading table above the movements (the table with more rows is taken),
