@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <functional>
+#include <optional>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -213,6 +214,32 @@ TEST(XlsxLimits, ReadsTheLastCellOfTheSheet)
     EXPECT_EQ(read.value().rows[0].line, 1048576);
     EXPECT_EQ(read.value().rows[0].cells.size(), 16384);
     EXPECT_EQ(read.value().rows[0].cells.last(), QLatin1String("1"));
+}
+
+// The workbook where the package's relationships put it (here libro/conti.xml, its sheets beside
+// it and above it), and the first sheet the user sees: the hidden one before it is passed over.
+TEST(XlsxParts, FindTheFirstVisibleSheetWhereTheRelationshipsSay)
+{
+    const QByteArray sheet = "<worksheet " + kMain +
+                             "><sheetData><row r=\"1\"><c r=\"A1\" "
+                             "t=\"inlineStr\"><is><t>%1</t></is></c></row></sheetData></worksheet>";
+    const Parts parts{
+        {QStringLiteral("_rels/.rels"),
+         relationships(relationship("rId1", "officeDocument", "/libro/conti.xml"))},
+        {QStringLiteral("libro/conti.xml"),
+         "<workbook " + kMain + ' ' + kRelations +
+             "><sheets><sheet name=\"Nascosto\" state=\"hidden\" r:id=\"rId1\"/>"
+             "<sheet name=\"Movimenti\" r:id=\"rId2\"/></sheets></workbook>"},
+        {QStringLiteral("libro/_rels/conti.xml.rels"),
+         relationships(relationship("rId1", "worksheet", "fogli/nascosto.xml") +
+                       relationship("rId2", "worksheet", "../movimenti.xml"))},
+        {QStringLiteral("libro/fogli/nascosto.xml"), QByteArray(sheet).replace("%1", "NASCOSTO")},
+        {QStringLiteral("movimenti.xml"), QByteArray(sheet).replace("%1", "MOVIMENTI")},
+    };
+    XlsxFile file;
+    const auto read = statements::readXlsx(file.write(parts));
+    ASSERT_TRUE(read.ok()) << read.error().userMessage.toStdString();
+    EXPECT_EQ(shown(read.value()), QStringList{QStringLiteral("1:MOVIMENTI")});
 }
 
 struct RefusedCase {
