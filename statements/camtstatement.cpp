@@ -425,7 +425,7 @@ platform::Result<StatementRead> readCamt(const QByteArray& bytes, const QString&
     QVector<FoundAccount> found;
     for (const CamtStatement& s : statements)
         found << foundAccount(s.account);
-    const platform::Result<QString> chosen = chooseAccount(found, accountDigits);
+    const platform::Result<QStringList> chosen = chooseAccount(found, accountDigits);
     if (!chosen)
         return chosen.error();
     StatementRead read;
@@ -435,7 +435,7 @@ platform::Result<StatementRead> readCamt(const QByteArray& bytes, const QString&
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const CamtStatement& s = statements.at(i);
         const QString& shown = found.at(i).shown;
-        const bool mine = found.at(i).key == chosen.value();
+        const bool mine = chosen.value().contains(found.at(i).key);
         if (!noted.contains(shown))
             read.notes << (mine ? QStringLiteral("conto indicato nel file: %1").arg(shown)
                                 : QStringLiteral("estratto del conto %1 lasciato da parte: non è "

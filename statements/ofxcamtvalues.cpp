@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace statements::recordvalues
 {
@@ -118,13 +119,14 @@ FoundAccount foundAccount(const QString& written)
     return {shown, digitsOf(shown)};
 }
 
-platform::Result<QString> chooseAccount(const QVector<FoundAccount>& found,
-                                        const QString& accountDigits)
+platform::Result<QStringList> chooseAccount(const QVector<FoundAccount>& found,
+                                            const QString& accountDigits)
 {
     const QString digits = digitsOf(accountDigits);
     QStringList shown;
     QStringList matching; // keys, each once
     QStringList matchingShown;
+    QString longest;
     for (const FoundAccount& account : found) {
         if (!shown.contains(account.shown))
             shown << account.shown;
@@ -132,6 +134,8 @@ platform::Result<QString> chooseAccount(const QVector<FoundAccount>& found,
             !matching.contains(account.key)) {
             matching << account.key;
             matchingShown << account.shown;
+            if (account.key.size() > longest.size())
+                longest = account.key;
         }
     }
     const QString detail = QStringLiteral("accounts %1, account digits %2")
@@ -140,9 +144,12 @@ platform::Result<QString> chooseAccount(const QVector<FoundAccount>& found,
         return platform::Error{QStringLiteral("Il numero del conto non è noto: non si può sapere "
                                               "quale estratto del file sia il suo."),
                                detail};
-    if (matching.size() == 1)
-        return matching.front();
-    if (matching.size() > 1)
+    // The account's number alone (000004827) and its IBAN are one account: the one ends the other.
+    const bool oneAccount = std::all_of(matching.cbegin(), matching.cend(),
+                                        [&](const QString& key) { return longest.endsWith(key); });
+    if (!matching.isEmpty() && oneAccount)
+        return matching;
+    if (!matching.isEmpty())
         return platform::Error{
             QStringLiteral("Il file contiene gli estratti di conti diversi il cui numero finisce "
                            "con %1 (%2): non si può sapere quale sia questo conto.")

@@ -34,10 +34,11 @@ struct FoundAccount {
 FoundAccount foundAccount(const QString& written);
 
 // Which of the accounts found in a file is this one (accountDigits: its number as digits): the
-// key of the only account whose digits end with it. An Error naming the accounts found where none
+// keys whose digits end with it, where they are one account (the number alone and the IBAN it
+// ends: 4827 and 60054281110100000000004827). An Error naming the accounts found where none
 // does, or where two different ones do.
-platform::Result<QString> chooseAccount(const QVector<FoundAccount>& found,
-                                        const QString& accountDigits);
+platform::Result<QStringList> chooseAccount(const QVector<FoundAccount>& found,
+                                            const QString& accountDigits);
 
 // "name - detail", or the one given where the other is empty or the same.
 QString joinDescription(const QString& name, const QString& detail);

@@ -195,7 +195,7 @@ platform::Result<StatementRead> readOfx(const QByteArray& bytes, const QString& 
             return unreadable(QStringLiteral("un estratto indica due volte il conto o la valuta"));
         found << foundAccount(s.account.text.value_or(QString()));
     }
-    const platform::Result<QString> chosen = chooseAccount(found, accountDigits);
+    const platform::Result<QStringList> chosen = chooseAccount(found, accountDigits);
     if (!chosen)
         return chosen.error();
     StatementRead read;
@@ -205,7 +205,7 @@ platform::Result<StatementRead> readOfx(const QByteArray& bytes, const QString& 
     for (qsizetype i = 0; i < document.statements.size(); ++i) {
         const ofx::Statement& s = document.statements.at(i);
         const QString& shown = found.at(i).shown;
-        if (found.at(i).key != chosen.value()) {
+        if (!chosen.value().contains(found.at(i).key)) {
             if (!noted.contains(shown))
                 read.notes << QStringLiteral("estratto del conto %1 lasciato da parte: non è di "
                                              "questo conto")

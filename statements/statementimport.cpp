@@ -1,10 +1,10 @@
 #include "statements/statementimport.h"
 
-#include "ledger/importbackup.h"
 #include "ledger/accounttable.h"
-#include "statements/ofxreader.h"
+#include "ledger/importbackup.h"
 #include "ledger/schema.h"
 #include "platform/core/fieldtext.h"
+#include "statements/ofxreader.h"
 
 namespace statements
 {
@@ -88,8 +88,8 @@ std::optional<QString> chooseLedger(const StatementRecord& record, const RecordS
                                     bool* other)
 {
     const ledger::Ledger chosen = options.target == StatementImport::Target::Withdrawals
-                              ? ledger::Ledger::Withdrawals
-                              : ledger::Ledger::Deposits;
+                                      ? ledger::Ledger::Withdrawals
+                                      : ledger::Ledger::Deposits;
     ledger::Ledger ledger = chosen;
     if (source.ledgerColumn) {
         const QByteArray named = record.ledger.trimmed().toLower();
@@ -195,9 +195,10 @@ platform::Result<StatementReport> importStatement(const QString& accountFile,
     auto opened = openSource(accountFile, hostFile, options);
     if (!opened)
         return opened.error();
-    auto import = ledger::LedgerImport::open(
-        accountFile, {QString::fromLatin1(ledger::kDepositsTable), QString::fromLatin1(ledger::kWithdrawalsTable)},
-        options.apply);
+    auto import = ledger::LedgerImport::open(accountFile,
+                                             {QString::fromLatin1(ledger::kDepositsTable),
+                                              QString::fromLatin1(ledger::kWithdrawalsTable)},
+                                             options.apply);
     if (!import)
         return import.error();
     import.value()->setShown(shown);

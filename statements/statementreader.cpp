@@ -1,7 +1,7 @@
 #include "statements/statementreader.h"
 
-#include "statements/importtext.h"
 #include "platform/core/csvcell.h"
+#include "statements/importtext.h"
 
 #include <algorithm>
 #include <cstring>

@@ -155,14 +155,18 @@ TEST(OfxStatement, EmptyCurrencyTakenAsEuro)
     }
 }
 
-// Of a file holding the statements of two accounts, the one of this account is taken.
+// Of a file holding the statements of two accounts, the one of this account is taken; the
+// account's number alone and its IBAN are the same account.
 TEST(OfxStatement, TheAccountsStatementTakenFromSeveral)
 {
     const auto result = read(sgmlFile(
         sgmlStatement("IT60X0306901600100000051736", "EUR", trn("20240104", "5.00", "ALTRO", "A")) +
-        sgmlStatement("000004827", "EUR", trn("20240105", "10.00", "MIO", "B"), "99.99")));
+        sgmlStatement("000004827", "EUR", trn("20240105", "10.00", "MIO", "B"), "99.99") +
+        sgmlStatement("IT60X0306901600100000004827", "EUR", trn("20240106", "2.00", "MIO", "C"),
+                      "")));
     ASSERT_TRUE(result.ok()) << result.error().userMessage.toStdString();
-    EXPECT_EQ(shown(result.value()), QStringList{QStringLiteral("2 B: 2024-01-05 | MIO | 1000")});
+    EXPECT_EQ(shown(result.value()), (QStringList{QStringLiteral("2 B: 2024-01-05 | MIO | 1000"),
+                                                  QStringLiteral("3 C: 2024-01-06 | MIO | 200")}));
     EXPECT_EQ(result.value().closingBalance->cents, 9999);
     EXPECT_TRUE(result.value().notes.contains(
         QStringLiteral("estratto del conto IT60X0306901600100000051736 lasciato da parte: non è "
@@ -275,10 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("Il file contiene gli estratti dei conti 51736, 777, nessuno del "
                                  "conto 4827")},
         FileFault{"TwoAccountsBothEndingSo",
-                  sgmlFile(sgmlStatement("000004827", "EUR", "") +
+                  sgmlFile(sgmlStatement("IT60X0306901600100000004827", "EUR", "") +
                            sgmlStatement("IT60X0306901600100000014827", "EUR", "")),
-                  QStringLiteral("conti diversi il cui numero finisce con 4827 (000004827, "
-                                 "IT60X0306901600100000014827)")},
+                  QStringLiteral("conti diversi il cui numero finisce con 4827 "
+                                 "(IT60X0306901600100000004827, IT60X0306901600100000014827)")},
         FileFault{"Dollars", sgmlFile(sgmlStatement("000004827", "USD", trn("20240105", "1"))),
                   QStringLiteral("Il file ha movimenti in USD: si importano soltanto movimenti in "
                                  "euro (EUR).")},
