@@ -82,21 +82,17 @@ QString fromWindows1252(const QByteArray& bytes)
     return text;
 }
 
-// The file's text: the header before <OFX> (the 1.x CHARSET line or the XML declaration) names
-// Windows-1252 or Latin-1, which banks mean alike; anything else is UTF-8 where it is valid.
+// The file's text: UTF-8 where it is valid UTF-8, else Windows-1252 (of which Latin-1, the other
+// charset OFX 1.x headers name, is a part). The header's CHARSET is not trusted: files that say
+// 1252 and hold UTF-8 are common, and text in Windows-1252 is almost never valid UTF-8.
 QString decode(QByteArray bytes)
 {
     if (bytes.startsWith("\xef\xbb\xbf"))
         bytes.remove(0, 3);
-    const qsizetype root = bytes.indexOf("<OFX");
-    const QByteArray header = bytes.left(root < 0 ? qMin<qsizetype>(bytes.size(), 4096) : root);
-    const bool legacy = header.contains("1252") || header.contains("8859");
-    if (!legacy) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
-            return text;
-    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
     return fromWindows1252(bytes);
 }
 
@@ -320,7 +316,8 @@ void Parser::consumeClosing(const QString& tag)
 bool Parser::value(const QString& tag, const QString& text)
 {
     if (stack_.isEmpty())
-        return fail(QStringLiteral("il file non comincia con <OFX>"));
+        return fail(rootSeen_ ? QStringLiteral("altro testo dopo </OFX>")
+                              : QStringLiteral("il file non comincia con <OFX>"));
     const Field field = fieldOf(tag);
     if (field != None)
         give(&stack_.back().values[field], text);

@@ -48,9 +48,8 @@ struct Document {
 // Reads the file's structure in one pass, in time and memory linear in its size: an Error (Italian,
 // "Il file non è un estratto conto OFX leggibile: ...") where it is not OFX, where a tag is
 // malformed, an aggregate of the statement is left open or closed out of turn, aggregates nest more
-// than 64 deep, or the file holds a declaration (<!DOCTYPE, <![CDATA[). Values are decoded from the
-// charset the header names (UTF-8, else Windows-1252 where it says 1252 or 8859-1 or the text is
-// not valid UTF-8) and their character references (&amp; &#233;) resolved.
+// than 64 deep, or the file holds a declaration (<!DOCTYPE, <![CDATA[). The text is UTF-8 where it
+// is valid UTF-8, else Windows-1252; the values' character references (&amp; &#233;) are resolved.
 platform::Result<Document> parse(const QByteArray& bytes);
 
 } // namespace statements::ofx
