@@ -85,15 +85,14 @@ QString fromWindows1252(const QByteArray& bytes)
 // The file's text: UTF-8 where it is valid UTF-8, else Windows-1252 (of which Latin-1, the other
 // charset OFX 1.x headers name, is a part). The header's CHARSET is not trusted: files that say
 // 1252 and hold UTF-8 are common, and text in Windows-1252 is almost never valid UTF-8.
-QString decode(QByteArray bytes)
+QString decode(QByteArray bytes, bool* windows1252)
 {
     if (bytes.startsWith("\xef\xbb\xbf"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromWindows1252(bytes);
+    *windows1252 = utf8.hasError();
+    return *windows1252 ? fromWindows1252(bytes) : text;
 }
 
 // &amp; &lt; &gt; &quot; &apos; &nbsp; and numeric references; anything else stays as written.
@@ -410,8 +409,12 @@ void Parser::closed(const Open& open)
 
 platform::Result<Document> parse(const QByteArray& bytes)
 {
-    const QString text = decode(bytes);
-    return Parser(text).run();
+    bool windows1252 = false;
+    const QString text = decode(bytes, &windows1252);
+    auto document = Parser(text).run();
+    if (document)
+        document.value().windows1252 = windows1252;
+    return document;
 }
 
 } // namespace statements::ofx

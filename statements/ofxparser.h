@@ -43,6 +43,7 @@ struct Statement {  // <STMTRS> or <CCSTMTRS>
 struct Document {
     QVector<Statement> statements;
     bool investments = false; // an <INVSTMTRS> is in the file
+    bool windows1252 = false; // the text was read as Windows-1252, not being UTF-8
 };
 
 // Reads the file's structure in one pass, in time and memory linear in its size: an Error (Italian,

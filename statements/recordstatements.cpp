@@ -201,6 +201,8 @@ platform::Result<StatementRead> readOfx(const QByteArray& bytes, const QString& 
     StatementRead read;
     read.format = QStringLiteral("OFX");
     read.marksDebitCredit = true;
+    if (document.windows1252)
+        read.notes << QStringLiteral("testo letto nella codifica Windows-1252");
     QSet<QString> noted;
     for (qsizetype i = 0; i < document.statements.size(); ++i) {
         const ofx::Statement& s = document.statements.at(i);

@@ -2,10 +2,13 @@
 // as a faulty or hostile one does, and what comes out: the movements, the movements refused with
 // their reason, or the whole file refused. A movement shows as "place id: date | description |
 // cents", a refused one as "place id! reason".
+#include "statements/ofxreader.h"
 #include "statements/recordstatements.h"
 #include "support/qtprinters.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -122,6 +125,7 @@ TEST(OfxStatement, SgmlStatementReadWhole)
     EXPECT_EQ(r.closingBalance->cents, 0);
     EXPECT_TRUE(r.notes.contains(QStringLiteral("conto indicato nel file: "
                                                 "IT60X0306901600100000004827")));
+    EXPECT_TRUE(r.notes.contains(QStringLiteral("testo letto nella codifica Windows-1252")));
 }
 
 // Just after midnight in Italy is the day before in UTC: the movement is of the Italian day.
@@ -137,6 +141,8 @@ TEST(OfxStatement, XmlStatementReadWhole)
     ASSERT_TRUE(result.value().closingBalance.has_value());
     EXPECT_EQ(result.value().closingBalance->cents, -1230);
     EXPECT_EQ(result.value().closingBalance->date, QDate(2024, 1, 31));
+    EXPECT_EQ(result.value().notes,
+              QStringList{QStringLiteral("conto indicato nel file: 000004827")});
 }
 
 // An empty <CURDEF> in either syntax is the euro, and the user is told so.
@@ -323,6 +329,40 @@ TEST(OfxStatement, HostileFilesEndInLinearTime)
     ASSERT_TRUE(many.ok());
     EXPECT_EQ(many.value().movements.size(), 100'000);
     EXPECT_LT(timer.elapsed(), 120'000);
+}
+
+// The records the data tool's import reads stand on the same reader: a movement it cannot give
+// refuses the whole file, by its place and reason; the others keep their ledger by their sign.
+TEST(OfxStatementRecords, SameReadingAsTheMovements)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("estratto.ofx"));
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    write(sgml(trn("20240104", "3.00", "BUONO", "F0") + trn("20240105", "1.005")));
+    const auto refused = statements::readOfxStatement(path, 4827);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().userMessage,
+              QStringLiteral("Il file \"%1\" ha movimenti che non si possono importare (1 in "
+                             "tutto): movimento 2 (FITID F1): l'importo «1.005» ha frazioni di "
+                             "centesimo: si importano soltanto centesimi interi. Non è stato "
+                             "scritto nulla.")
+                  .arg(path));
+
+    write(sgml(trn("20240104", "3.00", "BUONO", "F0") + trn("20240105", "-650", "AFFITTO")));
+    const auto records = statements::readOfxStatement(path, 4827);
+    ASSERT_TRUE(records.ok()) << records.error().userMessage.toStdString();
+    ASSERT_EQ(records.value().size(), 2);
+    const statements::StatementRecord& debit = records.value().at(1);
+    EXPECT_EQ(debit.line, 2);
+    EXPECT_EQ(debit.date, QByteArray("2024-01-05"));
+    EXPECT_EQ(debit.amount, QByteArray("650.00"));
+    EXPECT_EQ(debit.ledger, QByteArray("prelievi"));
+    EXPECT_EQ(debit.description, QByteArray("AFFITTO"));
+    EXPECT_EQ(records.value().at(0).ledger, QByteArray("versamenti"));
 }
 
 } // namespace
