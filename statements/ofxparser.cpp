@@ -285,13 +285,16 @@ bool Parser::markup()
     if (closing)
         return closeTag(tag);
     if (empty)
-        return value(tag, QString());
+        return isAggregate(tag) ? openTag(tag) && closeTag(tag) : value(tag, QString());
     // The text up to the next tag is the value of a tag of the 1.x kind, closed or not.
     qsizetype end = t_.indexOf(u'<', pos_);
     if (end < 0)
         end = t_.size();
     const QString text = resolveReferences(QStringView(t_).sliced(pos_, end - pos_)).trimmed();
     pos_ = end;
+    // An aggregate with text of its own would be taken as a value, its movement lost.
+    if (!text.isEmpty() && isAggregate(tag))
+        return fail(QStringLiteral("<%1> contiene del testo").arg(tag));
     if (!text.isEmpty() || isValue(tag)) {
         if (!value(tag, text))
             return false;

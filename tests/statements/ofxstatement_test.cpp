@@ -181,8 +181,9 @@ TEST(OfxStatement, TheAccountsStatementTakenFromSeveral)
 
 struct MovementFault {
     const char* name;
-    QByteArray movement; // one <STMTTRN> with FITID F1
+    QByteArray movement; // one <STMTTRN>
     QString reason;
+    const char* fitid = "F1";
 };
 
 class OfxMovementFault : public ::testing::TestWithParam<MovementFault>
@@ -194,8 +195,11 @@ TEST_P(OfxMovementFault, RefusedByItsPlace)
 {
     const auto result = read(sgml(trn("20240104", "3.00", "BUONO", "F0") + GetParam().movement));
     ASSERT_TRUE(result.ok()) << result.error().userMessage.toStdString();
-    EXPECT_EQ(shown(result.value()), (QStringList{QStringLiteral("1 F0: 2024-01-04 | BUONO | 300"),
-                                                  QStringLiteral("2 F1! ") + GetParam().reason}));
+    EXPECT_EQ(
+        shown(result.value()),
+        (QStringList{
+            QStringLiteral("1 F0: 2024-01-04 | BUONO | 300"),
+            QStringLiteral("2 %1! %2").arg(QLatin1String(GetParam().fitid), GetParam().reason)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,6 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("manca la data (DTPOSTED)")},
         MovementFault{"NulInsideName", trn("20240105", "1.00", QByteArray("AB\0CD", 5)),
                       QStringLiteral("la descrizione contiene un carattere nullo (NUL)")},
+        MovementFault{"EmptyMovement", "<STMTTRN/>",
+                      QStringLiteral("manca la data (DTPOSTED); manca l'importo (TRNAMT)"), ""},
         MovementFault{"AmountGivenTwice",
                       "<STMTTRN><DTPOSTED>20240105<TRNAMT>1.00<TRNAMT>2.00<FITID>F1</STMTTRN>",
                       QStringLiteral("TRNAMT indicato due volte")},
@@ -303,6 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileFault{"Doctype",
                   "<!DOCTYPE OFX [<!ENTITY a \"b\">]>" + kGood.mid(kGood.indexOf("<OFX>")),
                   QStringLiteral("una dichiarazione <! non ammessa")},
+        FileFault{"MovementOfText", sgml("<STMTTRN>PAGAMENTO 12,00</STMTTRN>"),
+                  QStringLiteral("<STMTTRN> contiene del testo")},
         FileFault{"SecondRoot", kGood + "<OFX>", QStringLiteral("altro testo dopo </OFX>")},
         FileFault{
             "NoStatement",
