@@ -40,6 +40,7 @@ bool isAggregate(const QString& tag)
         QStringLiteral("STMTRS"),       QStringLiteral("CREDITCARDMSGSRSV1"),
         QStringLiteral("CCSTMTTRNRS"),  QStringLiteral("CCSTMTRS"),
         QStringLiteral("BANKACCTFROM"), QStringLiteral("CCACCTFROM"),
+        QStringLiteral("INVACCTFROM"),  QStringLiteral("INVTRANLIST"),
         QStringLiteral("BANKTRANLIST"), QStringLiteral("STMTTRN"),
         QStringLiteral("PAYEE"),        QStringLiteral("CURRENCY"),
         QStringLiteral("ORIGCURRENCY"), QStringLiteral("BANKACCTTO"),
@@ -360,7 +361,11 @@ bool Parser::closeTag(const QString& tag)
 
 bool Parser::opened(const QString& tag)
 {
-    if (tag == u"STMTRS" || tag == u"CCSTMTRS") {
+    if (tag == u"STMTRS" || tag == u"INVSTMTRS" || tag == u"CCSTMTRS") {
+        if (statement_)
+            return fail(QStringLiteral("<%1> dentro un altro estratto").arg(tag));
+    }
+    if (tag == u"STMTRS") {
         if (statement_)
             return fail(QStringLiteral("<%1> dentro un altro estratto").arg(tag));
         statement_.emplace();
@@ -370,7 +375,9 @@ bool Parser::opened(const QString& tag)
         transaction_.emplace();
         transaction_->ordinal = ++ordinal_;
     } else if (tag == u"INVSTMTRS") {
-        document_.investments = true;
+        ++document_.investmentStatements;
+    } else if (tag == u"CCSTMTRS") {
+        ++document_.cardStatements;
     }
     return true;
 }
@@ -393,7 +400,7 @@ void Parser::closed(const Open& open)
         transaction_->payeeName = v[Name];
     } else if ((tag == u"CURRENCY" || tag == u"ORIGCURRENCY") && transaction_) {
         transaction_->currencies << v[CurSym].text.value_or(QString());
-    } else if ((tag == u"BANKACCTFROM" || tag == u"CCACCTFROM") && statement_ && !transaction_) {
+    } else if (tag == u"BANKACCTFROM" && statement_ && !transaction_) {
         if (statement_->account.text || v[AcctId].repeated)
             statement_->account.repeated = true;
         else
@@ -401,7 +408,7 @@ void Parser::closed(const Open& open)
     } else if (tag == u"LEDGERBAL" && statement_ && !transaction_) {
         statement_->balanceAmount = v[BalAmt];
         statement_->balanceDate = v[DtAsOf];
-    } else if ((tag == u"STMTRS" || tag == u"CCSTMTRS") && statement_) {
+    } else if (tag == u"STMTRS" && statement_) {
         statement_->currency = v[CurDef];
         document_.statements.push_back(std::move(*statement_));
         statement_.reset();

@@ -32,8 +32,8 @@ struct Transaction {          // <STMTTRN>
     QStringList currencies;   // CURSYM of CURRENCY and ORIGCURRENCY
 };
 
-struct Statement {  // <STMTRS> or <CCSTMTRS>
-    Value account;  // BANKACCTFROM/ACCTID or CCACCTFROM/ACCTID
+struct Statement {  // <STMTRS>
+    Value account;  // BANKACCTFROM/ACCTID
     Value currency; // CURDEF
     QVector<Transaction> transactions;
     Value balanceAmount; // LEDGERBAL/BALAMT
@@ -42,8 +42,10 @@ struct Statement {  // <STMTRS> or <CCSTMTRS>
 
 struct Document {
     QVector<Statement> statements;
-    bool investments = false; // an <INVSTMTRS> is in the file
-    bool windows1252 = false; // the text was read as Windows-1252, not being UTF-8
+    // Statements that are not of a bank account, whose movements are not read.
+    int investmentStatements = 0; // <INVSTMTRS>
+    int cardStatements = 0;       // <CCSTMTRS>
+    bool windows1252 = false;     // the text was read as Windows-1252, not being UTF-8
 };
 
 // Reads the file's structure in one pass, in time and memory linear in its size: an Error (Italian,

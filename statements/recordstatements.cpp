@@ -183,10 +183,14 @@ platform::Result<StatementRead> readOfx(const QByteArray& bytes, const QString& 
     if (!parsed)
         return parsed.error();
     const ofx::Document& document = parsed.value();
-    if (document.investments)
+    if (document.statements.isEmpty() && document.investmentStatements > 0)
         return platform::Error{QStringLiteral("Il file è un estratto conto di investimenti, non di "
                                               "un conto corrente: non si importa."),
-                               QStringLiteral("INVSTMTRS")};
+                               QStringLiteral("INVSTMTRS only")};
+    if (document.statements.isEmpty() && document.cardStatements > 0)
+        return platform::Error{QStringLiteral("Il file è l'estratto conto di una carta di credito, "
+                                              "non di un conto corrente: non si importa."),
+                               QStringLiteral("CCSTMTRS only")};
     if (document.statements.isEmpty())
         return unreadable(QStringLiteral("non contiene l'estratto di un conto (<STMTRS>)"));
     QVector<FoundAccount> found;
@@ -201,6 +205,13 @@ platform::Result<StatementRead> readOfx(const QByteArray& bytes, const QString& 
     StatementRead read;
     read.format = QStringLiteral("OFX");
     read.marksDebitCredit = true;
+    if (document.investmentStatements > 0)
+        read.notes << QStringLiteral("estratto conto di investimenti lasciato da parte: non è di "
+                                     "un conto corrente");
+    if (document.cardStatements > 0)
+        read.notes << QStringLiteral(
+            "estratto conto di una carta di credito lasciato da parte: non "
+            "è di un conto corrente");
     if (document.windows1252)
         read.notes << QStringLiteral("testo letto nella codifica Windows-1252");
     QSet<QString> noted;

@@ -95,6 +95,28 @@ platform::Result<StatementRead> read(const QByteArray& bytes)
     return statements::readOfx(bytes, kAccount);
 }
 
+QByteArray investmentStatement()
+{
+    return "<INVSTMTMSGSRSV1><INVSTMTTRNRS><TRNUID>1<INVSTMTRS><DTASOF>20240131<CURDEF>EUR"
+           "<INVACCTFROM><BROKERID>b<ACCTID>4827</INVACCTFROM><INVTRANLIST><DTSTART>20240101"
+           "<DTEND>20240131<INVBANKTRAN><STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240105<TRNAMT>5"
+           "<FITID>1<NAME>DIV</STMTTRN><SUBACCTFUND>CASH</INVBANKTRAN></INVTRANLIST></INVSTMTRS>"
+           "</INVSTMTTRNRS></INVSTMTMSGSRSV1>";
+}
+
+QByteArray cardStatement()
+{
+    return "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><TRNUID>1<CCSTMTRS><CURDEF>EUR<CCACCTFROM><ACCTID>"
+           "4532000000004827</CCACCTFROM><BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105"
+           "<TRNAMT>-5<FITID>9<NAME>AMAZON</STMTTRN></BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS>"
+           "</CREDITCARDMSGSRSV1>";
+}
+
+QByteArray onlyThe(const QByteArray& messages)
+{
+    return "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX>" + messages + "</OFX>";
+}
+
 // Files that today's banks write: the day of each movement in Italy, the name and the memo, the
 // bank's identifier, the sign, the text in the file's own encoding, the closing balance.
 TEST(OfxStatement, SgmlStatementReadWhole)
@@ -177,6 +199,24 @@ TEST(OfxStatement, TheAccountsStatementTakenFromSeveral)
     EXPECT_TRUE(result.value().notes.contains(
         QStringLiteral("estratto del conto IT60X0306901600100000051736 lasciato da parte: non è "
                        "di questo conto")));
+}
+
+// Beside the account's statement, one of investments and one of a credit card are left aside.
+TEST(OfxStatement, StatementsNotOfTheAccountLeftAside)
+{
+    const QByteArray file = sgmlFile(sgmlStatement("000004827", "EUR", trn("20240105", "1")))
+                                .replace("</BANKMSGSRSV1>", "</BANKMSGSRSV1>" + cardStatement() +
+                                                                investmentStatement());
+    const auto result = read(file);
+    ASSERT_TRUE(result.ok()) << result.error().userMessage.toStdString();
+    EXPECT_EQ(shown(result.value()),
+              QStringList{QStringLiteral("1 F1: 2024-01-05 | BONIFICO | 100")});
+    EXPECT_TRUE(result.value().notes.contains(
+        QStringLiteral("estratto conto di investimenti lasciato da parte: non è di un conto "
+                       "corrente")));
+    EXPECT_TRUE(result.value().notes.contains(
+        QStringLiteral("estratto conto di una carta di credito lasciato da parte: non è di un "
+                       "conto corrente")));
 }
 
 struct MovementFault {
@@ -266,20 +306,13 @@ TEST_P(OfxFileFault, RefusedWhole)
 
 const QByteArray kGood = sgml(trn("20240105", "10.00"));
 
-QByteArray investments()
-{
-    return "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><INVSTMTMSGSRSV1>"
-           "<INVSTMTTRNRS><TRNUID>1<INVSTMTRS><DTASOF>20240131<CURDEF>EUR<INVACCTFROM>"
-           "<BROKERID>b<ACCTID>4827</INVACCTFROM><INVTRANLIST><DTSTART>20240101<DTEND>20240131"
-           "<INVBANKTRAN><STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240105<TRNAMT>5<FITID>1<NAME>DIV"
-           "</STMTTRN><SUBACCTFUND>CASH</INVBANKTRAN></INVTRANLIST></INVSTMTRS></INVSTMTTRNRS>"
-           "</INVSTMTMSGSRSV1></OFX>";
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Faults, OfxFileFault,
     ::testing::Values(
-        FileFault{"Investments", investments(),
+        FileFault{"CreditCard", onlyThe(cardStatement()),
+                  QStringLiteral("è l'estratto conto di una carta di credito, non di un conto "
+                                 "corrente")},
+        FileFault{"Investments", onlyThe(investmentStatement()),
                   QStringLiteral("è un estratto conto di investimenti, non di un conto corrente")},
         FileFault{
             "AnotherAccountOnly",
