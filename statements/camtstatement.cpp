@@ -31,6 +31,7 @@ struct CamtEntry {
     QString servicerReference, entryReference, additionalInfo;
     int transactions = 0;
     QString debtor, creditor, unstructured; // of its first transaction's details
+    QStringList repeated;                   // the entry's own values it gives more than once
 };
 
 struct CamtBalance {
@@ -153,16 +154,18 @@ std::optional<platform::Error> CamtReader::start()
     if (!statement_ || !inStatement(path_))
         return std::nullopt;
     const QStringView rel = QStringView(path_).sliced(kStatementPath.size() + 1);
-    if (rel == u"Ntry")
-        entry_.emplace(CamtEntry{++ordinal_, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0, {}, {}, {}});
-    else if (rel == u"Bal")
+    if (rel == u"Ntry") {
+        entry_.emplace();
+        entry_->ordinal = ++ordinal_;
+    } else if (rel == u"Bal") {
         balance_.emplace();
-    else if (rel == u"Ntry/NtryDtls/TxDtls" && entry_)
+    } else if (rel == u"Ntry/NtryDtls/TxDtls" && entry_) {
         details_ = CamtDetails{};
-    else if (rel == u"Ntry/Amt" && entry_)
+    } else if (rel == u"Ntry/Amt" && entry_) {
         entry_->currency = xml_.attributes().value(QStringLiteral("Ccy")).toString();
-    else if (rel == u"Bal/Amt" && balance_)
+    } else if (rel == u"Bal/Amt" && balance_) {
         balance_->currency = xml_.attributes().value(QStringLiteral("Ccy")).toString();
+    }
     return std::nullopt;
 }
 
@@ -170,6 +173,14 @@ void setOnce(QString* field, const QString& text)
 {
     if (field->isEmpty())
         *field = text;
+}
+
+// A value a movement depends on: given twice, which of the two holds cannot be told.
+void setValue(QString* field, const QString& text, const char* name, QStringList* repeated)
+{
+    if (!field->isEmpty())
+        *repeated << QStringLiteral("%1 indicato due volte").arg(QLatin1String(name));
+    *field = text;
 }
 
 void CamtReader::end(QStringView rel, const QString& text)
@@ -200,17 +211,16 @@ void CamtReader::endEntry(QStringView rel, const QString& text)
         statement_->entries.push_back(std::move(e));
         entry_.reset();
     } else if (rel == u"Ntry/Amt") {
-        e.amount = text;
+        setValue(&e.amount, text, "Amt", &e.repeated);
     } else if (rel == u"Ntry/CdtDbtInd") {
-        e.direction = text;
+        setValue(&e.direction, text, "CdtDbtInd", &e.repeated);
     } else if (rel == u"Ntry/Sts" || rel == u"Ntry/Sts/Cd" || rel == u"Ntry/Sts/Prtry") {
         // Before version 08 the status is Sts itself; from 08 on it is Sts/Cd.
         if (!text.isEmpty())
-            e.status = text;
-    } else if (rel == u"Ntry/BookgDt/Dt") {
-        e.bookingDate = text;
-    } else if (rel == u"Ntry/BookgDt/DtTm") {
-        e.bookingDateTime = text;
+            setValue(&e.status, text, "Sts", &e.repeated);
+    } else if (rel == u"Ntry/BookgDt/Dt" || rel == u"Ntry/BookgDt/DtTm") {
+        setValue(rel.endsWith(u"Tm") ? &e.bookingDateTime : &e.bookingDate, text, "BookgDt",
+                 &e.repeated);
     } else if (rel == u"Ntry/AcctSvcrRef") {
         e.servicerReference = text;
     } else if (rel == u"Ntry/NtryRef") {
@@ -360,7 +370,7 @@ void takeEntry(const CamtEntry& e, StatementRead* read)
              QStringLiteral("soltanto informativo, non contabilizzato (INFO)")});
         return;
     }
-    QStringList reasons;
+    QStringList reasons = e.repeated;
     if (status.isEmpty())
         reasons << QStringLiteral("manca lo stato della registrazione (Sts)");
     else if (status != u"BOOK")

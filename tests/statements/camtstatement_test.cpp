@@ -198,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ntry("1.00", "CRDT", "<AcctSvcrRef>F5</AcctSvcrRef>") +
                       ntry("1.00", "XXXX", booked("2026-01-05", "F6")) +
                       ntry("1.00", "CRDT", booked("2026-01-05", "F7"), "<Sts>RJCT</Sts>") +
-                      ntry("", "CRDT", booked("2026-01-05", "F8")))),
+                      ntry("", "CRDT", booked("2026-01-05", "F8")) +
+                      ntry("1.00", "CRDT",
+                           booked("2026-01-05", "F9") + "<BookgDt><Dt>2026-01-06</Dt></BookgDt>"))),
             {QStringLiteral("1 F1! importo in USD: si importano soltanto movimenti in euro (EUR)"),
              QStringLiteral("2 F2! l'importo «1.005» ha frazioni di centesimo: si importano "
                             "soltanto centesimi interi"),
@@ -208,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("6 F6! il verso «XXXX» non è né avere (CRDT) né dare (DBIT)"),
              QStringLiteral("7 F7! lo stato «RJCT» non è né contabilizzato (BOOK) né in attesa "
                             "(PDNG)"),
-             QStringLiteral("8 F8! manca l'importo (Amt)")}},
+             QStringLiteral("8 F8! manca l'importo (Amt)"),
+             QStringLiteral("9 F9! BookgDt indicato due volte")}},
         // A month of daily statements of one account: all taken, the last closing balance kept.
         CamtCase{"DailyStatementsOfOneAccount",
                  camt(stmt(kCredit) + stmt(ntry("2.00", "DBIT", booked("2026-01-06", "R2")),
