@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets_all=(formula reporttemplate recordsource statementreader statementtable typedvalues xlsx)
+targets_all=(formula reporttemplate recordsource statementreader statementtable typedvalues xlsx ofx camt)
 mode=fuzz
 seconds=60
 if [ "${1:-}" = "--corpus" ]; then
