@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/schema.h"
+#include "statements/columnrole.h"
 
 #include <QDate>
 #include <QString>
@@ -68,6 +69,10 @@ struct StatementRead {
     // columns, a ledger column, a signed amount column is not enough): --ledger may be left out.
     bool marksDebitCredit = false;
     std::optional<StatedBalance> closingBalance;
+    // A table's header as the layout found it and each column's role (CSV, XLSX, XLS, HTML);
+    // empty for the formats that name their own fields.
+    QStringList header;
+    ColumnRoles roles;
     // What the user should know that is no fault, in Italian: "valuta non indicata: presa come
     // euro", "conto indicato nel file: IT60X0542811101000000004827", the encoding read.
     QStringList notes;

@@ -434,6 +434,8 @@ platform::Result<StatementRead> readTableStatement(const StatementTable& table,
     if (!table.encoding.isEmpty() && table.encoding != QLatin1String("UTF-8"))
         notes.push_back(QStringLiteral("testo letto come %1").arg(table.encoding));
     read.notes = notes + read.notes;
+    read.header = layout.value().header;
+    read.roles = layout.value().roles;
     return read;
 }
 
