@@ -77,6 +77,8 @@ void SummaryWindow::buildLayout()
     printButton->setObjectName(QStringLiteral("cmdStampa"));
     csvButton = new QPushButton(QStringLiteral("Salva CSV..."), this);
     csvButton->setObjectName(QStringLiteral("cmdSalvaCsv"));
+    categoriesButton = new QPushButton(QStringLiteral("Per categoria…"), this);
+    categoriesButton->setObjectName(QStringLiteral("cmdPerCategoria"));
     auto* top = new QHBoxLayout;
     top->addWidget(labelFor(accountChoice, QStringLiteral("&Conto:"), this));
     top->addWidget(accountChoice);
@@ -85,6 +87,7 @@ void SummaryWindow::buildLayout()
     top->addWidget(labelFor(yearChoice, QStringLiteral("&Anno:"), this));
     top->addWidget(yearChoice);
     top->addStretch(1);
+    top->addWidget(categoriesButton);
     top->addWidget(printButton);
     top->addWidget(csvButton);
 

@@ -1,6 +1,7 @@
 #include "mainwindow/summarywindow.h"
 
 #include "ledger/accounttable.h"
+#include "mainwindow/categorysummarywindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/summarychart.h"
 #include "platform/controls/messagebox.h"
@@ -95,6 +96,12 @@ SummaryWindow::SummaryWindow(MainWindow& window)
     connect(yearChoice, &QComboBox::activated, this, [this] { refresh(); });
     connect(printButton, &QPushButton::clicked, this, &SummaryWindow::showPrintPreview);
     connect(csvButton, &QPushButton::clicked, this, &SummaryWindow::chooseAndSaveCsv);
+    connect(categoriesButton, &QPushButton::clicked, this, [this] {
+        CategorySummaryWindow* byCategory = window_.categorySummaryWindow();
+        byCategory->show();
+        byCategory->raise();
+        byCategory->activateWindow();
+    });
     resize(920, 760);
 }
 

@@ -76,6 +76,8 @@ public:
     SummaryChart* chart = nullptr;
     QPushButton* printButton = nullptr;
     QPushButton* csvButton = nullptr;
+    // "Per categoria…": the same period in "Riepilogo per categoria".
+    QPushButton* categoriesButton = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,7 @@
 #include "mainwindow/categorysummarywindow.h"
 #include "mainwindow/deductiblewindow.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/summarywindow.h"
 #include "platform/controls/messagebox.h"
 #include "platform/core/programpath.h"
 #include "platform/data/datasource.h"
@@ -144,6 +145,13 @@ TEST_F(CategoryWindows, TheSummaryByCategoryOpensACategoryAndGoesToItsMovement)
     EXPECT_TRUE(w->controls().deposits.source->databaseName().contains(QStringLiteral("51736")));
     EXPECT_EQ(w->controls().withdrawals.grid->row(), 1);
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CategoryWindows, RiepilogoOpensTheSummaryByCategory)
+{
+    QTest::keyClick(w, Qt::Key_F4);
+    QTest::mouseClick(w->summaryWindow()->categoriesButton, Qt::LeftButton);
+    EXPECT_TRUE(w->categorySummaryWindow()->isVisible());
 }
 
 TEST_F(CategoryWindows, F8ListsLastYearsDeductibleExpensesOfEveryAccountAndSavesThem)
