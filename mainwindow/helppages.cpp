@@ -137,12 +137,39 @@ HelpPage backupsPage(const HelpPlaces& places)
                                "file attuale; con il programma aperto rifiuta.</p>")};
 }
 
+HelpPage categoriesPage()
+{
+    return {QStringLiteral("categorie"), QStringLiteral("Categorie e spese detraibili"),
+            QStringLiteral(
+                "<p>Ogni movimento prende una categoria dalla prima regola che trova il suo "
+                "testo nella descrizione, dall'inizio alla fine di una parola (maiuscole, "
+                "accenti e spazi a parte): <b>GAS</b> prende «BOLLETTA GAS», non «GASOLIO». "
+                "Senza regole proprie valgono quelle predefinite.</p>"
+                "<ul>"
+                "<li><b>F7</b> apre <b>Categorie…</b>: le regole in ordine, con quanti "
+                "movimenti prende ciascuna nell'anno; <b>Aggiungi…</b>, <b>Modifica…</b>, "
+                "<b>Rimuovi</b>, <b>Su</b> e <b>Giù</b>; le descrizioni senza categoria, le più "
+                "frequenti prima, e <b>Crea regola…</b> da quella scelta.</li>"
+                "<li><b>Riepilogo per categoria…</b> (da Categorie o da Riepilogo) mostra "
+                "versamenti, prelievi e quota di ogni categoria; Invio su un movimento lo porta "
+                "nella finestra.</li>"
+                "<li><b>F8</b> apre <b>Spese detraibili</b>: i movimenti dell'anno delle regole "
+                "«detraibile», per categoria, da stampare o salvare. Nessuna imposta è "
+                "calcolata.</li>"
+                "</ul>"
+                "<p>Le regole stanno in <tt>categorie.txt</tt> nella cartella dei dati, una per "
+                "riga:</p>") +
+                commandBlock(QStringLiteral("FARMACIA | prelievi | Salute | detraibile")) +
+                QStringLiteral("<p>Da un terminale:</p>") +
+                commandBlock(QStringLiteral("gestione-cc-dati categorie tutti --anno 2026"))};
+}
+
 } // namespace
 
 std::vector<HelpPage> helpTaskPages(const HelpPlaces& places)
 {
-    return {writingPage(),           quickWithdrawalPage(), printFromPage(),
-            ownAccountsPage(places), importPage(),          backupsPage(places)};
+    return {writingPage(), quickWithdrawalPage(), printFromPage(),    ownAccountsPage(places),
+            importPage(),  categoriesPage(),      backupsPage(places)};
 }
 
 } // namespace mainwindow
