@@ -1,12 +1,8 @@
 #include "categories/categoryrules.h"
 
 #include "ledger/accounttable.h"
-#include "platform/core/newfile.h"
+#include "ledger/settingfile.h"
 #include "platform/core/programpath.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
 
 namespace categories
 {
@@ -196,24 +192,18 @@ QString ruleProblem(const CategoryRule& rule)
 platform::Result<QVector<CategoryRule>> parseCategoryRules(const QByteArray& text)
 {
     QVector<CategoryRule> rules;
-    const QList<QByteArray> raw = text.split('\n');
-    for (int i = 0; i < raw.size(); ++i) {
-        QByteArray bytes = raw[i];
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString line = decoder(bytes);
-        if (decoder.hasError())
-            return lineError(i + 1, QStringLiteral("la riga non è testo UTF-8: salvare il file "
-                                                   "come UTF-8."));
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
-            continue;
-        auto parsed = parseLine(trimmed, i + 1);
-        if (!parsed)
-            return parsed.error();
-        rules.push_back(std::move(parsed.value()));
-    }
+    const platform::Status read = ledger::forEachSettingLine(
+        text,
+        [&](int number, const QString& line) -> platform::Status {
+            auto parsed = parseLine(line, number);
+            if (!parsed)
+                return parsed.error();
+            rules.push_back(std::move(parsed.value()));
+            return {};
+        },
+        lineError);
+    if (!read)
+        return read.error();
     return rules;
 }
 
@@ -236,25 +226,16 @@ QByteArray categoryRulesText(const QVector<CategoryRule>& rules)
 platform::Result<std::optional<QVector<CategoryRule>>> readCategoryRulesFile()
 {
     const QString host = platform::hostPath(categoryRulesFile());
-    const QFileInfo info(host);
-    if (!info.exists() && !info.isSymLink())
+    auto bytes = ledger::readSettingFile(
+        host, QStringLiteral("Il file delle categorie %1 non si può leggere: dare all'utente il "
+                             "permesso di leggerlo, oppure toglierlo per usare le categorie "
+                             "predefinite.")
+                  .arg(host));
+    if (!bytes)
+        return bytes.error();
+    if (!bytes.value())
         return std::optional<QVector<CategoryRule>>();
-    QFile file(host);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return platform::Error{QStringLiteral("Il file delle categorie %1 non si può leggere: dare "
-                                              "all'utente il permesso di leggerlo, oppure "
-                                              "toglierlo per usare le categorie predefinite.")
-                                   .arg(host),
-                               QStringLiteral("cannot read %1: %2").arg(host, file.errorString())};
-    // A rules file is a few hundred lines: one far larger is not one.
-    constexpr qint64 kMaxBytes = 4 << 20;
-    if (info.size() > kMaxBytes)
-        return platform::Error{
-            QStringLiteral("Il file delle categorie %1 è troppo grande per essere un elenco di "
-                           "regole.")
-                .arg(host),
-            QStringLiteral("%1 bytes").arg(info.size())};
-    auto parsed = parseCategoryRules(file.readAll());
+    auto parsed = parseCategoryRules(*bytes.value());
     if (!parsed)
         return parsed.error();
     return std::optional<QVector<CategoryRule>>(std::move(parsed.value()));
@@ -278,21 +259,11 @@ platform::Status writeCategoryRules(const QVector<CategoryRule>& rules)
                     .arg(why),
                 QStringLiteral("category rules refused")};
     const QString host = platform::hostPath(categoryRulesFile());
-    const auto refused = [&](const QString& detail) {
-        return platform::Error{
-            QStringLiteral("Il file delle categorie %1 non si può scrivere: le categorie restano "
-                           "come erano.")
-                .arg(host),
-            detail};
-    };
-    auto file = platform::NewFile::create(host);
-    if (!file)
-        return refused(file.error().detail);
-    if (const auto written = file.value()->write(categoryRulesText(rules)); !written)
-        return refused(written.error().detail);
-    if (const auto placed = file.value()->placeReplacing(); !placed)
-        return refused(placed.error().detail);
-    return {};
+    return ledger::writeSettingFile(
+        host, categoryRulesText(rules),
+        QStringLiteral("Il file delle categorie %1 non si può scrivere: le categorie restano "
+                       "come erano.")
+            .arg(host));
 }
 
 } // namespace categories

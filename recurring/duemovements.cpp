@@ -1,12 +1,11 @@
 #include "recurring/duemovements.h"
 
-#include "recurring/duedates.h"
-
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
 #include "platform/core/textfold.h"
 #include "platform/data/datasource.h"
 #include "platform/data/recordset.h"
+#include "recurring/duedates.h"
 
 #include <algorithm>
 #include <cmath>

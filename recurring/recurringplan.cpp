@@ -2,13 +2,10 @@
 
 #include "ledger/accountsetting.h"
 #include "ledger/accounttable.h"
-#include "platform/core/newfile.h"
+#include "ledger/settingfile.h"
 #include "platform/core/programpath.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace recurring
 {
@@ -212,24 +209,18 @@ QString planProblem(const RecurringMovement& m)
 platform::Result<QVector<RecurringMovement>> parsePlan(const QByteArray& text)
 {
     QVector<RecurringMovement> plan;
-    const QList<QByteArray> raw = text.split('\n');
-    for (int i = 0; i < raw.size(); ++i) {
-        QByteArray bytes = raw[i];
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString line = decoder(bytes);
-        if (decoder.hasError())
-            return lineError(i + 1, QStringLiteral("la riga non è testo UTF-8: salvare il file "
-                                                   "come UTF-8."));
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
-            continue;
-        auto parsed = parseLine(trimmed, i + 1);
-        if (!parsed)
-            return parsed.error();
-        plan.push_back(std::move(parsed.value()));
-    }
+    const platform::Status read = ledger::forEachSettingLine(
+        text,
+        [&](int number, const QString& line) -> platform::Status {
+            auto parsed = parseLine(line, number);
+            if (!parsed)
+                return parsed.error();
+            plan.push_back(std::move(parsed.value()));
+            return {};
+        },
+        lineError);
+    if (!read)
+        return read.error();
     return plan;
 }
 
@@ -248,17 +239,15 @@ QByteArray planText(const QVector<RecurringMovement>& plan)
 platform::Result<QVector<RecurringMovement>> readPlan()
 {
     const QString host = platform::hostPath(planFile());
-    const QFileInfo info(host);
-    if (!info.exists() && !info.isSymLink())
+    auto bytes = ledger::readSettingFile(
+        host, QStringLiteral("Il file dei movimenti ricorrenti %1 non si può leggere: dare "
+                             "all'utente il permesso di leggerlo, oppure toglierlo.")
+                  .arg(host));
+    if (!bytes)
+        return bytes.error();
+    if (!bytes.value())
         return QVector<RecurringMovement>();
-    QFile file(host);
-    if (!info.isFile() || info.size() > (4 << 20) || !file.open(QIODevice::ReadOnly))
-        return platform::Error{
-            QStringLiteral("Il file dei movimenti ricorrenti %1 non si può leggere: dare "
-                           "all'utente il permesso di leggerlo, oppure toglierlo.")
-                .arg(host),
-            QStringLiteral("cannot read %1: %2").arg(host, file.errorString())};
-    return parsePlan(file.readAll());
+    return parsePlan(*bytes.value());
 }
 
 platform::Status writePlan(const QVector<RecurringMovement>& plan)
@@ -269,20 +258,10 @@ platform::Status writePlan(const QVector<RecurringMovement>& plan)
                 QStringLiteral("I movimenti ricorrenti non sono stati salvati: %1").arg(why),
                 QStringLiteral("plan refused")};
     const QString host = platform::hostPath(planFile());
-    const auto refused = [&](const QString& detail) {
-        return platform::Error{QStringLiteral("Il file dei movimenti ricorrenti %1 non si può "
-                                              "scrivere: resta com'era.")
-                                   .arg(host),
-                               detail};
-    };
-    auto file = platform::NewFile::create(host);
-    if (!file)
-        return refused(file.error().detail);
-    if (const auto written = file.value()->write(planText(plan)); !written)
-        return refused(written.error().detail);
-    if (const auto placed = file.value()->placeReplacing(); !placed)
-        return refused(placed.error().detail);
-    return {};
+    return ledger::writeSettingFile(
+        host, planText(plan),
+        QStringLiteral("Il file dei movimenti ricorrenti %1 non si può scrivere: resta com'era.")
+            .arg(host));
 }
 
 } // namespace recurring

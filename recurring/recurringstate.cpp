@@ -1,11 +1,9 @@
 #include "recurring/recurringstate.h"
 
 #include "ledger/accounttable.h"
-#include "platform/core/newfile.h"
+#include "ledger/settingfile.h"
 #include "platform/core/programpath.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace recurring
@@ -77,33 +75,25 @@ QByteArray stateText(const RecurringState& state)
 platform::Result<RecurringState> readState()
 {
     const QString host = platform::hostPath(stateFile());
-    const QFileInfo info(host);
-    if (!info.exists() && !info.isSymLink())
+    auto bytes = ledger::readSettingFile(
+        host, QStringLiteral("Il file %1 non si può leggere: toglierlo fa riproporre i movimenti "
+                             "ricorrenti dovuti.")
+                  .arg(host));
+    if (!bytes)
+        return bytes.error();
+    if (!bytes.value())
         return RecurringState{};
-    QFile file(host);
-    if (!info.isFile() || info.size() > (16 << 20) || !file.open(QIODevice::ReadOnly))
-        return stateError(0);
-    return parseState(file.readAll());
+    return parseState(*bytes.value());
 }
 
 platform::Status writeState(const RecurringState& state)
 {
     const QString host = platform::hostPath(stateFile());
-    const auto refused = [&](const QString& detail) {
-        return platform::Error{
-            QStringLiteral("Il file %1 non si può scrivere: i movimenti ricorrenti visti saranno "
-                           "riproposti.")
-                .arg(host),
-            detail};
-    };
-    auto file = platform::NewFile::create(host);
-    if (!file)
-        return refused(file.error().detail);
-    if (const auto written = file.value()->write(stateText(state)); !written)
-        return refused(written.error().detail);
-    if (const auto placed = file.value()->placeReplacing(); !placed)
-        return refused(placed.error().detail);
-    return {};
+    return ledger::writeSettingFile(
+        host, stateText(state),
+        QStringLiteral("Il file %1 non si può scrivere: i movimenti ricorrenti visti saranno "
+                       "riproposti.")
+            .arg(host));
 }
 
 } // namespace recurring

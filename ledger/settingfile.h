@@ -1,0 +1,36 @@
+#pragma once
+
+// The small text files of the data folder that the user may also edit by hand (the accounts, the
+// category rules, the plan of recurring movements): read as UTF-8 lines, with comment lines
+// ("#") and blank lines passed over, and written whole (built aside, 0600, put in place replacing
+// the old file), so a kill leaves the old file or the new one.
+
+#include "platform/core/result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace ledger
+{
+
+// Calls take with each line that is neither blank nor a comment, trimmed, and its number from 1;
+// stops at the first error take returns, or at a line that is not UTF-8 (lineError then makes the
+// error from the line's number and the reason).
+platform::Status
+forEachSettingLine(const QByteArray& text,
+                   const std::function<platform::Status(int, const QString&)>& take,
+                   const std::function<platform::Error(int, const QString&)>& lineError);
+
+// The bytes of a setting file (a host path): nothing when there is none; unreadable, when it
+// cannot be read, is not a file or is larger than such a file can be (a few MB).
+platform::Result<std::optional<QByteArray>> readSettingFile(const QString& host,
+                                                            const QString& unreadable);
+
+// Writes bytes whole to a host path; refused (what the user is told when it cannot be written)
+// with the technical detail beside it.
+platform::Status writeSettingFile(const QString& host, const QByteArray& bytes,
+                                  const QString& refused);
+
+} // namespace ledger
