@@ -141,23 +141,9 @@ void CategoriesDialog::showEvent(QShowEvent* event)
     refresh();
 }
 
-// The years with movements, newest first, this year always, then "Tutti gli anni"; the choice
-// made stays, this year at first.
 void CategoriesDialog::fillYears(const std::vector<int>& years)
 {
-    const bool chosen = yearChoice->count() > 0;
-    const QVariant kept = yearChoice->currentData();
-    const int now = QDate::currentDate().year();
-    yearChoice->clear();
-    for (auto it = years.rbegin(); it != years.rend(); ++it)
-        yearChoice->addItem(QString::number(*it), *it);
-    if (yearChoice->findData(now) < 0)
-        yearChoice->insertItem(0, QString::number(now), now);
-    yearChoice->addItem(QStringLiteral("Tutti gli anni"), QVariant());
-    const int index = !chosen          ? yearChoice->findData(now)
-                      : kept.isValid() ? yearChoice->findData(kept)
-                                       : yearChoice->count() - 1;
-    yearChoice->setCurrentIndex(index >= 0 ? index : yearChoice->findData(now));
+    fillYearChoice(yearChoice, years, true, QDate::currentDate().year());
 }
 
 void CategoriesDialog::refresh()

@@ -143,20 +143,7 @@ bool CategorySummaryWindow::eventFilter(QObject* watched, QEvent* event)
 
 void CategorySummaryWindow::fillYears(const std::vector<int>& years)
 {
-    const bool chosen = yearChoice->count() > 0;
-    const QVariant kept = yearChoice->currentData();
-    const int now = QDate::currentDate().year();
-    yearChoice->clear();
-    for (auto it = years.rbegin(); it != years.rend(); ++it)
-        if (*it <= now)
-            yearChoice->addItem(QString::number(*it), *it);
-    if (yearChoice->findData(now) < 0)
-        yearChoice->insertItem(0, QString::number(now), now);
-    yearChoice->addItem(QStringLiteral("Tutti gli anni"), QVariant());
-    const int index = !chosen          ? yearChoice->findData(now)
-                      : kept.isValid() ? yearChoice->findData(kept)
-                                       : yearChoice->count() - 1;
-    yearChoice->setCurrentIndex(index >= 0 ? index : yearChoice->findData(now));
+    fillYearChoice(yearChoice, years, true, QDate::currentDate().year());
 }
 
 void CategorySummaryWindow::refresh()
@@ -278,16 +265,7 @@ platform::Status CategorySummaryWindow::saveCsv(const QString& hostFile) const
 
 void CategorySummaryWindow::chooseAndSaveCsv()
 {
-    QFileDialog dialog(this, QStringLiteral("Salva CSV"),
-                       platform::documentsFolder() + QLatin1Char('/') +
-                           platform::fileNameFromText(title()) + QStringLiteral(".csv"),
-                       QStringLiteral("File CSV (*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    if (const platform::Status saved = saveCsv(dialog.selectedFiles().constFirst()); !saved)
-        platform::showError(this, saved.error());
+    saveCsvAs(this, title(), [this](const QString& file) { return saveCsv(file); });
 }
 
 } // namespace mainwindow

@@ -1,5 +1,11 @@
 #include "mainwindow/categorytables.h"
 
+#include "platform/controls/messagebox.h"
+#include "platform/core/filenames.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -35,6 +41,45 @@ void fillCategoryTable(QTableWidget* table, const std::vector<QStringList>& rows
         }
     }
     table->resizeColumnsToContents();
+}
+
+void fillYearChoice(QComboBox* choice, const std::vector<int>& years, bool allYears, int first)
+{
+    const bool chosen = choice->count() > 0;
+    const QVariant kept = choice->currentData();
+    const int now = QDate::currentDate().year();
+    choice->clear();
+    for (auto it = years.rbegin(); it != years.rend(); ++it)
+        if (*it <= now)
+            choice->addItem(QString::number(*it), *it);
+    for (const int year : {now, first})
+        if (choice->findData(year) < 0) {
+            int at = 0;
+            while (at < choice->count() && choice->itemData(at).toInt() > year)
+                ++at;
+            choice->insertItem(at, QString::number(year), year);
+        }
+    if (allYears)
+        choice->addItem(QStringLiteral("Tutti gli anni"), QVariant());
+    const int index = !chosen          ? choice->findData(first)
+                      : kept.isValid() ? choice->findData(kept)
+                                       : choice->count() - 1;
+    choice->setCurrentIndex(index >= 0 ? index : choice->findData(first));
+}
+
+void saveCsvAs(QWidget* parent, const QString& title,
+               const std::function<platform::Status(const QString& hostFile)>& save)
+{
+    QFileDialog dialog(parent, QStringLiteral("Salva CSV"),
+                       platform::documentsFolder() + QLatin1Char('/') +
+                           platform::fileNameFromText(title) + QStringLiteral(".csv"),
+                       QStringLiteral("File CSV (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    if (const platform::Status saved = save(dialog.selectedFiles().constFirst()); !saved)
+        platform::showError(parent, saved.error());
 }
 
 } // namespace mainwindow

@@ -77,21 +77,10 @@ void DeductibleWindow::showEvent(QShowEvent* event)
     refresh();
 }
 
-// The years with movements up to this one, newest first; last year at first, the year whose
-// expenses a tax return lists.
+// Last year at first: the year whose expenses a tax return lists.
 void DeductibleWindow::fillYears(const std::vector<int>& years)
 {
-    const bool chosen = yearChoice->count() > 0;
-    const QVariant kept = yearChoice->currentData();
-    const int now = QDate::currentDate().year();
-    yearChoice->clear();
-    for (int year = now; year >= now - 1; --year)
-        yearChoice->addItem(QString::number(year), year);
-    for (auto it = years.rbegin(); it != years.rend(); ++it)
-        if (*it < now - 1)
-            yearChoice->addItem(QString::number(*it), *it);
-    const int index = chosen ? yearChoice->findData(kept) : 1;
-    yearChoice->setCurrentIndex(index >= 0 ? index : 1);
+    fillYearChoice(yearChoice, years, false, QDate::currentDate().year() - 1);
 }
 
 void DeductibleWindow::refresh()
@@ -146,16 +135,7 @@ platform::Status DeductibleWindow::saveCsv(const QString& hostFile) const
 
 void DeductibleWindow::chooseAndSaveCsv()
 {
-    QFileDialog dialog(this, QStringLiteral("Salva CSV"),
-                       platform::documentsFolder() + QLatin1Char('/') +
-                           platform::fileNameFromText(title()) + QStringLiteral(".csv"),
-                       QStringLiteral("File CSV (*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    if (const platform::Status saved = saveCsv(dialog.selectedFiles().constFirst()); !saved)
-        platform::showError(this, saved.error());
+    saveCsvAs(this, title(), [this](const QString& file) { return saveCsv(file); });
 }
 
 } // namespace mainwindow
