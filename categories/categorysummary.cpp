@@ -6,6 +6,7 @@
 #include "platform/data/recordset.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <numeric>
 
@@ -152,7 +153,7 @@ void CategorySummary::addLedger(const platform::RecordSet& rows, ledger::Ledger 
             if (year >= 0) {
                 if (std::size_t(year) >= years_.size())
                     years_.resize(std::size_t(year) + 1);
-                years_[std::size_t(year)] = true;
+                years_[std::size_t(year)] |= std::uint16_t(1u << (month - 1));
             }
         }
         if (year_ && (day == kNoDay || year != *year_))
@@ -268,6 +269,22 @@ QVector<UncategorisedText> CategorySummary::uncategorised(int n) const
     if (listed.size() > n)
         listed.resize(n);
     return listed;
+}
+
+int CategorySummary::openingYear(const QDate& today) const
+{
+    const int now = today.year();
+    const auto monthsIn = [this](int year) {
+        return year >= 0 && std::size_t(year) < years_.size()
+                   ? std::popcount(unsigned(years_[std::size_t(year)]))
+                   : 0;
+    };
+    if (monthsIn(now) > 1)
+        return now;
+    for (int year = std::min(now - 1, int(years_.size()) - 1); year >= 0; --year)
+        if (monthsIn(year) > 0)
+            return year;
+    return now;
 }
 
 std::vector<int> CategorySummary::years() const

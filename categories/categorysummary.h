@@ -89,6 +89,10 @@ public:
     const CategoryMatcher& matcher() const { return matcher_; }
     // Every year a dated movement of the accounts added falls in, whatever the period.
     std::vector<int> years() const;
+    // The year a window of the categories opens on, as "Riepilogo" does: today's year when its
+    // movements fall in more than one month, else the latest earlier year with movements, else
+    // today's year; never a year after today's.
+    int openingYear(const QDate& today) const;
 
 private:
     // A distinct description of one ledger, as the rows store it, with its rule.
@@ -121,7 +125,7 @@ private:
     TextIndex textIndex_[2];
     std::vector<Text> texts_;
     std::vector<std::string> textBytes_;
-    std::vector<bool> years_; // by year, from 0
+    std::vector<std::uint16_t> years_; // by year, from 0: a bit for each month with movements
     QVector<CategoryMovement> collected_;
     QVector<CategoryMovement> deductible_;
 };

@@ -141,9 +141,9 @@ void CategoriesDialog::showEvent(QShowEvent* event)
     refresh();
 }
 
-void CategoriesDialog::fillYears(const std::vector<int>& years)
+void CategoriesDialog::fillYears(const std::vector<int>& years, int opening)
 {
-    fillYearChoice(yearChoice, years, true, QDate::currentDate().year());
+    fillYearChoice(yearChoice, years, true, opening);
 }
 
 void CategoriesDialog::refresh()
@@ -155,8 +155,14 @@ void CategoriesDialog::refresh()
     else if (!yearChoice->count())
         scope.year = QDate::currentDate().year();
     CategoryResult result = summarizeCategories(window_, scope);
+    fillYears(result.summary->years(), result.summary->openingYear(QDate::currentDate()));
+    // At the first opening the year is chosen from the movements: summed again for it.
+    if (const QVariant year = yearChoice->currentData();
+        year.isValid() && year.toInt() != scope.year) {
+        scope.year = year.toInt();
+        result = summarizeCategories(window_, scope);
+    }
     rules_ = result.summary->matcher().rules();
-    fillYears(result.summary->years());
     const int selected = rulesTable->currentRow();
     rulesTable->setRowCount(int(rules_.size()));
     for (int r = 0; r < rules_.size(); ++r) {

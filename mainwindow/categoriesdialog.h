@@ -64,7 +64,7 @@ protected:
 
 private:
     void buildLayout();
-    void fillYears(const std::vector<int>& years);
+    void fillYears(const std::vector<int>& years, int opening);
     bool store(const QVector<categories::CategoryRule>& rules, int select);
     QStringList knownCategories() const;
 

@@ -141,9 +141,9 @@ bool CategorySummaryWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void CategorySummaryWindow::fillYears(const std::vector<int>& years)
+void CategorySummaryWindow::fillYears(const std::vector<int>& years, int opening)
 {
-    fillYearChoice(yearChoice, years, true, QDate::currentDate().year());
+    fillYearChoice(yearChoice, years, true, opening);
 }
 
 void CategorySummaryWindow::refresh()
@@ -160,11 +160,17 @@ void CategorySummaryWindow::refresh()
     if (category >= 0)
         scope.collect = category;
     CategoryResult result = summarizeCategories(window_, scope);
+    fillYears(result.summary->years(), result.summary->openingYear(QDate::currentDate()));
+    // At the first opening the year is chosen from the movements: summed again for it.
+    if (const QVariant year = yearChoice->currentData();
+        year.isValid() && year.toInt() != scope.year) {
+        scope.year = year.toInt();
+        result = summarizeCategories(window_, scope);
+    }
     summary_ = std::move(result.summary);
     accountName_ = result.accountName;
     accountChoice->setItemText(0,
                                scope.allAccounts ? QStringLiteral("Conto in vista") : accountName_);
-    fillYears(summary_->years());
     notes->setText(result.notes.join(QLatin1Char('\n')));
     movements_ = summary_->movements();
     showTable();

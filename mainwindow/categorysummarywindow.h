@@ -67,7 +67,7 @@ protected:
 
 private:
     void buildLayout();
-    void fillYears(const std::vector<int>& years);
+    void fillYears(const std::vector<int>& years, int opening);
     void showTable();
     void showCategory();
     QString title() const;

@@ -71,6 +71,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
 
+    void chooseYear(QComboBox* choice, int year)
+    {
+        choice->setCurrentIndex(choice->findData(year));
+        emit choice->activated(choice->currentIndex());
+    }
+
     testsupport::MainWindowFixture f;
     mainwindow::MainWindow* w = nullptr;
 };
@@ -80,6 +86,9 @@ TEST_F(CategoryWindows, F7ListsTheRulesAndEachChangeIsWrittenAtOnce)
     QTest::keyClick(w, Qt::Key_F7);
     mainwindow::CategoriesDialog* d = w->categoriesDialog();
     ASSERT_TRUE(d->isVisible());
+    // This year's movements fall in one month: it opens on last year, as Riepilogo does.
+    EXPECT_EQ(d->yearChoice->currentData().toInt(), QDate::currentDate().year() - 1);
+    chooseYear(d->yearChoice, QDate::currentDate().year());
     EXPECT_EQ(d->rules(), categories::defaultCategoryRules());
     const QString file = platform::hostPath(categories::categoryRulesFile());
     EXPECT_FALSE(QFileInfo::exists(file)) << "the delivered rules are not written unasked";
@@ -123,7 +132,8 @@ TEST_F(CategoryWindows, TheSummaryByCategoryOpensACategoryAndGoesToItsMovement)
     QTest::mouseClick(w->categoriesDialog()->summaryButton, Qt::LeftButton);
     mainwindow::CategorySummaryWindow* s = w->categorySummaryWindow();
     ASSERT_TRUE(s->isVisible());
-    EXPECT_EQ(s->yearChoice->currentData().toInt(), QDate::currentDate().year());
+    EXPECT_EQ(s->yearChoice->currentData().toInt(), QDate::currentDate().year() - 1);
+    chooseYear(s->yearChoice, QDate::currentDate().year());
     const int casa = rowOf(s->table, QStringLiteral("Casa"));
     ASSERT_GE(casa, 0);
     EXPECT_EQ(cell(s->table, casa, 2), QStringLiteral("650,00"));
