@@ -29,12 +29,11 @@ void MainWindow::sortLedger(LedgerPane& pane, int column)
     if (!commitPendingEdit(grid))
         return;
     grid->holdFields();
-    platform::DataSource* source = pane.source;
-    const QString previous = source->recordSource();
-    source->setRecordSource(platform::orderingRecordSource(
-        QString::fromUtf8(pane.caption), grid->columns(column).dataField(), !*pane.order));
-    if (const auto status = source->refresh(); !status) {
-        source->setRecordSource(previous);
+    // The order is asked of the data source as an order; the ordering query it keeps as the
+    // record source names the table as the caption does ("Versamenti").
+    const platform::RecordSourceQuery order{QString::fromUtf8(pane.caption),
+                                            grid->columns(column).dataField(), !*pane.order};
+    if (const auto status = pane.source->reorder(order); !status) {
         report(status.error());
         return;
     }
