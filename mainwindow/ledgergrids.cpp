@@ -23,7 +23,7 @@ void MainWindow::sortLedger(LedgerPane& pane, int column)
     platform::DataGrid* grid = pane.grid;
     if (column < 0 || column >= grid->columnCount())
         return;
-    // The rows are read again in the new order: a row still in edit is written first, and a row
+    // The ledger is shown again in the new order: a row still in edit is written first, and a row
     // that does not fit stops the sort with nothing lost. The other ledger is not read again, so
     // its grid keeps its own row in edit.
     if (!commitPendingEdit(grid))
