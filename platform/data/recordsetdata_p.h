@@ -1,9 +1,9 @@
 #pragma once
 
 // The inside of a RecordSet, shared by its sources and the data source that fills it: the load
-// and the own-write accounting (recordset.cpp), the order in memory (recordorder.cpp) and the
-// writes (recordwrites.cpp, the delete in recorddelete.cpp, undo and redo in recordundo.cpp),
-// over the column store (recordcolumns_p.h).
+// and the own-write accounting (recordset.cpp), the order in memory (its RecordOrder,
+// recordorder.cpp) and the writes (recordwrites.cpp over the plans of rowwrite_p.h, the delete in
+// recorddelete.cpp, undo and redo in recordundo.cpp), over the column store (recordcolumns_p.h).
 
 #include "platform/data/recordset.h"
 #include "platform/data/recordsource.h"
