@@ -73,45 +73,45 @@ void RefreshSortedDescending(benchmark::State& state)
 }
 BENCHMARK(RefreshSortedDescending)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-void WalkAmounts(benchmark::State& state)
+// The deposits walked once an iteration: walk(set) goes over every record and gives what it
+// summed.
+template <typename Walk> void walkDeposits(benchmark::State& state, const Walk& walk)
 {
     const int rows = int(state.range(0));
     Ledgers ledgers(bench::ledgerFile(rows));
     platform::RecordSet* deposits = refreshedDeposits(state, ledgers);
     if (!deposits)
         return;
-    platform::RecordSet& set = *deposits;
     for (auto _ : state) {
-        // The totals' own walk over every record.
-        const auto total = ledger::sumLedger(&set, QStringLiteral("importovers"));
+        const auto total = walk(*deposits);
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * rows);
     bench::setRowsPerIteration(state, rows);
+}
+
+// The totals' own walk over every record.
+void WalkAmounts(benchmark::State& state)
+{
+    walkDeposits(state, [](platform::RecordSet& set) {
+        return ledger::sumLedger(&set, QStringLiteral("importovers"));
+    });
 }
 BENCHMARK(WalkAmounts)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // A bare walk asking for the amount by name at every record.
 void WalkAmountsByName(benchmark::State& state)
 {
-    const int rows = int(state.range(0));
-    Ledgers ledgers(bench::ledgerFile(rows));
-    platform::RecordSet* deposits = refreshedDeposits(state, ledgers);
-    if (!deposits)
-        return;
-    platform::RecordSet& set = *deposits;
     const QString name = QStringLiteral("importovers");
-    for (auto _ : state) {
+    walkDeposits(state, [&name](platform::RecordSet& set) {
         double total = 0;
         set.moveFirst();
         while (!set.eof()) {
             total += set.fieldValue(name).value_or(0);
             set.moveNext();
         }
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetItemsProcessed(state.iterations() * rows);
-    bench::setRowsPerIteration(state, rows);
+        return total;
+    });
 }
 BENCHMARK(WalkAmountsByName)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

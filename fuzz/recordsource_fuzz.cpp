@@ -1,5 +1,6 @@
 // The record source text: parsed, and when accepted, only names made of letters, digits and
-// underscores may come out of it, as those are all that reaches the SQL.
+// underscores may come out of it, as those are all that reaches the SQL; an order it names,
+// written back as a record source, reads as the same order.
 #include "fuzzsupport.h"
 #include "platform/data/recordsource.h"
 
@@ -19,23 +20,21 @@ bool isName(const QString& name)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzsupport::useItalianLocale();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString input = fuzzsupport::text(data, size);
-    const auto parsed = platform::parseRecordSource(input);
-    if (!parsed) {
-        if (parsed.error().userMessage.isEmpty())
-            fuzzsupport::broken("a refused record source without a message", input);
-        return 0;
-    }
-    const platform::RecordSourceQuery& query = parsed.value();
-    if (!isName(query.table) || (!query.orderField.isEmpty() && !isName(query.orderField)))
-        fuzzsupport::broken("an accepted record source with a name that is not one", input);
-    return 0;
+    return fuzzsupport::readOrRefuse(
+        data, size, "a refused record source without a message", platform::parseRecordSource,
+        [](const QString& input, const platform::RecordSourceQuery& query) {
+            if (!isName(query.table) || (!query.orderField.isEmpty() && !isName(query.orderField)))
+                fuzzsupport::broken("an accepted record source with a name that is not one", input);
+            if (query.orderField.isEmpty())
+                return;
+            // The order written back as a record source reads as the same order.
+            const auto text = platform::orderingRecordSource(query);
+            const auto reread = platform::parseRecordSource(text ? text.value() : QString());
+            if (!reread || reread.value().table != query.table ||
+                reread.value().orderField != query.orderField ||
+                reread.value().descending != query.descending)
+                fuzzsupport::broken("an order written back reads as another", input);
+        });
 }

@@ -31,25 +31,15 @@ bool same(const platform::ReportTemplate& a, const platform::ReportTemplate& b)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzsupport::useItalianLocale();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString input = fuzzsupport::text(data, size);
-    const auto parsed = platform::parseReportTemplate(input);
-    if (!parsed) {
-        if (parsed.error().userMessage.isEmpty())
-            fuzzsupport::broken("a refused template without a message", input);
-        return 0;
-    }
-    const auto reread = platform::parseReportTemplate(platform::reportTemplateText(parsed.value()));
-    if (!reread)
-        fuzzsupport::broken("a template written back is refused", input);
-    if (!same(parsed.value(), reread.value()))
-        fuzzsupport::broken("a template written back reads as another", input);
-    return 0;
+    return fuzzsupport::readOrRefuse(
+        data, size, "a refused template without a message", platform::parseReportTemplate,
+        [](const QString& input, const platform::ReportTemplate& parsed) {
+            const auto reread = platform::parseReportTemplate(platform::reportTemplateText(parsed));
+            if (!reread)
+                fuzzsupport::broken("a template written back is refused", input);
+            if (!same(parsed, reread.value()))
+                fuzzsupport::broken("a template written back reads as another", input);
+        });
 }

@@ -22,8 +22,12 @@ platform::Result<Figure> sumLedger(platform::RecordSet* records, const QString& 
     // (every amount whole cents, or one without value), it is the sum the walk below would give.
     if (const auto total = records->numberTotal(field);
         total && (total->withoutValue() > 0 || total->exact())) {
+        // No walk, but the cursor ends where the walk leaves it, past the last record, and its
+        // end is announced: the recomputation after each written or deleted row runs on the
+        // record set the grid shows, whose current row follows a walk's end to the new-row line.
+        // That is part of what a recomputation does to the window, whichever way the sum came.
         records->setPosition(records->recordCount() - 1);
-        records->moveNext(); // the cursor where a walk leaves it, its end announced
+        records->moveNext();
         return total->withoutValue() > 0 ? Figure() : Figure(total->value());
     }
     CompensatedSum sum;

@@ -23,18 +23,17 @@ void MainWindow::sortLedger(LedgerPane& pane, int column)
     platform::DataGrid* grid = pane.grid;
     if (column < 0 || column >= grid->columnCount())
         return;
-    // The rows are read again in the new order: a row still in edit is written first, and a row
+    // The ledger is shown again in the new order: a row still in edit is written first, and a row
     // that does not fit stops the sort with nothing lost. The other ledger is not read again, so
     // its grid keeps its own row in edit.
     if (!commitPendingEdit(grid))
         return;
     grid->holdFields();
-    platform::DataSource* source = pane.source;
-    const QString previous = source->recordSource();
-    source->setRecordSource(platform::orderingRecordSource(
-        QString::fromUtf8(pane.caption), grid->columns(column).dataField(), !*pane.order));
-    if (const auto status = source->refresh(); !status) {
-        source->setRecordSource(previous);
+    // The order is asked of the data source as an order; the ordering query it keeps as the
+    // record source names the table as the caption does ("Versamenti").
+    const platform::RecordSourceQuery order{QString::fromUtf8(pane.caption),
+                                            grid->columns(column).dataField(), !*pane.order};
+    if (const auto status = pane.source->reorder(order); !status) {
         report(status.error());
         return;
     }

@@ -87,10 +87,10 @@ DataSourceReading::~DataSourceReading()
 
 Status DataSource::refresh()
 {
-    if (auto reordered = reorderedInMemory()) {
-        adopt(std::move(*reordered));
+    if (auto parsed = parseRecordSource(recordSource_);
+        parsed && !parsed.value().orderField.isEmpty() &&
+        reorderInMemory(parsed.value(), recordSource_))
         return {};
-    }
     auto reading = read(databaseName_, recordSource_);
     if (!reading)
         return reading.error();
@@ -98,41 +98,42 @@ Status DataSource::refresh()
     return {};
 }
 
-std::optional<DataSourceReading> DataSource::reorderedInMemory()
+Status DataSource::reorder(const RecordSourceQuery& order)
+{
+    if (auto named = checkDatabaseName(databaseName_); !named)
+        return named;
+    auto source = orderingRecordSource(order);
+    if (!source)
+        return source.error();
+    if (reorderInMemory(order, source.value()))
+        return {};
+    auto reading = beginRead(databaseName_, order, source.value());
+    if (!reading)
+        return reading.error();
+    if (auto loaded = readRows(reading.value()); !loaded)
+        return loaded;
+    adopt(std::move(reading.value()));
+    return {};
+}
+
+bool DataSource::reorderInMemory(const RecordSourceQuery& order, const QString& recordSource)
 {
     if (!recordset_ || !connection_)
-        return std::nullopt;
-    auto parsed = parseRecordSource(recordSource_);
-    if (!parsed || parsed.value().orderField.isEmpty())
-        return std::nullopt;
-    const RecordSourceQuery& query = parsed.value();
-    RecordSet::Data& rows = *recordset_->d_;
+        return false;
     // A missing or replaced file, another table or a field it lacks: the read says what is wrong.
-    if (hostPath(databaseName_) != openedHostPath_ || rows.connection != connection_ ||
-        connection_->hasMoved() || query.table.compare(rows.query.table, Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    const int field = recordset_->fieldIndex(query.orderField);
-    if (field < 0 || !rows.holdsTheFile())
-        return std::nullopt;
-
-    // The rows go over to a new record set, as a read would make one: the cursor on the first
-    // row, no listener; the old record set keeps an empty inside until adopt destroys it.
-    DataSourceReading reading;
-    reading.recordset_.reset(new RecordSet);
-    std::swap(reading.recordset_->d_, recordset_->d_);
-    RecordSet::Data& moved = *reading.recordset_->d_;
-    moved.cursorListener = nullptr;
-    moved.lastFieldName.clear();
-    moved.lastFieldIndex = -1;
-    moved.query.orderField = moved.fields[field].name;
-    moved.query.descending = query.descending;
-    moved.reorderRows(field, query.descending);
-    reading.recordset_->syncColumns();
-    reading.databaseName_ = databaseName_;
-    reading.recordSource_ = recordSource_;
-    reading.hostPath_ = openedHostPath_;
-    reading.connection_ = connection_;
-    return reading;
+    if (hostPath(databaseName_) != openedHostPath_ || connection_->hasMoved() ||
+        order.table.compare(recordset_->table(), Qt::CaseInsensitive) != 0)
+        return false;
+    const int field = recordset_->fieldIndex(order.orderField);
+    if (field < 0 || !recordset_->holdsTheFile())
+        return false;
+    // The record set stays the one shown, its rows in the new order and its cursor on the first;
+    // the grid binds it again as after a read.
+    recordset_->reorder(field, order.descending);
+    recordSource_ = recordSource;
+    returnFreedMemory();
+    emit refreshed();
+    return true;
 }
 
 Result<DataSourceReading> DataSource::read(const QString& programPath, const QString& recordSource)
@@ -140,23 +141,42 @@ Result<DataSourceReading> DataSource::read(const QString& programPath, const QSt
     auto reading = beginRead(programPath, recordSource);
     if (!reading)
         return reading.error();
-    RecordSet::Data& rows = *reading.value().recordset_->d_;
-    if (auto loaded = rows.readRows(*rows.connection); !loaded)
+    if (auto loaded = readRows(reading.value()); !loaded)
         return loaded.error();
-    reading.value().recordset_->syncColumns();
     return std::move(reading.value());
+}
+
+Status DataSource::readRows(DataSourceReading& reading)
+{
+    RecordSet::Data& rows = *reading.recordset_->d_;
+    if (auto loaded = rows.readRows(*rows.connection); !loaded)
+        return loaded;
+    reading.recordset_->syncColumns();
+    return {};
+}
+
+Status DataSource::checkDatabaseName(const QString& programPath)
+{
+    if (programPath.trimmed().isEmpty())
+        return Error{QStringLiteral("Non è stato indicato il file dei dati."),
+                     QStringLiteral("refresh without a database name")};
+    return {};
 }
 
 Result<DataSourceReading> DataSource::beginRead(const QString& programPath,
                                                 const QString& recordSource)
 {
-    if (programPath.trimmed().isEmpty())
-        return Error{QStringLiteral("Non è stato indicato il file dei dati."),
-                     QStringLiteral("refresh without a database name")};
+    if (auto named = checkDatabaseName(programPath); !named)
+        return named.error();
     auto parsed = parseRecordSource(recordSource);
     if (!parsed)
         return parsed.error();
+    return beginRead(programPath, parsed.value(), recordSource);
+}
 
+Result<DataSourceReading> DataSource::beginRead(const QString& programPath, RecordSourceQuery query,
+                                                const QString& recordSource)
+{
     const QString host = hostPath(programPath);
     if (!QFileInfo(host).isFile()) {
         // A file removed while open is not written to through the old connection's unlinked copy.
@@ -178,7 +198,6 @@ Result<DataSourceReading> DataSource::beginRead(const QString& programPath,
                                     "chiudere il programma e riaprirlo.")
                          .arg(programPath),
                      QStringLiteral("the open file is no longer at ") + host};
-    RecordSourceQuery query = parsed.value();
     if (connection_ && host == openedHostPath_) {
         connection = connection_;
     } else {

@@ -2,12 +2,12 @@
 
 #include "platform/core/result.h"
 #include "platform/data/recordset.h"
+#include "platform/data/recordsource.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace platform
@@ -66,12 +66,22 @@ public:
     // failure (missing file or table, refused record source) the previous record set stays.
     // A missing file is never created. It is read(databaseName(), recordSource()) then adopt().
     //
-    // An ordering query on the table already shown, while the rows in memory are still the
-    // file's (no other program has committed since they were read, and every write since was the
-    // record set's own and reached the file as written), puts those rows in its order instead of
-    // reading the file: the new record set is the one a read would give, row for row, value for
-    // value, in the same order.
+    // An ordering query is asked as reorder() asks its order: on the table already shown, while
+    // the rows in memory are still the file's, the file is not read.
     Status refresh();
+
+    // Orders the ledger by one field of a table (order.orderField, order.descending), as the
+    // ordering query on it would; its text (orderingRecordSource) becomes the record source, the
+    // record of the order that a later refresh and a report read back. On a failure the record
+    // source and the record set stay as they were.
+    //
+    // On the table already shown, while the rows in memory are still the file's (no other
+    // program has committed since they were read, and every write since was the record set's own
+    // and reached the file as written), the record set shown puts its rows in that order
+    // (RecordSet::reorder) instead of a read of the file, then refreshed(): the rows are those a
+    // read would give, row for row, value for value, in the same order. Otherwise the file is read
+    // with the order and the new record set adopted, as refresh() does.
+    Status reorder(const RecordSourceQuery& order);
 
     // The first half of a re-read: a record set from the given file and record source, while the
     // data source keeps its own file, record source and record set and the bound grid shows them.
@@ -100,7 +110,8 @@ public:
     void adopt(DataSourceReading reading);
 
     // The open record set, the one the bound grid shows and edits; null before the first
-    // successful refresh. Replaced (and the old one destroyed) by each refresh.
+    // successful refresh. Replaced (and the old one destroyed) by each refresh that reads the
+    // file; an order put in memory keeps it.
     RecordSet* recordset() const { return recordset_.get(); }
 
     // Given to every record set the data source adopts from now on, and to the present one: called
@@ -112,11 +123,17 @@ signals:
     void refreshed();
 
 private:
-    // The record set a refresh of an ordering query gets from the rows in memory; nothing when
-    // the file has to be read (see refresh).
-    std::optional<DataSourceReading> reorderedInMemory();
-    // read() up to the rows: the file checked and open, the fields and the data version taken.
+    // The rows shown put in an order in memory, recordSource its record, then refreshed(); false,
+    // and nothing changed, when the file has to be read (see reorder).
+    bool reorderInMemory(const RecordSourceQuery& order, const QString& recordSource);
+    static Status checkDatabaseName(const QString& programPath);
+    // read() up to the rows: the file checked and open, the fields and the data version taken;
+    // the second form for a record source already parsed into query.
     Result<DataSourceReading> beginRead(const QString& programPath, const QString& recordSource);
+    Result<DataSourceReading> beginRead(const QString& programPath, RecordSourceQuery query,
+                                        const QString& recordSource);
+    // The rest of read(): the rows through the reading's connection.
+    static Status readRows(DataSourceReading& reading);
 
     QString databaseName_;
     QString recordSource_;

@@ -1,6 +1,7 @@
 // The delete of rows of a record set, one or many: the rows checked against the file and deleted
 // by a list of rowids in one transaction, then dropped from memory, the change kept for undo.
 
+#include "recorddelete_p.h"
 #include "recordsetdata_p.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The record set's façade and cursor, the load of its rows, and what memory holds of the file.
 // The cells are in recordcells.cpp, the column store in recordcolumns.cpp, the order in memory
-// in recordsort.cpp and the writes in recordwrites.cpp and recorddelete.cpp.
+// in recordorder.cpp and the writes in recordwrites.cpp and recorddelete.cpp.
 
 #include "platform/data/recordset.h"
 
@@ -20,14 +20,6 @@ const QString kGenericReadFailure = QStringLiteral("Errore nell'accesso al file 
 } // namespace
 
 // --- loading ---
-
-Status RecordSet::Data::load(std::shared_ptr<SqliteConnection> source,
-                             const RecordSourceQuery& sourceQuery, const QVector<ColumnInfo>& infos)
-{
-    if (auto begun = beginLoad(std::move(source), sourceQuery, infos); !begun)
-        return begun;
-    return readRows(*connection);
-}
 
 Status RecordSet::Data::beginLoad(std::shared_ptr<SqliteConnection> source,
                                   const RecordSourceQuery& sourceQuery,
@@ -100,7 +92,7 @@ void RecordSet::Data::declareFields(const QVector<ColumnInfo>& infos)
         store.addField(fields.back().kind, hasRealAffinity(info.declaredType));
         selectSql += ", " + quoteIdentifier(info.name);
     }
-    // Always read in rowid order; an ordering query's order is put in memory once read (sortRows).
+    // Always read in rowid order; an ordering query's order is put in memory once read (orderBy).
     selectSql += " FROM " + quoteIdentifier(query.table) + " ORDER BY " + rowidName;
 }
 
@@ -151,7 +143,7 @@ void RecordSet::Data::orderRows()
         return;
     for (int f = 0; f < int(fields.size()); ++f) {
         if (fields[f].name.compare(query.orderField, Qt::CaseInsensitive) == 0) {
-            sortRows(f, query.descending);
+            orderBy(f, query.descending);
             return;
         }
     }

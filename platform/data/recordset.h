@@ -105,6 +105,13 @@ public:
     // The rows in table order (ascending rowid), as a read of the plain table puts them: an
     // ordering query, a sort in memory or rows added since the read leave memory in another.
     std::vector<int> rowsInTableOrder() const;
+    // The table the rows are of, as the file spells it.
+    QString table() const;
+    // Puts the rows in the order an ordering query on one field (an index from fieldIndex)
+    // would give them, were memory the file: ties in rowid order, whatever the order they stand
+    // in now; then the cursor is on the first record. Reads nothing of the file, so holdsTheFile()
+    // tells whether the order is also a read's. Nothing happens for an index of no field.
+    void reorder(int field, bool descending);
     // Whether the rows in memory are, in some order, exactly those a read of the file would give
     // now: nothing refused, no commit of another program, and every write since the read this
     // record set's own that the file took as written. The test an ordering in memory makes before

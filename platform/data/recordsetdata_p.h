@@ -1,14 +1,16 @@
 #pragma once
 
 // The inside of a RecordSet, shared by its sources and the data source that fills it: the load
-// and the own-write accounting (recordset.cpp), the order in memory (recordsort.cpp) and the
-// writes (recordwrites.cpp, the delete in recorddelete.cpp, undo and redo in recordundo.cpp),
-// over the column store (recordcolumns_p.h).
+// and the own-write accounting (recordset.cpp), the order in memory (its RecordOrder,
+// recordorder.cpp) and the writes (recordwrites.cpp over the plans of rowwrite_p.h, the delete in
+// recorddelete.cpp, undo and redo in recordundo.cpp), over the column store (recordcolumns_p.h).
 
 #include "platform/data/recordset.h"
 #include "platform/data/recordsource.h"
 #include "platform/data/sqliteconnection.h"
 #include "recordcolumns_p.h"
+#include "recordorder_p.h"
+#include "rowwrite_p.h"
 
 #include <cstdint>
 #include <map>
@@ -17,43 +19,6 @@
 
 namespace platform
 {
-
-// The operation's own message, keeping the cause a failure of the file named (disk full, held by
-// another program, read-only).
-inline Error withMessage(Error error, const QString& userMessage)
-{
-    return restated(std::move(error), userMessage);
-}
-
-// The fields of a row statement from its column first on, as the file stores them. Every row
-// compared with another goes through here, so both hold a number's text or neither does.
-StoredRow storedRowOf(const SqliteStatement& stmt, const std::vector<RecordColumn>& columns,
-                      int first = 0);
-
-// A row's place in an order: its storage class, then a number that orders within it.
-struct SortKey {
-    int storageClass = 0; // 0 no value, 1 number, 2 text, 3 blob
-    double number = 0;    // the number, the day, or the rank of the text among all texts
-    std::uint32_t row = 0;
-};
-
-// A sort key in the form the radix sort takes, with its row.
-struct SortWord {
-    std::uint64_t word = 0; // the number in a form that orders as unsigned
-    std::uint32_t row = 0;
-    std::uint8_t storageClass = 0;
-};
-
-// The plan of one row's write as the file takes it: the statement of its shape, the rowid and
-// the values it binds. Every write of one row (an update, an insert, an undo or redo of either, a
-// deletion taken back or done again) runs through one.
-struct RowWrite {
-    enum class Shape { Update, Insert, InsertWithRowid, Delete };
-    Shape shape = Shape::Update;
-    std::int64_t rowid = 0;            // every shape but Insert, which the file gives one
-    std::vector<int> fields;           // Update: the fields set, in the order they are bound
-    const StoredRow* values = nullptr; // Update: one per entry of fields; inserts: one per field
-};
 
 struct RecordSet::Data {
     std::shared_ptr<SqliteConnection> connection;
@@ -66,19 +31,21 @@ struct RecordSet::Data {
     QString lastFieldName; // the last name fieldValue looked up, and its index
     int lastFieldIndex = -1;
 
-    // One update per set of fields written, by its SQL text: a write sets only the cells changed.
+    // The statements of the writes, each prepared at its first use (statement()). One update per
+    // set of fields written, by its SQL text: a write sets only the cells changed.
     std::map<QByteArray, SqliteStatement> updateStatements;
     SqliteStatement insertStatement;
     SqliteStatement insertWithRowidStatement;
     SqliteStatement deleteStatement;
-    SqliteStatement rowStatement;
-    SqliteStatement versionStatement;
-    SqliteStatement triggersStatement;
+    SqliteStatement rowStatement;      // a row read back by its rowid
+    SqliteStatement triggersStatement; // whether the table has a trigger
     // The many-row delete: every row read for the check, then deleted, by a list of rowids.
     SqliteStatement checkRowsStatement;
     SqliteStatement deleteRowsStatement;
+
     // PRAGMA data_version when the rows were read: it changes when another connection commits.
     std::int64_t dataVersion = 0;
+    SqliteStatement versionStatement;
     // A write found its row changed or removed by another program: memory is not the file.
     bool stale = false;
     // Whether memory still holds what a re-read would give, as far as this connection can tell:
@@ -96,24 +63,13 @@ struct RecordSet::Data {
     std::uint64_t rowsWrittenSeen = 0;
     std::uint64_t serial = nextSerial();
     std::function<void(RecordChange&&)> changeListener;
-    // The buffers of the last sort by a small key and of the rows' move into its order, kept for
-    // the next: a million rows' buffers taken afresh at every click cost more in page faults
-    // than the passes over them.
-    struct SortScratch {
-        LargeArray<std::uint64_t> words;
-        LargeArray<std::uint64_t> spare;
-        LargeArray<std::uint32_t> order;
-        RowMoveSpare moves;
-    } sortScratch;
+    // The order of the rows in memory, with the buffers of its sorts.
+    RecordOrder order;
 
     int count() const { return int(store.count()); }
 
     // --- the load (recordset.cpp) ---
 
-    // Reads every row of the query into memory in one scan: beginLoad, then readRows through the
-    // same connection.
-    Status load(std::shared_ptr<SqliteConnection> connection, const RecordSourceQuery& query,
-                const QVector<ColumnInfo>& columns);
     // The steps of a load. beginLoad takes the connection the record set writes through, its
     // data version and the fields; readRows scans the rows through the given connection, which
     // may be another one on the same file, so two record sets can be read at the same time on
@@ -134,34 +90,11 @@ struct RecordSet::Data {
     void orderRows();
     QString readFailedMessage() const;
 
-    // --- the order in memory (recordsort.cpp) ---
+    // --- the order in memory (recordorder.cpp) ---
 
-    // Puts the rows in the order of one field, as an ordering query on it would: the keys of the
-    // rows, their order, and the rows moved into it.
-    void sortRows(int field, bool descending);
-    std::vector<SortKey> sortKeys(const RecordColumn& column) const;
-    // sortKeys, or the keys from the ranks a sort kept (RecordColumn::textRanks).
-    std::vector<SortKey> keptSortKeys(RecordColumn& column);
-    // Whether the column's kept ranks are those of its rows now; rankTexts ranks them again
-    // and gives the keys it ranked them by.
-    bool textRanksFresh(const RecordColumn& column) const;
-    std::vector<SortKey> rankTexts(RecordColumn& column);
-    // The same ranks for a column of texts alone (nothing kept by rowid), without the keys.
-    void rankTextsInPlace(RecordColumn& column);
-    // Each row's value as a small whole number that orders as the values do (the day, the
-    // cents, the rank of a text; the bits of std::int64_t's lowest for no value) into values, for a
-    // column that keeps nothing by rowid; false for amounts not in whole cents.
-    bool smallValues(RecordColumn& column, LargeArray<std::uint64_t>& values);
-    // The order of the rows by one field with ties in rowid order, whatever the order they are
-    // in now, in one radix sort on words of the value and the rowid: for days, amounts in whole
-    // cents and ranked texts, which fit a few bits each, into sortScratch.order, empty when the
-    // rows already stand in it. False, and no order, for other values.
-    bool orderBySmallKeys(int field, bool descending);
-    static std::vector<std::uint32_t> orderOfKeys(const std::vector<SortKey>& keys,
-                                                  bool descending);
-    // A re-read's order put in memory: the rows of a query ordered by field, with ties in rowid
-    // order, whatever the order the rows are in now.
-    void reorderRows(int field, bool descending);
+    // Puts the rows in the order of one field, as an ordering query on it would (ties in rowid
+    // order, whatever the order they stand in now), and the query then names that order.
+    void orderBy(int field, bool descending);
 
     // --- what memory holds of the file (recordset.cpp) ---
 
@@ -230,35 +163,8 @@ struct RecordSet::Data {
     Result<std::vector<RecordChange::Row>> deleteFromFile(const std::vector<int>& rows, bool keep,
                                                           const QString& failedMessage,
                                                           const QString& conflictMessage);
-    // The steps of deleteFromFile, with what they share.
-    struct ManyRowDelete {
-        ManyRowDelete(Data& data, const std::vector<int>& rowsToDelete, bool keepRows,
-                      const QString& failedMessage, const QString& conflictMessage)
-            : d(data), rows(rowsToDelete), keep(keepRows), failed(failedMessage),
-              conflict(conflictMessage)
-        {
-        }
-        Data& d;
-        const std::vector<int>& rows;
-        bool keep = false;
-        const QString& failed;
-        const QString& conflict;
-        QByteArray list; // the rowids as a JSON array
-        SqliteStatement* check = nullptr;
-        SqliteStatement* remove = nullptr;
-        std::vector<RecordChange::Row> kept;
-
-        Status prepare();
-        // Under the transaction: every row checked, then all deleted.
-        Status inFile();
-        // The rows of a list of rowids (all rows, or those at positions of rows) the file still
-        // holds, each checked against memory and kept; gives how many.
-        Result<std::size_t> checkEveryRow(const QByteArray& rowids,
-                                          const std::vector<std::size_t>* positions);
-        // With memory holding the file: each row kept from memory, those memory cannot tell
-        // exactly read through checkEveryRow; gives how many rows the file holds.
-        Result<std::size_t> keepFromMemory();
-    };
+    // The steps of deleteFromFile, with what they share (recorddelete_p.h).
+    struct ManyRowDelete;
 
     // The steps of apply: the file, then memory.
     Status applyToFile(const RecordChange& change, bool undo);

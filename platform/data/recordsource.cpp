@@ -64,12 +64,14 @@ Result<RecordSourceQuery> parseRecordSource(const QString& text)
     return query;
 }
 
-QString orderingRecordSource(const QString& table, const QString& field, bool descending)
+Result<QString> orderingRecordSource(const RecordSourceQuery& order)
 {
-    QString source =
-        QStringLiteral(" Select * from ") + table + QStringLiteral(" Order By ") + field;
-    if (descending)
+    QString source = QStringLiteral(" Select * from ") + order.table +
+                     QStringLiteral(" Order By ") + order.orderField;
+    if (order.descending)
         source += QStringLiteral(" DESC ");
+    if (!isName(order.table) || !isName(order.orderField))
+        return refused(source, QStringLiteral("table or field is not a name"));
     return source;
 }
 

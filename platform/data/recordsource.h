@@ -26,9 +26,11 @@ struct RecordSourceQuery {
 // refused with an Italian message, so nothing but the choice of table and field reaches the SQL.
 Result<RecordSourceQuery> parseRecordSource(const QString& text);
 
-// The record source that orders a table by a field, in the form parseRecordSource reads:
-// " Select * from <table> Order By <field>", followed by " DESC " when descending.
-QString orderingRecordSource(const QString& table, const QString& field, bool descending);
+// The record source that orders a table by a field, in the form parseRecordSource reads back as
+// the same order: " Select * from <table> Order By <field>", followed by " DESC " when
+// descending. A table or field that is not a name is refused with the message parseRecordSource
+// gives that text.
+Result<QString> orderingRecordSource(const RecordSourceQuery& order);
 
 // A field of a table as declared in the file.
 struct ColumnInfo {

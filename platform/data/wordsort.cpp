@@ -1,7 +1,9 @@
-// Least significant digit first, in as few passes as the bits need. A digit of 12 bits keeps
-// its 4,096 counters and the lines being written to in the nearer caches while a million rows'
-// keys (a day or the cents and the rowid, 34 bits) take three passes, where digits of 11 bits
-// took four; every pass reads and scatters all the words once, so the passes are the cost.
+// Least significant digit first, in as few passes as the bits need, digits of at most 12 bits. A
+// digit of 12 bits keeps its 4,096 counters and the lines being written to in the nearer caches
+// while a million rows' keys (a day or the cents and the rowid, 34 bits) take three passes,
+// where digits of 11 bits took four; every pass reads and scatters all the words once, so the
+// passes are the cost. A wide word (a key of a whole double and its storage class, 66 bits)
+// takes six passes of 11 bits.
 //
 // A large array is sorted by parts of it on a few threads at once (forRowPartsInSteps): each
 // pass counts the digits of each part, gives each part its places in every bucket after those
@@ -23,12 +25,38 @@ namespace
 
 constexpr int kMaxDigitBits = 12;
 
-class WordSort
+// The key above the row in one 64-bit word.
+struct OneWordForm {
+    using Word = std::uint64_t;
+    std::uint64_t rowMask = 0;
+
+    static std::uint64_t keyBitsFrom(Word w, int shift) { return w >> shift; }
+    std::uint32_t rowOf(Word w) const { return std::uint32_t(w & rowMask); }
+};
+
+// The key in two words, its row apart.
+struct WideWordForm {
+    using Word = WideWord;
+
+    static std::uint64_t keyBitsFrom(const Word& w, int shift)
+    {
+        if (shift >= 64)
+            return std::uint64_t(w.high) >> (shift - 64);
+        if (shift == 0)
+            return w.low;
+        return (w.low >> shift) | (std::uint64_t(w.high) << (64 - shift));
+    }
+    static std::uint32_t rowOf(const Word& w) { return w.row; }
+};
+
+template <typename Form> class WordSort
 {
 public:
-    WordSort(LargeArray<std::uint64_t>& words, LargeArray<std::uint64_t>& spare, int low, int bits,
-             std::uint64_t rowMask, LargeArray<std::uint32_t>& order)
-        : words_(words), spare_(spare), order_(order), rowMask_(rowMask), n_(words.size())
+    using Word = typename Form::Word;
+
+    WordSort(LargeArray<Word>& words, LargeArray<Word>& spare, int low, int bits, Form form,
+             LargeArray<std::uint32_t>& order)
+        : words_(words), spare_(spare), order_(order), form_(form), n_(words.size())
     {
         const int passes = bits <= 0 ? 0 : (bits + kMaxDigitBits - 1) / kMaxDigitBits;
         digitBits_ = passes == 0 ? 0 : (bits + passes - 1) / passes;
@@ -55,9 +83,9 @@ public:
     }
 
 private:
-    std::size_t digitOf(std::uint64_t w, std::size_t pass) const
+    std::size_t digitOf(const Word& w, std::size_t pass) const
     {
-        return std::size_t((w >> shifts_[pass]) & (buckets_ - 1));
+        return std::size_t(form_.keyBitsFrom(w, shifts_[pass]) & (buckets_ - 1));
     }
     std::size_t* countsOf(unsigned part, std::size_t pass)
     {
@@ -66,7 +94,7 @@ private:
 
     void doStep(std::size_t step, unsigned part, std::size_t first, std::size_t last)
     {
-        const std::uint64_t* from = words_.data();
+        const Word* from = words_.data();
         if (step == 0) {
             for (std::size_t i = first; i < last; ++i) {
                 for (std::size_t p = 0; p < shifts_.size(); ++p)
@@ -94,10 +122,10 @@ private:
         if (pass == lastPass_) {
             // The last pass writes the rows themselves, not the words.
             for (std::size_t i = first; i < last; ++i)
-                order_[count[digitOf(from[i], pass)]++] = std::uint32_t(from[i] & rowMask_);
+                order_[count[digitOf(from[i], pass)]++] = form_.rowOf(from[i]);
             return;
         }
-        std::uint64_t* to = spare_.data();
+        Word* to = spare_.data();
         for (std::size_t i = first; i < last; ++i)
             to[count[digitOf(from[i], pass)]++] = from[i];
     }
@@ -147,16 +175,16 @@ private:
         }
     }
 
-    void writeRows(const std::uint64_t* from, std::size_t first, std::size_t last)
+    void writeRows(const Word* from, std::size_t first, std::size_t last)
     {
         for (std::size_t i = first; i < last; ++i)
-            order_[i] = std::uint32_t(from[i] & rowMask_);
+            order_[i] = form_.rowOf(from[i]);
     }
 
-    LargeArray<std::uint64_t>& words_;
-    LargeArray<std::uint64_t>& spare_;
+    LargeArray<Word>& words_;
+    LargeArray<Word>& spare_;
     LargeArray<std::uint32_t>& order_;
-    std::uint64_t rowMask_;
+    Form form_;
     std::size_t n_;
     int digitBits_ = 0;
     std::size_t buckets_ = 1;
@@ -172,7 +200,13 @@ private:
 void sortWordsByBits(LargeArray<std::uint64_t>& words, LargeArray<std::uint64_t>& spare, int low,
                      int bits, std::uint64_t rowMask, LargeArray<std::uint32_t>& order)
 {
-    WordSort(words, spare, low, bits, rowMask, order).run();
+    WordSort<OneWordForm>(words, spare, low, bits, OneWordForm{rowMask}, order).run();
+}
+
+void sortWideWordsByBits(LargeArray<WideWord>& words, LargeArray<WideWord>& spare, int bits,
+                         LargeArray<std::uint32_t>& order)
+{
+    WordSort<WideWordForm>(words, spare, 0, bits, WideWordForm{}, order).run();
 }
 
 } // namespace platform

@@ -21,6 +21,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -76,6 +79,21 @@ protected:
         return pdfText(pdf);
     }
 
+    // The deposits' preview after rows of one date ("Riga 0", "Riga 1", ...) are added; null
+    // when the run fails.
+    platform::ReportPreview* previewOfDeposits(int rows)
+    {
+        QString sql = QStringLiteral("BEGIN;");
+        for (int i = 0; i < rows; ++i)
+            sql += QStringLiteral("INSERT INTO versamenti VALUES ('2011-02-03', 'Riga %1', 2);")
+                       .arg(i);
+        drive.exec(kDepositsFile, sql + QStringLiteral("COMMIT;"));
+        engine.setReportFileName(kDepositsTemplate);
+        const auto status = engine.run();
+        EXPECT_TRUE(status.ok()) << status.error().userMessage.toStdString();
+        return status.ok() ? engine.previewWindow() : nullptr;
+    }
+
     void writeTemplate(const QString& name, const QString& text)
     {
         QFile file(drive.file(QStringLiteral("Quilvarasto/") + name));
@@ -88,59 +106,77 @@ protected:
     platform::ReportEngine engine;
 };
 
-TEST_F(ReportEngineTest, WholeLedgerPrintsEveryRowInDateOrderWithTheTotal)
+// A print of a ledger, whole or from a date, and what its text shows.
+struct PrintCase {
+    const char* name;
+    const QString* templatePath;
+    const char* formula;
+    // Texts the print shows (the first with the whole text on failure), texts it leaves out,
+    // and texts it shows in this order.
+    std::vector<const char*> shown;
+    std::vector<const char*> hidden;
+    std::vector<const char*> inOrder;
+};
+
+void PrintTo(const PrintCase& c, std::ostream* out)
 {
-    const QString text = render(kDepositsTemplate, QString());
-    EXPECT_TRUE(text.contains(QStringLiteral("c/c 4827 - Versamenti"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Stampato il 20/05/2024")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Tutti i movimenti")));
-    const QStringList inOrder = {QStringLiteral("Data"),       QStringLiteral("28/02/2002"),
-                                 QStringLiteral("06/03/2002"), QStringLiteral("07/03/2002"),
-                                 QStringLiteral("10/03/2002"), QStringLiteral("15/01/2003")};
+    *out << c.name;
+}
+
+class ReportEnginePrint : public ReportEngineTest, public testing::WithParamInterface<PrintCase>
+{
+};
+
+TEST_P(ReportEnginePrint, ShowsTheRowsSelectedWithTheirHeadingAndTotal)
+{
+    const PrintCase& c = GetParam();
+    const QString text = render(*c.templatePath, QString::fromUtf8(c.formula));
+    for (const char* shown : c.shown)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << " not in\n"
+                                                             << text.toStdString();
+    for (const char* hidden : c.hidden)
+        EXPECT_FALSE(text.contains(QString::fromUtf8(hidden))) << hidden;
     qsizetype at = -1;
-    for (const QString& piece : inOrder) {
-        const qsizetype next = text.indexOf(piece, at + 1);
-        EXPECT_GT(next, at) << piece.toStdString() << " out of order in\n" << text.toStdString();
+    for (const char* piece : c.inOrder) {
+        const qsizetype next = text.indexOf(QString::fromUtf8(piece), at + 1);
+        EXPECT_GT(next, at) << piece << " out of order in\n" << text.toStdString();
         at = next;
     }
-    EXPECT_TRUE(text.contains(QStringLiteral("1.400,50")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Totale: 5 movimenti")));
-    EXPECT_TRUE(text.contains(QStringLiteral("3.072,85")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1 di 1")));
 }
 
-TEST_F(ReportEngineTest, PrintFromDateShowsTheRowsFromThatDateOnAndTheirTotal)
-{
-    const QString text =
-        render(kDepositsTemplate, QStringLiteral("{versamenti.datavers} >=Date(2002,03,07)"));
-    EXPECT_TRUE(text.contains(QStringLiteral("Selezione: Data dal 07/03/2002")))
-        << text.toStdString();
-    for (const char* shown : {"Rimborso spese", "Stipendio marzo", "Interessi"})
-        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
-    for (const char* hidden : {"Stipendio febbraio", "Regalo", "28/02/2002", "06/03/2002"})
-        EXPECT_FALSE(text.contains(QLatin1String(hidden))) << hidden;
-    EXPECT_TRUE(text.contains(QStringLiteral("Totale: 3 movimenti")));
-    EXPECT_TRUE(text.contains(QStringLiteral("1.622,35")));
-}
+const PrintCase kPrints[] = {
+    {"WholeLedgerEveryRowInDateOrderWithTheTotal",
+     &kDepositsTemplate,
+     "",
+     {"c/c 4827 - Versamenti", "Stampato il 20/05/2024", "Tutti i movimenti", "1.400,50",
+      "Totale: 5 movimenti", "3.072,85", "Pagina 1 di 1"},
+     {},
+     {"Data", "28/02/2002", "06/03/2002", "07/03/2002", "10/03/2002", "15/01/2003"}},
+    {"FromADateTheRowsFromThatDateOnAndTheirTotal",
+     &kDepositsTemplate,
+     "{versamenti.datavers} >=Date(2002,03,07)",
+     {"Selezione: Data dal 07/03/2002", "Rimborso spese", "Stipendio marzo", "Interessi",
+      "Totale: 3 movimenti", "1.622,35"},
+     {"Stipendio febbraio", "Regalo", "28/02/2002", "06/03/2002"},
+     {}},
+    {"WithdrawalsFormulaWithCapitalTableName",
+     &kWithdrawalsTemplate,
+     "{Prelievi.dataprel} >=Date(2002,03,07)",
+     {"c/c 51736 P-L - Prelievi", "Affitto", "600,00"},
+     {"Bolletta luce"},
+     {}},
+    {"NoSelectedRowsStillGivesAPage",
+     &kDepositsTemplate,
+     "{versamenti.datavers} >=Date(2030,01,01)",
+     {"Nessun movimento da stampare.", "Pagina 1 di 1"},
+     {},
+     {}},
+};
 
-TEST_F(ReportEngineTest, WithdrawalsFormulaWithCapitalTableName)
-{
-    const QString text =
-        render(kWithdrawalsTemplate, QStringLiteral("{Prelievi.dataprel} >=Date(2002,03,07)"));
-    EXPECT_TRUE(text.contains(QStringLiteral("c/c 51736 P-L - Prelievi"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Affitto")));
-    EXPECT_FALSE(text.contains(QStringLiteral("Bolletta luce")));
-    EXPECT_TRUE(text.contains(QStringLiteral("600,00")));
-}
-
-TEST_F(ReportEngineTest, NoSelectedRowsStillGivesAPage)
-{
-    const QString text =
-        render(kDepositsTemplate, QStringLiteral("{versamenti.datavers} >=Date(2030,01,01)"));
-    EXPECT_TRUE(text.contains(QStringLiteral("Nessun movimento da stampare.")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1 di 1")));
-}
+INSTANTIATE_TEST_SUITE_P(Prints, ReportEnginePrint, testing::ValuesIn(kPrints),
+                         [](const testing::TestParamInfo<PrintCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ReportEngineTest, LongDescriptionsWrapInsideTheirColumn)
 {
@@ -244,13 +280,7 @@ TEST_F(ReportEngineTest, RunOpensTheNonModalPreviewWindowAtItsPlace)
 
 TEST_F(ReportEngineTest, PreviewToolbarPagesZoomsAndSaves)
 {
-    QString sql = QStringLiteral("BEGIN;");
-    for (int i = 0; i < 400; ++i)
-        sql += QStringLiteral("INSERT INTO versamenti VALUES ('2011-02-03', 'Riga %1', 2);").arg(i);
-    drive.exec(kDepositsFile, sql + QStringLiteral("COMMIT;"));
-    engine.setReportFileName(kDepositsTemplate);
-    ASSERT_TRUE(engine.run().ok());
-    platform::ReportPreview* preview = engine.previewWindow();
+    platform::ReportPreview* preview = previewOfDeposits(400);
     ASSERT_NE(preview, nullptr);
     const int pages = preview->pageCount();
     ASSERT_GT(pages, 3);
@@ -520,13 +550,8 @@ TEST_F(ReportEngineTest, RowsOfOneDateKeepTheOrderTheyWereEnteredIn)
 
 TEST_F(ReportEngineTest, ScrollingThePreviewMovesThePageShownInTheToolbar)
 {
-    QString sql = QStringLiteral("BEGIN;");
-    for (int i = 0; i < 400; ++i)
-        sql += QStringLiteral("INSERT INTO versamenti VALUES ('2011-02-03', 'Riga %1', 2);").arg(i);
-    drive.exec(kDepositsFile, sql + QStringLiteral("COMMIT;"));
-    engine.setReportFileName(kDepositsTemplate);
-    ASSERT_TRUE(engine.run().ok());
-    platform::ReportPreview* preview = engine.previewWindow();
+    platform::ReportPreview* preview = previewOfDeposits(400);
+    ASSERT_NE(preview, nullptr);
     const int pages = preview->pageCount();
     ASSERT_GT(pages, 3);
     auto* view = preview->previewWidget()->findChild<QGraphicsView*>();
@@ -554,13 +579,8 @@ namespace
 // every page at a million rows; it draws the pages in view and keeps a few.
 TEST_F(ReportEngineTest, PreviewDrawsOnlyThePagesInViewAndBreaksThemAsThePrintDoes)
 {
-    QString sql = QStringLiteral("BEGIN;");
-    for (int i = 0; i < 3000; ++i)
-        sql += QStringLiteral("INSERT INTO versamenti VALUES ('2011-02-03', 'Riga %1', 2);").arg(i);
-    drive.exec(kDepositsFile, sql + QStringLiteral("COMMIT;"));
-    engine.setReportFileName(kDepositsTemplate);
-    ASSERT_TRUE(engine.run().ok());
-    platform::ReportPreview* preview = engine.previewWindow();
+    platform::ReportPreview* preview = previewOfDeposits(3000);
+    ASSERT_NE(preview, nullptr);
     const int pages = preview->pageCount();
     ASSERT_GT(pages, 40);
     const QString pdf = out.filePath(QStringLiteral("pages.pdf"));

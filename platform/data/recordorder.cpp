@@ -6,8 +6,12 @@
 // compared byte by byte (its binary collation), then blobs compared the same way, and descending
 // the reverse. The storage class counts, not the field's kind: a number in a date field comes
 // before every date. Rows with equal values keep their rowid order.
+//
+// The keys are made here; every order, by small keys, by any keys or by rowid, is then one radix
+// sort of words (wordsort.cpp).
 
 #include "presentorder_p.h"
+#include "recordorder_p.h"
 #include "recordsetdata_p.h"
 #include "wordsort_p.h"
 
@@ -25,6 +29,13 @@ namespace platform
 
 namespace
 {
+
+// A row's place in an order: its storage class, then a number that orders within it.
+struct SortKey {
+    int storageClass = 0; // 0 no value, 1 number, 2 text, 3 blob
+    double number = 0;    // the number, the day, or the rank of the text among all texts
+    std::uint32_t row = 0;
+};
 
 // Each distinct text's rank among them, by their bytes.
 std::vector<std::uint32_t> ranksOf(const std::vector<std::string_view>& distinct)
@@ -210,47 +221,6 @@ std::uint64_t orderedBits(double value)
     return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
 }
 
-// One stable counting pass on the digit that digitOf gives each word; skipped when every word has
-// the same digit (the low bits of whole days and ranks, the top ones of small amounts).
-template <typename DigitOf>
-void countingPass(std::vector<SortWord>& words, std::vector<SortWord>& other,
-                  std::vector<std::size_t>& counts, DigitOf digitOf)
-{
-    std::fill(counts.begin(), counts.end(), 0);
-    for (const SortWord& w : words)
-        ++counts[digitOf(w)];
-    if (words.empty() || counts[digitOf(words.front())] == words.size())
-        return;
-    std::size_t start = 0;
-    for (std::size_t& count : counts)
-        start += std::exchange(count, start);
-    for (const SortWord& w : words)
-        other[counts[digitOf(w)]++] = w;
-    words.swap(other);
-}
-
-// Least significant digit first: the word 16 bits a pass, then the storage class above it.
-void radixSort(std::vector<SortWord>& words)
-{
-    constexpr int kDigitBits = 16;
-    constexpr std::uint64_t kDigitMask = (std::uint64_t(1) << kDigitBits) - 1;
-    std::vector<SortWord> other(words.size());
-    std::vector<std::size_t> counts(kDigitMask + 1);
-    for (int shift = 0; shift < 64; shift += kDigitBits)
-        countingPass(words, other, counts, [shift](const SortWord& w) {
-            return std::size_t((w.word >> shift) & kDigitMask);
-        });
-    counts.assign(4, 0);
-    countingPass(words, other, counts,
-                 [](const SortWord& w) { return std::size_t(w.storageClass); });
-}
-
-// A rowid as an unsigned word that orders as the rowids do.
-std::uint64_t orderedRowid(std::int64_t rowid)
-{
-    return std::uint64_t(rowid) ^ (std::uint64_t(1) << 63);
-}
-
 // The number of bits that hold values up to top.
 int bitsFor(std::uint64_t top)
 {
@@ -260,44 +230,10 @@ int bitsFor(std::uint64_t top)
     return bits;
 }
 
-// Sorts words by bits bits of keyOf(word) from low up, least significant digit first, in as
-// few passes of at most 11 bits as the bits need (a few thousand counters stay in the cache where
-// 65,536 did not), the counts of every pass taken in one read; a digit every word shares is
-// skipped.
-template <typename Words, typename KeyOf>
-void radixSortBits(Words& words, Words& other, int low, int bits, KeyOf keyOf)
-{
-    using Word = typename Words::value_type;
-    if (words.size() < 2 || bits == 0)
-        return;
-    const int passes = (bits + 10) / 11;
-    const int digitBits = (bits + passes - 1) / passes;
-    const std::size_t buckets = std::size_t(1) << digitBits;
-    const std::uint64_t mask = buckets - 1;
-    std::vector<std::size_t> counts(std::size_t(passes) * buckets);
-    for (const Word& w : words) {
-        for (int p = 0; p < passes; ++p)
-            ++counts[std::size_t(p) * buckets + ((keyOf(w) >> (low + p * digitBits)) & mask)];
-    }
-    other.resize(words.size());
-    for (int p = 0; p < passes; ++p) {
-        std::size_t* count = counts.data() + std::size_t(p) * buckets;
-        const int shift = low + p * digitBits;
-        if (count[(keyOf(words.front()) >> shift) & mask] == words.size())
-            continue;
-        std::size_t start = 0;
-        for (std::size_t b = 0; b < buckets; ++b)
-            start += std::exchange(count[b], start);
-        for (const Word& w : words)
-            other[count[(keyOf(w) >> shift) & mask]++] = w;
-        words.swap(other);
-    }
-}
-
 // The mark of no value among the values of smallValues.
 constexpr std::uint64_t kNoSmallValue = std::uint64_t(1) << 63;
 
-// The range of the rowids, lowest and highest.
+// The range of the rowids, lowest and highest; the rows must not be empty.
 std::pair<std::int64_t, std::int64_t> rowidRange(const RowVector<std::int64_t>& rowids)
 {
     std::int64_t first = rowids[0];
@@ -309,163 +245,51 @@ std::pair<std::int64_t, std::int64_t> rowidRange(const RowVector<std::int64_t>& 
     return {first, last};
 }
 
-// The order of the rows by keys of keyBits bits (keyOf(row)), each distinct, one per entry of
-// words, which keyOf may read the row's entry of: each word is written once its key is taken.
-// spare is the sort's second buffer.
+// The order of the rows by keys of keyBits bits, at most 64 (keyOf(row)), one per entry of
+// words, ties in row order, into order. keyOf may read the row's entry of words: each word is
+// written once its key is taken. spare is the sort's second buffer.
 template <typename KeyOf>
-void orderOfWords(LargeArray<std::uint64_t>& words, LargeArray<std::uint64_t>& spare,
-                  LargeArray<std::uint32_t>& order, int keyBits, KeyOf keyOf)
+void orderByKeys(LargeArray<std::uint64_t>& words, LargeArray<std::uint64_t>& spare,
+                 LargeArray<std::uint32_t>& order, int keyBits, KeyOf keyOf)
 {
     const std::size_t n = words.size();
     order.resize(n);
+    if (n == 0)
+        return;
     const int rowBits = bitsFor(n - 1);
     if (keyBits + rowBits <= 64) {
-        // The key above the row in one word: half the memory a word and a row apart take, which
-        // keeps a million rows' words in the cache through the passes.
+        // The key above the row in one word: half the memory a wide word takes, which keeps a
+        // million rows' words in the cache through the passes.
         for (std::size_t row = 0; row < n; ++row)
             words[row] = (keyBits == 0 ? 0 : keyOf(row) << rowBits) | row;
         sortWordsByBits(words, spare, rowBits, keyBits, (std::uint64_t(1) << rowBits) - 1, order);
         return;
     }
-    std::vector<SortWord> keys(n);
+    LargeArray<WideWord> wide(n);
     for (std::size_t row = 0; row < n; ++row)
-        keys[row] = SortWord{keyOf(row), std::uint32_t(row), 0};
-    std::vector<SortWord> other;
-    radixSortBits(keys, other, 0, keyBits, [](const SortWord& w) { return w.word; });
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = keys[i].row;
+        wide[row] = WideWord{keyOf(row), 0, std::uint32_t(row)};
+    LargeArray<WideWord> wideSpare;
+    sortWideWordsByBits(wide, wideSpare, keyBits, order);
 }
 
-} // namespace
-
-bool RecordSet::Data::smallValues(RecordColumn& column, LargeArray<std::uint64_t>& values)
+// The rows in ascending rowid order, into order: the rowids above the lowest, distinct, so
+// their order is the only one.
+void orderByRowid(const RowVector<std::int64_t>& rowids, LargeArray<std::uint32_t>& order)
 {
-    const std::size_t n = store.count();
-    values.resize(n);
-    switch (column.kind) {
-    case FieldKind::Date:
-        for (std::size_t row = 0; row < n; ++row) {
-            const std::int32_t day = column.days[row];
-            values[row] = day == RecordColumn::kNoDate ? kNoSmallValue : std::uint64_t(day);
-        }
-        return true;
-    case FieldKind::Number:
-        for (std::size_t row = 0; row < n; ++row) {
-            const double number = column.numbers[row];
-            if (std::isnan(number)) {
-                values[row] = kNoSmallValue;
-                continue;
-            }
-            const auto cents = wholeHundredths(number);
-            if (!cents)
-                return false;
-            values[row] = std::uint64_t(*cents);
-        }
-        return true;
-    case FieldKind::Text:
-        if (!textRanksFresh(column))
-            rankTextsInPlace(column);
-        for (std::size_t row = 0; row < n; ++row)
-            values[row] = column.textLength[row] == RecordColumn::kNoText ? kNoSmallValue
-                                                                          : column.textRanks[row];
-        return true;
-    }
-    return false;
-}
-
-bool RecordSet::Data::orderBySmallKeys(int field, bool descending)
-{
-    // Each row's value as a small whole number that orders as the values do: the day, the cents
-    // of an amount, the rank of a text. A column with values of another storage class, or
-    // amounts not whole cents, is ordered by orderOfKeys.
-    RecordColumn& column = store.columns[std::size_t(field)];
-    LargeArray<std::uint64_t>& values = sortScratch.words;
-    if (column.keepsByRowid() || !smallValues(column, values))
-        return false;
-    const std::size_t n = values.size();
-    sortScratch.order.clear();
-    if (n == 0)
-        return true;
-    std::int64_t low = std::numeric_limits<std::int64_t>::max();
-    std::int64_t high = std::numeric_limits<std::int64_t>::min();
-    for (const std::uint64_t value : values) {
-        if (value != kNoSmallValue) {
-            low = std::min(low, std::int64_t(value));
-            high = std::max(high, std::int64_t(value));
-        }
-    }
-    // The key: the value above its lowest (1 up, 0 for no value, which comes first), turned over
-    // when descending, then the rowid above the lowest, so ties keep rowid order in either
-    // direction.
-    const std::uint64_t top = low > high ? 0 : std::uint64_t(high - low) + 1;
-    if (top >= (std::uint64_t(1) << 62))
-        return false;
-    const auto valueOf = [&](std::size_t row) {
-        const std::uint64_t value =
-            values[row] == kNoSmallValue ? 0 : values[row] - std::uint64_t(low) + 1;
-        return descending ? top - value : value;
-    };
-    switch (presentOrder(n, valueOf, [&](std::size_t row) { return store.rowids[row]; })) {
-    case PresentOrder::Asked:
-        return true;
-    case PresentOrder::OtherDirection:
-        orderOfGroupsReversed(n, valueOf, sortScratch.order);
-        return true;
-    case PresentOrder::Neither:
-        break;
-    }
-    // Rows in any other order: the radix sort, once the key fits a word with the row.
-    const auto [firstRowid, lastRowid] = rowidRange(store.rowids);
-    const int rowidBits = bitsFor(std::uint64_t(lastRowid) - std::uint64_t(firstRowid));
-    const int keyBits = bitsFor(top) + rowidBits;
-    if (keyBits > 64)
-        return false;
-    const auto keyOf = [&, firstRowid = firstRowid](std::size_t row) {
-        const std::uint64_t rowid = std::uint64_t(store.rowids[row]) - std::uint64_t(firstRowid);
-        return (rowidBits == 64 ? 0 : valueOf(row) << rowidBits) | rowid;
-    };
-    orderOfWords(values, sortScratch.spare, sortScratch.order, keyBits, keyOf);
-    return true;
-}
-
-void RecordSet::Data::reorderRows(int field, bool descending)
-{
-    if (orderBySmallKeys(field, descending)) {
-        if (!sortScratch.order.empty())
-            store.permute(sortScratch.order, sortScratch.moves);
+    if (rowids.size() == 0) {
+        order.clear();
         return;
     }
-    std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
-    // A load sorts rows read in rowid order, and its ties keep that order; rows sorted before or
-    // appended since are put back into it first. Rowids are distinct, so their order is the
-    // only one.
-    if (!std::is_sorted(store.rowids.begin(), store.rowids.end())) {
-        const RowVector<std::int64_t>& rowids = store.rowids;
-        std::vector<SortWord> byRowid(rowids.size());
-        for (std::size_t i = 0; i < rowids.size(); ++i)
-            byRowid[i] = SortWord{orderedRowid(rowids[i]), std::uint32_t(i), 0};
-        radixSort(byRowid);
-        std::vector<SortKey> inRowidOrder(keys.size());
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            inRowidOrder[i] = keys[byRowid[i].row];
-        keys.swap(inRowidOrder);
-    }
-    store.permute(orderOfKeys(keys, descending), sortScratch.moves);
+    LargeArray<std::uint64_t> words(rowids.size());
+    LargeArray<std::uint64_t> spare;
+    const auto [first, last] = rowidRange(rowids);
+    const int bits = bitsFor(std::uint64_t(last) - std::uint64_t(first));
+    orderByKeys(words, spare, order, bits, [&, first = first](std::size_t row) {
+        return std::uint64_t(rowids[row]) - std::uint64_t(first);
+    });
 }
 
-void RecordSet::Data::sortRows(int field, bool descending)
-{
-    if (orderBySmallKeys(field, descending)) {
-        if (!sortScratch.order.empty())
-            store.permute(sortScratch.order, sortScratch.moves);
-        return;
-    }
-    const std::vector<SortKey> keys = keptSortKeys(store.columns[std::size_t(field)]);
-    const std::vector<std::uint32_t> order = orderOfKeys(keys, descending);
-    store.permute(order, sortScratch.moves);
-}
-
-std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const
+std::vector<SortKey> sortKeys(const RecordColumns& store, const RecordColumn& column)
 {
     const std::size_t n = store.count();
     ColumnKeys keys(column, store.rowids, n);
@@ -500,40 +324,26 @@ std::vector<SortKey> RecordSet::Data::sortKeys(const RecordColumn& column) const
     return keys.ranked();
 }
 
-std::vector<SortKey> RecordSet::Data::keptSortKeys(RecordColumn& column)
+// Whether the column's kept ranks are those of its rows now.
+bool textRanksFresh(const RecordColumns& store, const RecordColumn& column, std::uint64_t stamp)
 {
-    // Only a field of texts alone: no value kept in another storage class, which sortKeys
-    // ranks among texts of another kind.
-    if (column.kind != FieldKind::Text || !column.raw.empty() || !column.storedNumbers.empty() ||
-        !column.storedBlobs.empty())
-        return sortKeys(column);
-    const std::size_t n = store.count();
-    if (!textRanksFresh(column))
-        return rankTexts(column);
-    std::vector<SortKey> keys(n);
-    for (std::uint32_t row = 0; row < n; ++row) {
-        const bool noText = column.textLength[row] == RecordColumn::kNoText;
-        keys[row] = SortKey{noText ? 0 : 2, double(column.textRanks[row]), row};
-    }
-    return keys;
+    return column.textRanks.size() == store.count() && column.textRanksStamp == stamp;
 }
 
-bool RecordSet::Data::textRanksFresh(const RecordColumn& column) const
+// The keys of a column of texts alone, its ranks kept for the next sort.
+std::vector<SortKey> rankTexts(const RecordColumns& store, RecordColumn& column,
+                               std::uint64_t stamp)
 {
-    return column.textRanks.size() == store.count() && column.textRanksStamp == rowsWrittenSeen;
-}
-
-std::vector<SortKey> RecordSet::Data::rankTexts(RecordColumn& column)
-{
-    std::vector<SortKey> keys = sortKeys(column);
+    std::vector<SortKey> keys = sortKeys(store, column);
     column.textRanks.resize(keys.size());
     for (std::size_t row = 0; row < keys.size(); ++row)
         column.textRanks[row] = std::uint32_t(keys[row].number);
-    column.textRanksStamp = rowsWrittenSeen;
+    column.textRanksStamp = stamp;
     return keys;
 }
 
-void RecordSet::Data::rankTextsInPlace(RecordColumn& column)
+// The same ranks for a column of texts alone (nothing kept by rowid), without the keys.
+void rankTextsInPlace(const RecordColumns& store, RecordColumn& column, std::uint64_t stamp)
 {
     // Each text's id among the distinct ones first, then the ids turned into ranks: nothing but
     // the ranks themselves is kept per row.
@@ -554,47 +364,205 @@ void RecordSet::Data::rankTextsInPlace(RecordColumn& column)
         if (column.textLength[row] != RecordColumn::kNoText)
             column.textRanks[row] = rank[column.textRanks[row]];
     }
-    column.textRanksStamp = rowsWrittenSeen;
+    column.textRanksStamp = stamp;
 }
 
-std::vector<std::uint32_t> RecordSet::Data::orderOfKeys(const std::vector<SortKey>& keys,
-                                                        bool descending)
+// sortKeys, or the keys from the ranks a sort kept (RecordColumn::textRanks).
+std::vector<SortKey> keptSortKeys(const RecordColumns& store, RecordColumn& column,
+                                  std::uint64_t stamp)
 {
-    // A radix sort on one 64-bit word per row, the number in an order-keeping form, then on the
-    // storage class. It is stable, so rows with equal values keep their order whichever the
-    // direction; descending turns the words over, not the rows. A million rows take a few passes
-    // over the words instead of twenty comparisons each.
+    // Only a field of texts alone: no value kept in another storage class, which sortKeys
+    // ranks among texts of another kind.
+    if (column.kind != FieldKind::Text || column.keepsByRowid())
+        return sortKeys(store, column);
+    const std::size_t n = store.count();
+    if (!textRanksFresh(store, column, stamp))
+        return rankTexts(store, column, stamp);
+    std::vector<SortKey> keys(n);
+    for (std::uint32_t row = 0; row < n; ++row) {
+        const bool noText = column.textLength[row] == RecordColumn::kNoText;
+        keys[row] = SortKey{noText ? 0 : 2, double(column.textRanks[row]), row};
+    }
+    return keys;
+}
+
+// Each row's value as a small whole number that orders as the values do (the day, the cents,
+// the rank of a text; kNoSmallValue for no value) into values, for a column that keeps nothing
+// by rowid; false for amounts not in whole cents.
+bool smallValues(const RecordColumns& store, RecordColumn& column, std::uint64_t stamp,
+                 LargeArray<std::uint64_t>& values)
+{
+    const std::size_t n = store.count();
+    values.resize(n);
+    switch (column.kind) {
+    case FieldKind::Date:
+        for (std::size_t row = 0; row < n; ++row) {
+            const std::int32_t day = column.days[row];
+            values[row] = day == RecordColumn::kNoDate ? kNoSmallValue : std::uint64_t(day);
+        }
+        return true;
+    case FieldKind::Number:
+        for (std::size_t row = 0; row < n; ++row) {
+            const double number = column.numbers[row];
+            if (std::isnan(number)) {
+                values[row] = kNoSmallValue;
+                continue;
+            }
+            const auto cents = wholeHundredths(number);
+            if (!cents)
+                return false;
+            values[row] = std::uint64_t(*cents);
+        }
+        return true;
+    case FieldKind::Text:
+        if (!textRanksFresh(store, column, stamp))
+            rankTextsInPlace(store, column, stamp);
+        for (std::size_t row = 0; row < n; ++row)
+            values[row] = column.textLength[row] == RecordColumn::kNoText ? kNoSmallValue
+                                                                          : column.textRanks[row];
+        return true;
+    }
+    return false;
+}
+
+// The order of rows by any keys: the number in an order-keeping form above the storage class
+// in a wide word, 66 bits. The sort is stable, so rows with equal values keep the order of keys
+// whichever the direction; descending turns the words over, not the rows.
+void orderOfKeys(const std::vector<SortKey>& keys, bool descending,
+                 LargeArray<std::uint32_t>& order)
+{
     const std::size_t n = keys.size();
-    std::vector<SortWord> words(n);
+    LargeArray<WideWord> words(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t word = orderedBits(keys[i].number);
-        const auto storageClass = std::uint8_t(keys[i].storageClass);
-        words[i] = descending ? SortWord{~word, keys[i].row, std::uint8_t(3 - storageClass)}
-                              : SortWord{word, keys[i].row, storageClass};
+        const auto storageClass = std::uint32_t(keys[i].storageClass);
+        words[i] = descending ? WideWord{~word, 3 - storageClass, keys[i].row}
+                              : WideWord{word, storageClass, keys[i].row};
     }
-    radixSort(words);
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = words[i].row;
-    return order;
+    LargeArray<WideWord> spare;
+    sortWideWordsByBits(words, spare, 66, order);
 }
 
-std::vector<int> RecordSet::rowsInTableOrder() const
+} // namespace
+
+bool RecordOrder::orderBySmallKeys(RecordColumns& store, int field, bool descending,
+                                   std::uint64_t stamp)
 {
-    const auto& rowids = d_->store.rowids;
+    // A column with values of another storage class, or amounts not whole cents, is ordered by
+    // orderOfKeys.
+    RecordColumn& column = store.columns[std::size_t(field)];
+    LargeArray<std::uint64_t>& values = words_;
+    if (column.keepsByRowid() || !smallValues(store, column, stamp, values))
+        return false;
+    const std::size_t n = values.size();
+    order_.clear();
+    if (n == 0)
+        return true;
+    std::int64_t low = std::numeric_limits<std::int64_t>::max();
+    std::int64_t high = std::numeric_limits<std::int64_t>::min();
+    for (const std::uint64_t value : values) {
+        if (value != kNoSmallValue) {
+            low = std::min(low, std::int64_t(value));
+            high = std::max(high, std::int64_t(value));
+        }
+    }
+    // The key: the value above its lowest (1 up, 0 for no value, which comes first), turned over
+    // when descending, then the rowid above the lowest, so ties keep rowid order in either
+    // direction.
+    const std::uint64_t top = low > high ? 0 : std::uint64_t(high - low) + 1;
+    if (top >= (std::uint64_t(1) << 62))
+        return false;
+    const auto valueOf = [&](std::size_t row) {
+        const std::uint64_t value =
+            values[row] == kNoSmallValue ? 0 : values[row] - std::uint64_t(low) + 1;
+        return descending ? top - value : value;
+    };
+    switch (presentOrder(n, valueOf, [&](std::size_t row) { return store.rowids[row]; })) {
+    case PresentOrder::Asked:
+        return true;
+    case PresentOrder::OtherDirection:
+        orderOfGroupsReversed(n, valueOf, order_);
+        return true;
+    case PresentOrder::Neither:
+        break;
+    }
+    // Rows in any other order: the radix sort, once the key fits a word.
+    const auto [firstRowid, lastRowid] = rowidRange(store.rowids);
+    const int rowidBits = bitsFor(std::uint64_t(lastRowid) - std::uint64_t(firstRowid));
+    const int keyBits = bitsFor(top) + rowidBits;
+    if (keyBits > 64)
+        return false;
+    const auto keyOf = [&, firstRowid = firstRowid](std::size_t row) {
+        const std::uint64_t rowid = std::uint64_t(store.rowids[row]) - std::uint64_t(firstRowid);
+        return (rowidBits == 64 ? 0 : valueOf(row) << rowidBits) | rowid;
+    };
+    orderByKeys(values, spare_, order_, keyBits, keyOf);
+    return true;
+}
+
+void RecordOrder::sort(RecordColumns& store, int field, bool descending, std::uint64_t stamp)
+{
+    if (orderBySmallKeys(store, field, descending, stamp)) {
+        if (!order_.empty())
+            store.permute(order_, moves_);
+        return;
+    }
+    std::vector<SortKey> keys = keptSortKeys(store, store.columns[std::size_t(field)], stamp);
+    // A load sorts rows read in rowid order, and its ties keep that order; rows sorted before or
+    // appended since are put back into it first.
+    if (!std::is_sorted(store.rowids.begin(), store.rowids.end())) {
+        orderByRowid(store.rowids, order_);
+        std::vector<SortKey> inRowidOrder(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            inRowidOrder[i] = keys[order_[i]];
+        keys.swap(inRowidOrder);
+    }
+    orderOfKeys(keys, descending, order_);
+    store.permute(order_, moves_);
+}
+
+std::vector<int> RecordOrder::rowsByRowid(const RecordColumns& store)
+{
+    const RowVector<std::int64_t>& rowids = store.rowids;
     std::vector<int> rows(rowids.size());
     if (std::is_sorted(rowids.begin(), rowids.end())) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             rows[i] = int(i);
         return rows;
     }
-    std::vector<SortWord> byRowid(rowids.size());
-    for (std::size_t i = 0; i < rowids.size(); ++i)
-        byRowid[i] = SortWord{orderedRowid(rowids[i]), std::uint32_t(i), 0};
-    radixSort(byRowid);
+    LargeArray<std::uint32_t> order;
+    orderByRowid(rowids, order);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i] = int(byRowid[i].row);
+        rows[i] = int(order[i]);
     return rows;
+}
+
+// --- the record set's order ---
+
+void RecordSet::Data::orderBy(int field, bool descending)
+{
+    order.sort(store, field, descending, rowsWrittenSeen);
+    query.orderField = fields[field].name;
+    query.descending = descending;
+}
+
+void RecordSet::reorder(int field, bool descending)
+{
+    if (field < 0 || field >= int(d_->fields.size()))
+        return;
+    d_->orderBy(field, descending);
+    syncColumns();
+    moveFirst();
+}
+
+std::vector<int> RecordSet::rowsInTableOrder() const
+{
+    return RecordOrder::rowsByRowid(d_->store);
+}
+
+QString RecordSet::table() const
+{
+    return d_->query.table;
 }
 
 } // namespace platform
