@@ -63,6 +63,9 @@ struct ImportPlan {
     // The difference is the one found at this account's last imported statement: the two agree
     // but for an opening balance never recorded.
     bool sameDifferenceAsLast = false;
+    // The ledgers as the plan read them (every row's rowid, date, description and amount):
+    // applyImport refuses a file whose ledgers no longer give it.
+    std::uint64_t ledgersDigest = 0;
 
     bool refused() const { return !read.problems.isEmpty(); }
     std::int64_t toAdd() const { return deposits.toAdd + withdrawals.toAdd; }

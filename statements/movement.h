@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/schema.h"
+#include "statements/columnrole.h"
 
 #include <QDate>
 #include <QString>
@@ -29,7 +30,9 @@ struct Movement {
     std::int64_t cents = 0;
     QString description; // may be empty, as the ledger allows
     // The ledger the file itself names (the program's own export, column "registro"), which
-    // decides whatever the sign.
+    // decides whatever the sign. Such a movement's cents are the amount as the file writes it
+    // for that ledger (the export writes each ledger's amounts as the ledger holds them, a
+    // withdrawal positive), and go into that ledger as they are.
     std::optional<ledger::Ledger> namedLedger;
 };
 
@@ -69,6 +72,11 @@ struct StatementRead {
     // What the user should know that is no fault, in Italian: "valuta non indicata: presa come
     // euro", "conto indicato nel file: IT60X0542811101000000004827", the encoding read.
     QStringList notes;
+    // Tabular formats: the header row's cells as the file writes them and the roles the read
+    // took the columns by (recognised, or ReadOptions::roles), which the import remembers for
+    // the account (importmemory.h); empty for the record formats.
+    QStringList header;
+    ColumnRoles roles;
 };
 
 } // namespace statements

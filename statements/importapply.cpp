@@ -1,0 +1,127 @@
+// applyImport: the plan's new movements written in one transaction, committed once the backup
+// copy of the account as it was is kept.
+
+#include "accountledgers_p.h"
+#include "ledger/importbackup.h"
+#include "ledger/ledgerfile.h"
+#include "platform/core/fieldtext.h"
+#include "platform/core/programpath.h"
+#include "platform/data/sqliteconnection.h"
+#include "statements/importmemory.h"
+#include "statements/importplan.h"
+
+namespace statements
+{
+
+namespace
+{
+
+using platform::Error;
+using platform::SqliteConnection;
+using platform::SqliteStatement;
+
+// Amounts of ten thousand billion or more are refused everywhere in the program.
+constexpr std::int64_t kLargestCents = 1'000'000'000'000'000;
+
+const char* const kTables[] = {ledger::kDepositsTable, ledger::kWithdrawalsTable};
+const char* const kDates[] = {ledger::kDepositsDate, ledger::kWithdrawalsDate};
+const char* const kTexts[] = {ledger::kDepositsDescription, ledger::kWithdrawalsDescription};
+const char* const kAmounts[] = {ledger::kDepositsAmount, ledger::kWithdrawalsAmount};
+
+platform::Result<SqliteStatement> prepareInsert(SqliteConnection& c, int ledger)
+{
+    const auto q = [](const char* name) { return platform::quoteIdentifier(QLatin1String(name)); };
+    return c.prepare("INSERT INTO " + q(kTables[ledger]) + " (" + q(kDates[ledger]) + ", " +
+                     q(kTexts[ledger]) + ", " + q(kAmounts[ledger]) + ") VALUES (?1, ?2, ?3)");
+}
+
+// Writes every movement to add, in file order; the reason of the first that cannot be written.
+platform::Status insertMovements(SqliteConnection& c, const ImportPlan& plan, const QString& failed)
+{
+    SqliteStatement inserts[2];
+    for (int l = 0; l < 2; ++l) {
+        auto prepared = prepareInsert(c, l);
+        if (!prepared)
+            return platform::restated(prepared.error(), failed);
+        inserts[l] = std::move(prepared).value();
+    }
+    QByteArray date, text;
+    for (const PlannedMovement& m : plan.movements) {
+        if (m.state != MovementState::ToAdd)
+            continue;
+        // The plan comes from a reader that gives only whole movements; a row that would not be
+        // one is refused here too, before anything is committed.
+        text = m.description.toUtf8();
+        if (!m.date.isValid() || m.cents >= kLargestCents || m.cents <= -kLargestCents ||
+            platform::foldFieldText(text))
+            return Error{failed + QStringLiteral(" Il movimento della riga %1 non si può "
+                                                 "salvare: non è stato scritto nulla.")
+                                      .arg(m.place.line),
+                         QStringLiteral("movement at %1 is not whole").arg(m.place.line)};
+        date = m.date.toString(Qt::ISODate).toLatin1();
+        SqliteStatement& s = inserts[m.ledger == ledger::Ledger::Deposits ? 0 : 1];
+        platform::Status status = s.bindTextUncopied(1, date);
+        if (status)
+            status = s.bindTextUncopied(2, text);
+        if (status)
+            status = s.bindDouble(3, double(m.cents) / 100.0);
+        if (status)
+            status = s.run();
+        if (!status)
+            return platform::restated(status.error(), failed);
+    }
+    return {};
+}
+
+} // namespace
+
+platform::Result<std::int64_t> applyImport(const QString& accountFile, const ImportPlan& plan,
+                                           const QDateTime& now)
+{
+    const QString failed =
+        QStringLiteral("Impossibile importare i movimenti nel file dei dati \"%1\".")
+            .arg(accountFile);
+    if (plan.refused())
+        return Error{QStringLiteral("L'estratto conto ha righe che non si possono importare: non "
+                                    "è stato scritto nulla."),
+                     QStringLiteral("plan refused")};
+    if (plan.toAdd() == 0)
+        return std::int64_t(0);
+    // Before any connection that may write: opening one switches the file to WAL, a write into
+    // a file that is no ledger.
+    if (const auto checked = ledger::checkLedgerFile(accountFile); !checked.ok())
+        return checked.error;
+    auto opened = SqliteConnection::open(platform::hostPath(accountFile), accountFile,
+                                         SqliteConnection::OpenMode::ExistingFile);
+    if (!opened)
+        return opened.error();
+    SqliteConnection& c = *opened.value();
+    platform::SqliteTransaction transaction(c);
+    if (auto begun = transaction.begin(); !begun)
+        return platform::restated(begun.error(), failed);
+    // Under the write lock: nobody changes the ledgers from here to the commit.
+    auto ledgers = readAccountLedgers(c, QDate(), nullptr, failed);
+    if (!ledgers)
+        return ledgers.error();
+    if (ledgers.value().digest != plan.ledgersDigest)
+        return Error{QStringLiteral("I movimenti del conto sono cambiati dopo la lettura "
+                                    "dell'estratto conto: non è stato scritto nulla. Leggere di "
+                                    "nuovo l'estratto conto."),
+                     QStringLiteral("ledger digest differs from the plan's")};
+    // Taken on a thread of its own while the rows are written: the write lock held since begin
+    // keeps the file as it was before the import for the copy's reader.
+    ledger::ImportBackup backup(accountFile, now);
+    if (auto inserted = insertMovements(c, plan, failed); !inserted)
+        return inserted.error();
+    if (auto kept = backup.keep(); !kept)
+        return kept.error();
+    if (auto committed = transaction.commit(); !committed)
+        return platform::restated(committed.error(), failed);
+    // The next statement's agreement rests on it; the movements are written whether or not the
+    // memory takes it (a memory mended by hand is left as it is).
+    if (plan.closingDifference)
+        (void)rememberDifference(memoryAccount(accountFile), *plan.closingDifference);
+    return plan.toAdd();
+}
+
+} // namespace statements

@@ -1,0 +1,178 @@
+#include "statements/importplan.h"
+
+#include "accountledgers_p.h"
+#include "ledger/ledgerfile.h"
+#include "platform/core/programpath.h"
+#include "platform/data/sqliteconnection.h"
+#include "statements/foldedtext.h"
+#include "statements/importmemory.h"
+
+namespace statements
+{
+
+namespace
+{
+
+struct Placed {
+    ledger::Ledger ledger;
+    std::int64_t cents;
+};
+
+// The ledger a movement goes to and its amount as that ledger holds it. A ledger the file names
+// decides first, the amount as written for it; an explicit ledger takes the amount as read (a
+// debit of a file that marks them goes into the withdrawals as its magnitude); by the sign, a
+// debit goes into the withdrawals with its sign dropped.
+Placed place(const Movement& m, ImportTarget target, bool fileMarks)
+{
+    if (m.namedLedger)
+        return {*m.namedLedger, m.cents};
+    switch (target) {
+    case ImportTarget::Deposits:
+        return {ledger::Ledger::Deposits, m.cents};
+    case ImportTarget::Withdrawals:
+        return {ledger::Ledger::Withdrawals, fileMarks ? -m.cents : m.cents};
+    case ImportTarget::ByFile:
+    case ImportTarget::ByDefault:
+    case ImportTarget::Auto:
+        break;
+    }
+    return m.cents < 0 ? Placed{ledger::Ledger::Withdrawals, -m.cents}
+                       : Placed{ledger::Ledger::Deposits, m.cents};
+}
+
+MovementKey keyOf(const PlannedMovement& m)
+{
+    MovementKey key;
+    key.ledger = m.ledger;
+    key.day = m.date.toJulianDay();
+    key.cents = m.cents;
+    key.text = foldedText(m.description);
+    return key;
+}
+
+// The movements to write and those left out, merged in file order.
+QVector<PlannedMovement> plannedMovements(const StatementRead& read, ImportTarget target)
+{
+    QVector<PlannedMovement> planned;
+    planned.reserve(read.movements.size() + read.leftOut.size());
+    qsizetype left = 0;
+    const auto takeLeftOutBefore = [&](std::int64_t line) {
+        for (; left < read.leftOut.size() && read.leftOut[left].place.line < line; ++left) {
+            const LeftOutMovement& out = read.leftOut[left];
+            PlannedMovement p;
+            p.place = out.place;
+            p.description = out.text;
+            p.state = MovementState::LeftOut;
+            p.reason = out.reason;
+            planned.push_back(std::move(p));
+        }
+    };
+    for (const Movement& m : read.movements) {
+        takeLeftOutBefore(m.place.line);
+        const Placed where = place(m, target, read.marksDebitCredit);
+        PlannedMovement p;
+        p.place = m.place;
+        p.ledger = where.ledger;
+        p.date = m.date;
+        p.cents = where.cents;
+        p.description = m.description;
+        planned.push_back(std::move(p));
+    }
+    takeLeftOutBefore(std::numeric_limits<std::int64_t>::max());
+    return planned;
+}
+
+// Marks as already there, one for one, the movements the ledgers hold, and counts each
+// ledger's part: of n equal movements, the first k of the file are the k the ledger holds.
+void markHeld(ImportPlan& plan, const std::vector<MovementKey>& keys, KeyCounts& held)
+{
+    std::size_t k = 0;
+    for (PlannedMovement& m : plan.movements) {
+        if (m.state == MovementState::LeftOut)
+            continue;
+        LedgerPlan& ledger =
+            m.ledger == ledger::Ledger::Deposits ? plan.deposits : plan.withdrawals;
+        std::int64_t& left = held[keys[k++]];
+        if (left > 0) {
+            --left;
+            m.state = MovementState::AlreadyThere;
+            ++ledger.alreadyThere;
+        } else {
+            ++ledger.toAdd;
+            ledger.toAddCents += m.cents;
+        }
+    }
+}
+
+// The account's balance at the closing balance's date once the import is done, the difference,
+// and whether it is the one remembered from the last statement.
+void compareClosing(ImportPlan& plan, const LedgersRead& ledgers, const QString& accountFile)
+{
+    const StatedBalance& closing = *plan.read.closingBalance;
+    std::int64_t account = closing.date.isValid() ? ledgers.balanceUpToCents : ledgers.balanceCents;
+    for (const PlannedMovement& m : plan.movements) {
+        if (m.state != MovementState::ToAdd || (closing.date.isValid() && m.date > closing.date))
+            continue;
+        account += m.ledger == ledger::Ledger::Deposits ? m.cents : -m.cents;
+    }
+    plan.accountBalanceAtClosing = account;
+    plan.closingDifference = closing.cents - account;
+    // A memory that does not read is named by the check; here it only leaves the two unsaid.
+    if (const auto memory = ImportMemory::read()) {
+        const auto last = memory.value().lastDifference(memoryAccount(accountFile));
+        plan.sameDifferenceAsLast = last && *last == *plan.closingDifference;
+    }
+}
+
+} // namespace
+
+platform::Result<ImportPlan> planImport(const QString& accountFile, StatementRead read,
+                                        ImportTarget target)
+{
+    if (target == ImportTarget::ByFile && !read.marksDebitCredit)
+        return platform::Error{
+            QStringLiteral("Il file non distingue da sé i versamenti dai prelievi: indicare il "
+                           "registro con --ledger versamenti, prelievi o auto."),
+            QStringLiteral("statement has no debit/credit marks")};
+    if (const auto checked = ledger::checkLedgerFile(accountFile); !checked.ok())
+        return checked.error;
+    const QString failed =
+        QStringLiteral("Impossibile leggere i movimenti del file dei dati \"%1\".")
+            .arg(accountFile);
+    auto opened = platform::SqliteConnection::open(platform::hostPath(accountFile), accountFile,
+                                                   platform::SqliteConnection::OpenMode::ReadOnly);
+    if (!opened)
+        return opened.error();
+    platform::SqliteConnection& c = *opened.value();
+
+    ImportPlan plan;
+    plan.read = std::move(read);
+    plan.movements = plannedMovements(plan.read, target);
+    std::vector<MovementKey> keys;
+    keys.reserve(std::size_t(plan.read.movements.size()));
+    KeyCounts held;
+    for (const PlannedMovement& m : plan.movements) {
+        if (m.state == MovementState::LeftOut)
+            continue;
+        keys.push_back(keyOf(m));
+        held.emplace(keys.back(), 0);
+    }
+    // One read transaction: the balance, the digest and the rows held are of one state.
+    if (auto begun = c.execScript("BEGIN"); !begun)
+        return platform::restated(begun.error(), failed);
+    const QDate upTo = plan.read.closingBalance ? plan.read.closingBalance->date : QDate();
+    auto ledgers = readAccountLedgers(c, upTo, &held, failed);
+    c.rollback();
+    if (!ledgers)
+        return ledgers.error();
+    markHeld(plan, keys, held);
+    plan.ledgersDigest = ledgers.value().digest;
+    plan.balanceBeforeCents = ledgers.value().balanceCents;
+    plan.balanceAfterCents =
+        plan.balanceBeforeCents + plan.deposits.toAddCents - plan.withdrawals.toAddCents;
+    if (plan.read.closingBalance)
+        compareClosing(plan, ledgers.value(), accountFile);
+    return plan;
+}
+
+} // namespace statements
