@@ -6,6 +6,7 @@
 #include "ledger/startupcheck.h"
 #include "platform/core/programpath.h"
 #include "platform/data/databasebackup.h"
+#include "statements/importmemory.h"
 
 #include <QFileInfo>
 
@@ -23,7 +24,8 @@ public:
     {
         return QStringLiteral(
             "  check\n"
-            "      controlla la cartella dei dati e l'integrità di ogni file dei conti\n");
+            "      controlla la cartella dei dati, l'integrità di ogni file dei conti e il file\n"
+            "      delle importazioni\n");
     }
     int run(const QStringList& arguments, Io& io, const QDateTime& now) override;
 };
@@ -69,6 +71,12 @@ int CheckCommand::run(const QStringList& arguments, Io& io, const QDateTime&)
         ++failures;
     } else {
         io.line(QStringLiteral("Controllo di avvio: tutto a posto."));
+    }
+    // What the import remembers: a mistake made by hand is named by its line.
+    if (const auto memory = statements::ImportMemory::read(); !memory) {
+        io.line(memory.error().userMessage);
+        io.line(QString());
+        ++failures;
     }
     io.line(QStringLiteral("%1 %2 %3 %4")
                 .arg(QStringLiteral("File"), -30)

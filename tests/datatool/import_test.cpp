@@ -313,3 +313,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace
+{
+
+// The check names a mistake in what the import remembers by its line; a sound file passes.
+TEST_F(ImportCommand, CheckNamesTheLineOfAMistakeInTheImportMemory)
+{
+    const QString memory = drive.file(QStringLiteral("Quilvarasto/importazioni.txt"));
+    QFile f(memory);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# ricordi\n04827 | differenza | 12,34\n04827 | differenza | dodici\n");
+    f.close();
+    const ToolRun wrong = tool({QStringLiteral("check")});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_TRUE(wrong.out.contains(QStringLiteral("importazioni.txt ha un errore alla riga 3: "
+                                                  "«dodici» non è una differenza in euro")))
+        << wrong.out.toStdString();
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("04827 | differenza | -12,34\n04827 | colonne | data=Data | descrizione=Causale\n");
+    f.close();
+    const ToolRun sound = tool({QStringLiteral("check")});
+    EXPECT_FALSE(sound.out.contains(QStringLiteral("importazioni"))) << sound.out.toStdString();
+}
+
+} // namespace
