@@ -351,6 +351,56 @@ TEST_F(ImportPlanTest, ApplyRefusesAPlanWithProblemsWritingNothing)
     EXPECT_TRUE(ledgerRows("prelievi").isEmpty());
 }
 
+QStringList copyNames()
+{
+    QStringList names;
+    for (const ledger::BackupCopy& copy : ledger::listBackups(QStringLiteral("C:\\Quilvarasto")))
+        names << copy.fileName;
+    return names;
+}
+
+// Ten copies of a long-gone year: one more would make the rotation rule remove the oldest. An
+// import refused once its copy is under way (a movement that cannot be stored, after others
+// were written) writes nothing, and neither its copy nor the rotation stays.
+TEST_F(ImportPlanTest, ApplyRefusedOnTheWayLeavesTheCopiesAndLedgersAsTheyWere)
+{
+    for (int day = 1; day <= 10; ++day) {
+        exec(QStringLiteral("INSERT INTO versamenti VALUES ('2020-01-%1', 'V', 1)")
+                 .arg(day, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(ledger::backupAccount(kFile, QDateTime(QDate(2020, 1, day), QTime(8, 0))).ok());
+    }
+    const QStringList copies = copyNames();
+    ASSERT_EQ(copies.size(), 10);
+    auto plan = statements::planImport(
+        kFile, statement({QStringLiteral("2026-01-05|A|100"), QStringLiteral("2026-01-06|B|200")}),
+        ImportTarget::Auto);
+    ASSERT_TRUE(plan.ok());
+    plan.value().movements[1].description = QStringLiteral("B\x1b[2J");
+    const auto applied = statements::applyImport(kFile, plan.value(), kNow);
+    ASSERT_FALSE(applied.ok());
+    EXPECT_TRUE(applied.error().userMessage.contains(QStringLiteral("riga 3")))
+        << applied.error().userMessage.toStdString();
+    EXPECT_EQ(copyNames(), copies);
+    EXPECT_EQ(ledgerRows("versamenti").size(), 10);
+}
+
+TEST_F(ImportPlanTest, ApplyWhoseCopyCannotBeMadeWritesNothing)
+{
+    const QString elsewhere = drive.file(QStringLiteral("altrove"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, drive.file(QStringLiteral("Quilvarasto/backup"))));
+    const auto plan = statements::planImport(kFile, statement({kToll}), ImportTarget::Auto);
+    ASSERT_TRUE(plan.ok());
+    const auto applied = statements::applyImport(kFile, plan.value(), kNow);
+    ASSERT_FALSE(applied.ok());
+    EXPECT_TRUE(applied.error().userMessage.startsWith(
+        QStringLiteral("Impossibile fare la copia di sicurezza del file dei dati "
+                       "\"C:\\Quilvarasto\\04827.mdb\": la cartella delle copie")))
+        << applied.error().userMessage.toStdString();
+    EXPECT_TRUE(ledgerRows("prelievi").isEmpty());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
 // Files at the account's name that are no ledger: refused by the plan and by the import, every
 // byte left as it was and nothing made beside them.
 struct NotALedger {
