@@ -88,6 +88,9 @@ struct Files {
 
 Files statementFiles(int rows)
 {
+    // The fixture's temporary drive C is made at the first ledgerFile call (an empty file costs
+    // nothing); the folder of these cases is in it.
+    (void)bench::ledgerFile(0);
     QDir().mkpath(host(kFolder));
     const Files files{host(workFile(QStringLiteral("banca-%1.csv").arg(rows))),
                       host(workFile(QStringLiteral("banca-iso-%1.csv").arg(rows)))};
@@ -228,6 +231,33 @@ void BankCsvImport(benchmark::State& state)
     QDir(ledger::backupFolder(kFolder)).removeRecursively();
 }
 
+// The dialog's "Importa" alone: the plan shown, its movements written after the backup copy.
+void BankCsvApply(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const Files files = statementFiles(rows);
+    const QString account = workFile(QStringLiteral("importa.mdb"));
+    for (auto _ : state) {
+        if (!prepareAccount(state, account, rows))
+            return;
+        auto plan = planOf(account, files.bankCsv);
+        if (!plan) {
+            fail(state, plan.error());
+            return;
+        }
+        const auto start = Clock::now();
+        auto applied = statements::applyImport(account, plan.value(), QDateTime::currentDateTime());
+        state.SetIterationTime(secondsSince(start));
+        if (!applied) {
+            fail(state, applied.error());
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    removeDatabase(host(account));
+    QDir(ledger::backupFolder(kFolder)).removeRecursively();
+}
+
 // The floor: sqlite3 ACCOUNT ".import --csv --skip 1 ISO.csv prelievi", the same rows into the
 // same kind of account, nothing compared and no copy.
 void BankCsvImportShell(benchmark::State& state)
@@ -267,6 +297,7 @@ void statementSizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BankCsvPlan)->Apply(statementSizes);
 BENCHMARK(BankCsvPlanFromRead)->Apply(statementSizes);
 BENCHMARK(BankCsvImport)->Apply(statementSizes);
+BENCHMARK(BankCsvApply)->Apply(statementSizes);
 BENCHMARK(BankCsvImportShell)->Apply(statementSizes);
 
 } // namespace

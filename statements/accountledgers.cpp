@@ -2,9 +2,7 @@
 #include "foldedtext.h"
 #include "platform/data/sqliteconnection.h"
 
-#include <QHash>
 #include <cmath>
-#include <cstring>
 
 namespace statements
 {
@@ -14,40 +12,25 @@ using namespace platform;
 namespace
 {
 
-// The ledger's day, a movement's amount: what the first pass over a row compares before its text
-// is folded.
-struct DayAmount {
-    int ledger = 0;
-    std::int64_t day = 0;
-    std::int64_t cents = 0;
-    bool operator==(const DayAmount&) const = default;
-};
+// The Julian day of 1970-01-01, where the civil day count below starts.
+constexpr std::int64_t kUnixEpochJulianDay = 2440588;
 
-struct DayAmountHash {
-    size_t operator()(const DayAmount& k) const
-    {
-        return qHashMulti(0x9e3779b9u, k.ledger, k.day, k.cents);
-    }
-};
-
-// The Julian day of an ISO date text (yyyy-mm-dd), 0 for any other text.
-std::int64_t isoDay(QByteArrayView text)
+// Days from 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's days_from_civil).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return 0;
-    int parts[3] = {0, 0, 0};
-    const int starts[3] = {0, 5, 8};
-    const int lengths[3] = {4, 2, 2};
-    for (int p = 0; p < 3; ++p) {
-        for (int i = 0; i < lengths[p]; ++i) {
-            const char c = text[starts[p] + i];
-            if (c < '0' || c > '9')
-                return 0;
-            parts[p] = parts[p] * 10 + (c - '0');
-        }
-    }
-    const QDate date(parts[0], parts[1], parts[2]);
-    return date.isValid() ? date.toJulianDay() : 0;
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + std::int64_t(doe) - 719468;
+}
+
+unsigned daysInMonth(unsigned y, unsigned m)
+{
+    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
 }
 
 // An amount as the ledger holds it, in cents; none for a row without a number, or with one no
@@ -78,83 +61,130 @@ constexpr LedgerFields kLedgers[] = {
      ledger::kWithdrawalsDescription, ledger::kWithdrawalsAmount},
 };
 
-struct Walk {
-    const std::unordered_set<DayAmount, DayAmountHash>& wanted;
-    KeyCounts* counts;
-    std::int64_t upToDay;
-    LedgersRead* read;
-    std::u32string folded;
-    MovementKey key;
-
-    void take(const LedgerFields& fields, const SqliteStatement& row);
-};
-
-void Walk::take(const LedgerFields& fields, const SqliteStatement& row)
+QByteArrayView bytesOf(const std::u32string& text, std::size_t start, std::size_t length)
 {
-    const QByteArrayView date = row.columnUtf8(1);
-    const std::optional<std::int64_t> cents = centsOf(row, 2);
-    const std::int64_t day = row.columnType(1) == SqliteType::Text ? isoDay(date) : 0;
-    // The digest: rowid, date, amount and description; the order of the walk is the rowid's.
-    size_t h = qHashMulti(size_t(read->digest), row.columnInt64(0), date, cents.value_or(-1),
-                          cents.has_value());
-    const QByteArrayView text = row.columnUtf8(3);
-    h = qHash(text, h);
-    read->digest = std::uint64_t(h) * 0x9E3779B97F4A7C15ull + int(fields.ledger);
-    if (!cents)
-        return;
-    const std::int64_t sign = fields.ledger == ledger::Ledger::Deposits ? 1 : -1;
-    read->balanceCents += sign * *cents;
-    if (day != 0 && (upToDay == 0 || day <= upToDay))
-        read->balanceUpToCents += sign * *cents;
-    if (day == 0 || !wanted.contains(DayAmount{int(fields.ledger), day, *cents}))
-        return;
-    foldText(text, folded);
-    key.ledger = fields.ledger;
-    key.day = day;
-    key.cents = *cents;
-    std::swap(key.text, folded);
-    if (const auto it = counts->find(key); it != counts->end())
-        ++it->second;
-    std::swap(key.text, folded);
+    return QByteArrayView(reinterpret_cast<const char*>(text.data() + start),
+                          qsizetype(length * sizeof(char32_t)));
 }
 
 } // namespace
 
-size_t MovementKeyHash::operator()(const MovementKey& key) const
+std::int64_t isoDay(QByteArrayView text)
 {
-    const size_t text = std::hash<std::u32string>{}(key.text);
-    return qHashMulti(text, int(key.ledger), key.day, key.cents);
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return 0;
+    unsigned parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < lengths[p]; ++i) {
+            const char c = text[starts[p] + i];
+            if (c < '0' || c > '9')
+                return 0;
+            parts[p] = parts[p] * 10 + unsigned(c - '0');
+        }
+    }
+    const auto [y, m, d] = parts;
+    if (y == 0 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m))
+        return 0;
+    return daysFromCivil(y, m, d) + kUnixEpochJulianDay;
 }
 
-Result<LedgersRead> readAccountLedgers(SqliteConnection& c, const QDate& upTo, KeyCounts* counts,
-                                       const QString& failed)
+std::uint64_t MovementGroups::hashOf(ledger::Ledger ledger, std::int64_t day,
+                                     std::int64_t cents) const
 {
-    std::unordered_set<DayAmount, DayAmountHash> wanted;
-    if (counts) {
-        for (const auto& [key, count] : *counts)
-            wanted.insert(DayAmount{int(key.ledger), key.day, key.cents});
+    return qHashMulti(0x9e3779b97f4a7c15ull, int(ledger), day, cents);
+}
+
+std::optional<std::uint32_t> MovementGroups::find(std::uint64_t hash, ledger::Ledger ledger,
+                                                  std::int64_t day, std::int64_t cents) const
+{
+    const auto first = firstOfHash_.constFind(hash);
+    if (first == firstOfHash_.cend())
+        return std::nullopt;
+    for (std::uint32_t g = first.value() + 1; g != 0; g = groups_[g - 1].nextOfHash) {
+        const Group& group = groups_[g - 1];
+        if (group.ledger == ledger && group.day == day && group.cents == cents &&
+            std::u32string_view(texts_).substr(group.textStart, group.textLength) == folded_)
+            return g - 1;
     }
-    KeyCounts none;
+    return std::nullopt;
+}
+
+std::uint32_t MovementGroups::add(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
+                                  QByteArrayView utf8Text)
+{
+    foldText(utf8Text, folded_);
+    const std::uint64_t base = hashOf(ledger, day, cents);
+    const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));
+    if (const auto found = find(hash, ledger, day, cents))
+        return *found;
+    const auto index = std::uint32_t(groups_.size());
+    Group group{ledger, day, cents, texts_.size(), folded_.size(), 0};
+    texts_ += folded_;
+    auto first = firstOfHash_.find(hash);
+    if (first == firstOfHash_.end()) {
+        firstOfHash_.insert(hash, index);
+    } else {
+        // Two keys of one hash: the new one first in the chain.
+        group.nextOfHash = first.value() + 1;
+        first.value() = index;
+    }
+    groups_.push_back(group);
+    dayAmounts_.insert(base);
+    return index;
+}
+
+void MovementGroups::countRow(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
+                              QByteArrayView utf8Text)
+{
+    const std::uint64_t base = hashOf(ledger, day, cents);
+    if (!dayAmounts_.contains(base))
+        return;
+    foldText(utf8Text, folded_);
+    const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));
+    if (const auto found = find(hash, ledger, day, cents))
+        ++groups_[*found].held;
+}
+
+Result<LedgersRead> readAccountLedgers(SqliteConnection& c, const QDate& upTo,
+                                       MovementGroups* groups, const QString& failed)
+{
     LedgersRead read;
-    Walk walk{wanted, counts ? counts : &none, upTo.isValid() ? upTo.toJulianDay() : 0, &read, {},
-              {}};
+    const std::int64_t upToDay = upTo.isValid() ? upTo.toJulianDay() : 0;
+    size_t digest = 0;
     for (const LedgerFields& fields : kLedgers) {
-        const QByteArray sql = "SELECT rowid, " + quoteIdentifier(QLatin1String(fields.date)) +
-                               ", " + quoteIdentifier(QLatin1String(fields.amount)) + ", " +
-                               quoteIdentifier(QLatin1String(fields.description)) + " FROM " +
-                               quoteIdentifier(QLatin1String(fields.table)) + " ORDER BY rowid";
-        auto rows = c.prepare(sql);
+        const auto q = [](const char* name) { return quoteIdentifier(QLatin1String(name)); };
+        auto rows =
+            c.prepare("SELECT rowid, " + q(fields.date) + ", " + q(fields.amount) + ", " +
+                      q(fields.description) + " FROM " + q(fields.table) + " ORDER BY rowid");
         if (!rows)
             return restated(rows.error(), failed);
+        SqliteStatement& row = rows.value();
+        const std::int64_t sign = fields.ledger == ledger::Ledger::Deposits ? 1 : -1;
         for (;;) {
-            auto stepped = rows.value().step();
+            auto stepped = row.step();
             if (!stepped)
                 return restated(stepped.error(), failed);
             if (!stepped.value())
                 break;
-            walk.take(fields, rows.value());
+            const QByteArrayView date = row.columnUtf8(1);
+            const std::optional<std::int64_t> cents = centsOf(row, 2);
+            const QByteArrayView text = row.columnUtf8(3);
+            // The digest: rowid, date, amount and description, in the rowid's order.
+            digest = qHashMulti(digest, row.columnInt64(0), date, cents.value_or(-1),
+                                cents.has_value(), text, int(fields.ledger));
+            if (!cents)
+                continue;
+            const std::int64_t day = row.columnType(1) == SqliteType::Text ? isoDay(date) : 0;
+            read.balanceCents += sign * *cents;
+            if (day != 0 && day <= upToDay)
+                read.balanceUpToCents += sign * *cents;
+            if (groups && day != 0)
+                groups->countRow(fields.ledger, day, *cents, text);
         }
     }
+    read.digest = digest;
     return read;
 }
 

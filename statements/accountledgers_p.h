@@ -3,12 +3,15 @@
 #include "ledger/schema.h"
 #include "platform/core/result.h"
 
+#include <QByteArrayView>
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace platform
 {
@@ -18,23 +21,48 @@ class SqliteConnection;
 namespace statements
 {
 
-// A movement as the duplicate rule compares it: its ledger, day, cents as the ledger holds them
-// and the folded description (foldedtext.h).
-struct MovementKey {
-    ledger::Ledger ledger = ledger::Ledger::Deposits;
-    std::int64_t day = 0; // Julian day
-    std::int64_t cents = 0;
-    std::u32string text;
-    bool operator==(const MovementKey&) const = default;
+// The movements of a statement as the duplicate rule compares them: by ledger, day, cents as the
+// ledger holds them and description folded as "Cerca" folds it (foldedtext.h). Movements of one
+// key share a group, and each group counts the ledger rows of its key. A key is found by a hash
+// of all four and then compared whole, so two keys of one hash stay apart.
+class MovementGroups
+{
+public:
+    // The group of a movement's key, a new one for a key not seen yet.
+    std::uint32_t add(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
+                      QByteArrayView utf8Text);
+    // Counts a ledger row in the group of its key, if any movement has that key.
+    void countRow(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
+                  QByteArrayView utf8Text);
+    // The ledger rows counted in a group.
+    std::int64_t held(std::uint32_t group) const { return groups_[group].held; }
+    void take(std::uint32_t group) { --groups_[group].held; }
+
+private:
+    struct Group {
+        ledger::Ledger ledger;
+        std::int64_t day;
+        std::int64_t cents;
+        std::size_t textStart;
+        std::size_t textLength;
+        std::uint32_t nextOfHash; // another group of the same hash, plus one; 0: none
+        std::int64_t held = 0;
+    };
+    std::optional<std::uint32_t> find(std::uint64_t hash, ledger::Ledger ledger, std::int64_t day,
+                                      std::int64_t cents) const;
+    std::uint64_t hashOf(ledger::Ledger ledger, std::int64_t day, std::int64_t cents) const;
+
+    std::vector<Group> groups_;
+    std::u32string texts_; // every group's folded text, one after another
+    std::u32string folded_;
+    QHash<std::uint64_t, std::uint32_t> firstOfHash_;
+    // The ledger, day and cents of every key: a ledger row with none of them is passed over
+    // without its text being folded.
+    QSet<std::uint64_t> dayAmounts_;
 };
 
-struct MovementKeyHash {
-    size_t operator()(const MovementKey& key) const;
-};
-
-// How many rows of the ledgers equal each key asked for: the keys a statement holds, each
-// given with 0 before the walk.
-using KeyCounts = std::unordered_map<MovementKey, std::int64_t, MovementKeyHash>;
+// The Julian day of an ISO date text (yyyy-mm-dd) as QDate gives it, 0 for any other text.
+std::int64_t isoDay(QByteArrayView text);
 
 // What a walk of both ledgers of an account found.
 struct LedgersRead {
@@ -46,12 +74,11 @@ struct LedgersRead {
 };
 
 // Walks both ledgers of an open account file (the fields of ledger/schema.h), in one read of the
-// caller's transaction: the balance, the balance up to upTo (every dated row when upTo is
-// invalid), the digest, and into counts how many rows equal each of its keys. A row equals a key
-// when its date is the key's day written as ISO text, its amount rounded to cents the key's and
-// its description folds to the key's text.
+// caller's transaction: the balance, the balance up to upTo (dated rows only), the digest, and
+// into groups each row whose date is a key's day written as ISO text, whose amount rounds to the
+// key's cents and whose description folds to the key's text.
 platform::Result<LedgersRead> readAccountLedgers(platform::SqliteConnection& connection,
-                                                 const QDate& upTo, KeyCounts* counts,
+                                                 const QDate& upTo, MovementGroups* groups,
                                                  const QString& failed);
 
 } // namespace statements

@@ -10,6 +10,9 @@
 #include "statements/importmemory.h"
 #include "statements/importplan.h"
 
+#include <future>
+#include <system_error>
+
 namespace statements
 {
 
@@ -35,6 +38,23 @@ platform::Result<SqliteStatement> prepareInsert(SqliteConnection& c, int ledger)
                      q(kTexts[ledger]) + ", " + q(kAmounts[ledger]) + ") VALUES (?1, ?2, ?3)");
 }
 
+// A date as the ledgers store it, yyyy-mm-dd, into the caller's buffer (a year of four digits:
+// the reader gives no other).
+void isoDate(const QDate& day, QByteArray& text)
+{
+    int y = 0, m = 0, d = 0;
+    day.getDate(&y, &m, &d);
+    text.resize(10);
+    char* p = text.data();
+    for (int i = 3; i >= 0; --i, y /= 10)
+        p[i] = char('0' + y % 10);
+    p[4] = p[7] = '-';
+    p[5] = char('0' + m / 10);
+    p[6] = char('0' + m % 10);
+    p[8] = char('0' + d / 10);
+    p[9] = char('0' + d % 10);
+}
+
 // Writes every movement to add, in file order; the reason of the first that cannot be written.
 platform::Status insertMovements(SqliteConnection& c, const ImportPlan& plan, const QString& failed)
 {
@@ -52,13 +72,13 @@ platform::Status insertMovements(SqliteConnection& c, const ImportPlan& plan, co
         // The plan comes from a reader that gives only whole movements; a row that would not be
         // one is refused here too, before anything is committed.
         text = m.description.toUtf8();
-        if (!m.date.isValid() || m.cents >= kLargestCents || m.cents <= -kLargestCents ||
-            platform::foldFieldText(text))
+        if (!m.date.isValid() || m.date.year() < 1000 || m.date.year() > 9999 ||
+            m.cents >= kLargestCents || m.cents <= -kLargestCents || platform::foldFieldText(text))
             return Error{failed + QStringLiteral(" Il movimento della riga %1 non si può "
                                                  "salvare: non è stato scritto nulla.")
                                       .arg(m.place.line),
                          QStringLiteral("movement at %1 is not whole").arg(m.place.line)};
-        date = m.date.toString(Qt::ISODate).toLatin1();
+        isoDate(m.date, date);
         SqliteStatement& s = inserts[m.ledger == ledger::Ledger::Deposits ? 0 : 1];
         platform::Status status = s.bindTextUncopied(1, date);
         if (status)
@@ -71,6 +91,34 @@ platform::Status insertMovements(SqliteConnection& c, const ImportPlan& plan, co
             return platform::restated(status.error(), failed);
     }
     return {};
+}
+
+// The digest of the ledgers as committed, read through a connection of its own. Started once
+// the import holds the write lock, it reads the ledgers as they were before the import whenever
+// it runs (nobody else can write, and the import's own rows are not committed until it is done
+// with), so it runs on a thread of its own while the rows are written.
+std::future<platform::Result<std::uint64_t>> committedDigest(const QString& accountFile,
+                                                             const QString& failed)
+{
+    const auto digest = [accountFile, failed]() -> platform::Result<std::uint64_t> {
+        auto opened = SqliteConnection::open(platform::hostPath(accountFile), accountFile,
+                                             SqliteConnection::OpenMode::ReadOnly);
+        if (!opened)
+            return opened.error();
+        SqliteConnection& c = *opened.value();
+        if (auto begun = c.execScript("BEGIN"); !begun)
+            return platform::restated(begun.error(), failed);
+        auto read = readAccountLedgers(c, QDate(), nullptr, failed);
+        c.rollback();
+        if (!read)
+            return read.error();
+        return read.value().digest;
+    };
+    try {
+        return std::async(std::launch::async, digest);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, digest);
+    }
 }
 
 } // namespace
@@ -99,19 +147,21 @@ platform::Result<std::int64_t> applyImport(const QString& accountFile, const Imp
     platform::SqliteTransaction transaction(c);
     if (auto begun = transaction.begin(); !begun)
         return platform::restated(begun.error(), failed);
-    // Under the write lock: nobody changes the ledgers from here to the commit.
-    auto ledgers = readAccountLedgers(c, QDate(), nullptr, failed);
-    if (!ledgers)
-        return ledgers.error();
-    if (ledgers.value().digest != plan.ledgersDigest)
+    // Under the write lock nobody changes the ledgers until the commit. The check that they are
+    // the plan's and the backup copy each read them as they are now, on threads of their own,
+    // while the rows are written; both are waited for before the commit.
+    auto digest = committedDigest(accountFile, failed);
+    ledger::ImportBackup backup(accountFile, now);
+    const platform::Status inserted = insertMovements(c, plan, failed);
+    const auto seen = digest.get();
+    if (!seen)
+        return seen.error();
+    if (seen.value() != plan.ledgersDigest)
         return Error{QStringLiteral("I movimenti del conto sono cambiati dopo la lettura "
                                     "dell'estratto conto: non è stato scritto nulla. Leggere di "
                                     "nuovo l'estratto conto."),
                      QStringLiteral("ledger digest differs from the plan's")};
-    // Taken on a thread of its own while the rows are written: the write lock held since begin
-    // keeps the file as it was before the import for the copy's reader.
-    ledger::ImportBackup backup(accountFile, now);
-    if (auto inserted = insertMovements(c, plan, failed); !inserted)
+    if (!inserted)
         return inserted.error();
     if (auto kept = backup.keep(); !kept)
         return kept.error();

@@ -40,16 +40,6 @@ Placed place(const Movement& m, ImportTarget target, bool fileMarks)
                        : Placed{ledger::Ledger::Deposits, m.cents};
 }
 
-MovementKey keyOf(const PlannedMovement& m)
-{
-    MovementKey key;
-    key.ledger = m.ledger;
-    key.day = m.date.toJulianDay();
-    key.cents = m.cents;
-    key.text = foldedText(m.description);
-    return key;
-}
-
 // The movements to write and those left out, merged in file order.
 QVector<PlannedMovement> plannedMovements(const StatementRead& read, ImportTarget target)
 {
@@ -84,7 +74,7 @@ QVector<PlannedMovement> plannedMovements(const StatementRead& read, ImportTarge
 
 // Marks as already there, one for one, the movements the ledgers hold, and counts each
 // ledger's part: of n equal movements, the first k of the file are the k the ledger holds.
-void markHeld(ImportPlan& plan, const std::vector<MovementKey>& keys, KeyCounts& held)
+void markHeld(ImportPlan& plan, const std::vector<std::uint32_t>& groupOf, MovementGroups& groups)
 {
     std::size_t k = 0;
     for (PlannedMovement& m : plan.movements) {
@@ -92,9 +82,9 @@ void markHeld(ImportPlan& plan, const std::vector<MovementKey>& keys, KeyCounts&
             continue;
         LedgerPlan& ledger =
             m.ledger == ledger::Ledger::Deposits ? plan.deposits : plan.withdrawals;
-        std::int64_t& left = held[keys[k++]];
-        if (left > 0) {
-            --left;
+        const std::uint32_t group = groupOf[k++];
+        if (groups.held(group) > 0) {
+            groups.take(group);
             m.state = MovementState::AlreadyThere;
             ++ledger.alreadyThere;
         } else {
@@ -148,24 +138,23 @@ platform::Result<ImportPlan> planImport(const QString& accountFile, StatementRea
     ImportPlan plan;
     plan.read = std::move(read);
     plan.movements = plannedMovements(plan.read, target);
-    std::vector<MovementKey> keys;
-    keys.reserve(std::size_t(plan.read.movements.size()));
-    KeyCounts held;
+    MovementGroups groups;
+    std::vector<std::uint32_t> groupOf;
+    groupOf.reserve(std::size_t(plan.read.movements.size()));
     for (const PlannedMovement& m : plan.movements) {
-        if (m.state == MovementState::LeftOut)
-            continue;
-        keys.push_back(keyOf(m));
-        held.emplace(keys.back(), 0);
+        if (m.state != MovementState::LeftOut)
+            groupOf.push_back(
+                groups.add(m.ledger, m.date.toJulianDay(), m.cents, m.description.toUtf8()));
     }
     // One read transaction: the balance, the digest and the rows held are of one state.
     if (auto begun = c.execScript("BEGIN"); !begun)
         return platform::restated(begun.error(), failed);
     const QDate upTo = plan.read.closingBalance ? plan.read.closingBalance->date : QDate();
-    auto ledgers = readAccountLedgers(c, upTo, &held, failed);
+    auto ledgers = readAccountLedgers(c, upTo, &groups, failed);
     c.rollback();
     if (!ledgers)
         return ledgers.error();
-    markHeld(plan, keys, held);
+    markHeld(plan, groupOf, groups);
     plan.ledgersDigest = ledgers.value().digest;
     plan.balanceBeforeCents = ledgers.value().balanceCents;
     plan.balanceAfterCents =
