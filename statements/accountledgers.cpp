@@ -177,9 +177,9 @@ Result<LedgersRead> readAccountLedgers(SqliteConnection& c, const QDate& upTo,
             if (!cents)
                 continue;
             const std::int64_t day = row.columnType(1) == SqliteType::Text ? isoDay(date) : 0;
-            read.balanceCents += sign * *cents;
+            read.balanceCents = saturatingSum(read.balanceCents, sign * *cents);
             if (day != 0 && day <= upToDay)
-                read.balanceUpToCents += sign * *cents;
+                read.balanceUpToCents = saturatingSum(read.balanceUpToCents, sign * *cents);
             if (groups && day != 0)
                 groups->countRow(fields.ledger, day, *cents, text);
         }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,26 @@ private:
     // without its text being folded.
     QSet<std::uint64_t> dayAmounts_;
 };
+
+// a + b in cents, held at the ends of the range rather than overflowing: no ledger of the
+// program's amounts comes near them, but a file another program wrote may.
+inline std::int64_t saturatingSum(std::int64_t a, std::int64_t b)
+{
+    std::int64_t total = 0;
+    if (!__builtin_add_overflow(a, b, &total))
+        return total;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+}
+
+inline std::int64_t saturatingDifference(std::int64_t a, std::int64_t b)
+{
+    std::int64_t total = 0;
+    if (!__builtin_sub_overflow(a, b, &total))
+        return total;
+    return b < 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+}
 
 // The Julian day of an ISO date text (yyyy-mm-dd) as QDate gives it, 0 for any other text.
 std::int64_t isoDay(QByteArrayView text);

@@ -89,7 +89,7 @@ void markHeld(ImportPlan& plan, const std::vector<std::uint32_t>& groupOf, Movem
             ++ledger.alreadyThere;
         } else {
             ++ledger.toAdd;
-            ledger.toAddCents += m.cents;
+            ledger.toAddCents = saturatingSum(ledger.toAddCents, m.cents);
         }
     }
 }
@@ -103,10 +103,11 @@ void compareClosing(ImportPlan& plan, const LedgersRead& ledgers, const QString&
     for (const PlannedMovement& m : plan.movements) {
         if (m.state != MovementState::ToAdd || (closing.date.isValid() && m.date > closing.date))
             continue;
-        account += m.ledger == ledger::Ledger::Deposits ? m.cents : -m.cents;
+        account = m.ledger == ledger::Ledger::Deposits ? saturatingSum(account, m.cents)
+                                                       : saturatingDifference(account, m.cents);
     }
     plan.accountBalanceAtClosing = account;
-    plan.closingDifference = closing.cents - account;
+    plan.closingDifference = saturatingDifference(closing.cents, account);
     // A memory that does not read is named by the check; here it only leaves the two unsaid.
     if (const auto memory = ImportMemory::read()) {
         const auto last = memory.value().lastDifference(memoryAccount(accountFile));
@@ -158,7 +159,8 @@ platform::Result<ImportPlan> planImport(const QString& accountFile, StatementRea
     plan.ledgersDigest = ledgers.value().digest;
     plan.balanceBeforeCents = ledgers.value().balanceCents;
     plan.balanceAfterCents =
-        plan.balanceBeforeCents + plan.deposits.toAddCents - plan.withdrawals.toAddCents;
+        saturatingDifference(saturatingSum(plan.balanceBeforeCents, plan.deposits.toAddCents),
+                             plan.withdrawals.toAddCents);
     if (plan.read.closingBalance)
         compareClosing(plan, ledgers.value(), accountFile);
     return plan;

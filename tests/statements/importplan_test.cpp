@@ -243,6 +243,18 @@ TEST_F(ImportPlanTest, LeftOutMovementsStandInFileOrder)
     EXPECT_EQ(plan.value().toAdd(), 2);
 }
 
+// A ledger another program wrote, of amounts no account reaches: the balance holds at the end of
+// the range instead of turning round.
+TEST_F(ImportPlanTest, BalanceOfHugeAmountsHoldsAtTheEndOfTheRange)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "200) INSERT INTO versamenti SELECT '2026-01-01', 'X', 9.9e14 FROM n"));
+    const auto plan = statements::planImport(kFile, statement({kToll}), ImportTarget::Auto);
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(plan.value().balanceBeforeCents, std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(plan.value().balanceAfterCents, std::numeric_limits<std::int64_t>::max() - 250);
+}
+
 // The account: 1.000,00 in on 1 January, 200,00 out on 15 January and 50,00 on 10 February.
 // The statement adds 300,00 on 20 January and takes 100,00 on 5 February.
 struct ClosingCase {
