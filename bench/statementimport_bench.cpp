@@ -291,7 +291,7 @@ void BankCsvImportShell(benchmark::State& state)
 
 void statementSizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BankCsvPlan)->Apply(statementSizes);

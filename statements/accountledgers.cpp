@@ -61,10 +61,9 @@ constexpr LedgerFields kLedgers[] = {
      ledger::kWithdrawalsDescription, ledger::kWithdrawalsAmount},
 };
 
-QByteArrayView bytesOf(const std::u32string& text, std::size_t start, std::size_t length)
+QByteArrayView bytesOf(const std::string& text, std::size_t start, std::size_t length)
 {
-    return QByteArrayView(reinterpret_cast<const char*>(text.data() + start),
-                          qsizetype(length * sizeof(char32_t)));
+    return QByteArrayView(text.data() + start, qsizetype(length));
 }
 
 } // namespace
@@ -105,7 +104,7 @@ std::optional<std::uint32_t> MovementGroups::find(std::uint64_t hash, ledger::Le
     for (std::uint32_t g = first.value() + 1; g != 0; g = groups_[g - 1].nextOfHash) {
         const Group& group = groups_[g - 1];
         if (group.ledger == ledger && group.day == day && group.cents == cents &&
-            std::u32string_view(texts_).substr(group.textStart, group.textLength) == folded_)
+            std::string_view(texts_).substr(group.textStart, group.textLength) == folded_)
             return g - 1;
     }
     return std::nullopt;

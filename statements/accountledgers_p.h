@@ -54,8 +54,8 @@ private:
     std::uint64_t hashOf(ledger::Ledger ledger, std::int64_t day, std::int64_t cents) const;
 
     std::vector<Group> groups_;
-    std::u32string texts_; // every group's folded text, one after another
-    std::u32string folded_;
+    std::string texts_; // every group's folded text (UTF-8), one after another
+    std::string folded_;
     QHash<std::uint64_t, std::uint32_t> firstOfHash_;
     // The ledger, day and cents of every key: a ledger row with none of them is passed over
     // without its text being folded.

@@ -53,9 +53,28 @@ bool isBlank(char32_t c)
     return c <= 0xFFFF ? QChar(char16_t(c)).isSpace() : false;
 }
 
+void appendUtf8(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
 } // namespace
 
-void foldText(QByteArrayView utf8, std::u32string& folded)
+void foldText(QByteArrayView utf8, std::string& folded)
 {
     folded.clear();
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -71,18 +90,18 @@ void foldText(QByteArrayView utf8, std::u32string& folded)
         if (f == 0)
             continue;
         if (blankPending) {
-            folded.push_back(U' ');
+            folded.push_back(' ');
             blankPending = false;
         }
-        folded.push_back(f);
+        appendUtf8(f, folded);
     }
 }
 
-std::u32string foldedText(const QString& text)
+QString foldedText(const QString& text)
 {
-    std::u32string folded;
+    std::string folded;
     foldText(text.toUtf8(), folded);
-    return folded;
+    return QString::fromUtf8(folded.data(), qsizetype(folded.size()));
 }
 
 } // namespace statements

@@ -12,8 +12,9 @@ namespace statements
 // ends included) one blank, none at either end. Two descriptions are the same movement's when
 // their folds are equal: "Caffè  BAR" and "caffe bar".
 //
-// Bytes that are no UTF-8 stand for themselves one by one, as "Cerca" reads them.
-void foldText(QByteArrayView utf8, std::u32string& folded);
-std::u32string foldedText(const QString& text);
+// Bytes that are no UTF-8 stand for themselves one by one, as "Cerca" reads them. The fold is
+// written as UTF-8 into folded, which is cleared first (a caller folding many texts keeps one).
+void foldText(QByteArrayView utf8, std::string& folded);
+QString foldedText(const QString& text);
 
 } // namespace statements

@@ -21,8 +21,7 @@ const QString kDifference = QStringLiteral("differenza");
 
 QString folded(const QString& cell)
 {
-    const std::u32string f = foldedText(cell);
-    return QString::fromUcs4(f.data(), qsizetype(f.size()));
+    return foldedText(cell);
 }
 
 QStringList foldedHeader(const QStringList& header)

@@ -149,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                  ImportTarget::Auto,
                  false,
                  "v=320"},
+        PlanCase{"CombiningAccentAndNoBreakSpaceFoldLikeTheirPlainForms",
+                 QStringLiteral("INSERT INTO versamenti VALUES ('2026-01-05', 'CITTA' || "
+                                "char(768) || char(160) || 'VECCHIA', 3.2)"),
+                 {QStringLiteral("2026-01-05|Città vecchia|320")},
+                 ImportTarget::Auto,
+                 false,
+                 "v=320"},
         PlanCase{"OtherDateAmountTextOrLedgerIsNew",
                  QStringLiteral("INSERT INTO versamenti VALUES ('2026-01-05', 'BAR', 3.2)"),
                  {QStringLiteral("2026-01-06|BAR|320"), QStringLiteral("2026-01-05|BAR|321"),
