@@ -133,8 +133,12 @@ platform::Result<std::int64_t> applyImport(const QString& accountFile, const Imp
         return Error{QStringLiteral("L'estratto conto ha righe che non si possono importare: non "
                                     "è stato scritto nulla."),
                      QStringLiteral("plan refused")};
-    if (plan.toAdd() == 0)
+    if (plan.toAdd() == 0) {
+        // Nothing to write; the statement's difference is still the latest one found.
+        if (plan.closingDifference)
+            (void)rememberDifference(memoryAccount(accountFile), *plan.closingDifference);
         return std::int64_t(0);
+    }
     // Before any connection that may write: opening one switches the file to WAL, a write into
     // a file that is no ledger.
     if (const auto checked = ledger::checkLedgerFile(accountFile); !checked.ok())
