@@ -1,8 +1,11 @@
 #include "accountledgers_p.h"
 #include "foldedtext.h"
+#include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
 
 #include <cmath>
+#include <future>
+#include <system_error>
 
 namespace statements
 {
@@ -146,44 +149,101 @@ void MovementGroups::countRow(ledger::Ledger ledger, std::int64_t day, std::int6
         ++groups_[*found].held;
 }
 
-Result<LedgersRead> readAccountLedgers(SqliteConnection& c, const QDate& upTo,
-                                       MovementGroups* groups, const QString& failed)
+namespace
 {
+
+// One ledger walked on a read-only connection of its own, in one read transaction; prepare runs
+// first, on the same thread.
+Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& fields,
+                               std::int64_t upToDay, MovementGroups* groups,
+                               const std::function<void()>& prepare, const QString& failed)
+{
+    if (prepare)
+        prepare();
+    auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
+                                         SqliteConnection::OpenMode::ReadOnly);
+    if (!opened)
+        return opened.error();
+    SqliteConnection& c = *opened.value();
+    if (auto begun = c.execScript("BEGIN"); !begun)
+        return restated(begun.error(), failed);
+    const auto q = [](const char* name) { return quoteIdentifier(QLatin1String(name)); };
+    auto rows = c.prepare("SELECT rowid, " + q(fields.date) + ", " + q(fields.amount) + ", " +
+                          q(fields.description) + " FROM " + q(fields.table) + " ORDER BY rowid");
+    if (!rows)
+        return restated(rows.error(), failed);
+    SqliteStatement& row = rows.value();
+    const std::int64_t sign = fields.ledger == ledger::Ledger::Deposits ? 1 : -1;
     LedgersRead read;
-    const std::int64_t upToDay = upTo.isValid() ? upTo.toJulianDay() : 0;
     size_t digest = 0;
-    for (const LedgerFields& fields : kLedgers) {
-        const auto q = [](const char* name) { return quoteIdentifier(QLatin1String(name)); };
-        auto rows =
-            c.prepare("SELECT rowid, " + q(fields.date) + ", " + q(fields.amount) + ", " +
-                      q(fields.description) + " FROM " + q(fields.table) + " ORDER BY rowid");
-        if (!rows)
-            return restated(rows.error(), failed);
-        SqliteStatement& row = rows.value();
-        const std::int64_t sign = fields.ledger == ledger::Ledger::Deposits ? 1 : -1;
-        for (;;) {
-            auto stepped = row.step();
-            if (!stepped)
-                return restated(stepped.error(), failed);
-            if (!stepped.value())
-                break;
-            const QByteArrayView date = row.columnUtf8(1);
-            const std::optional<std::int64_t> cents = centsOf(row, 2);
-            const QByteArrayView text = row.columnUtf8(3);
-            // The digest: rowid, date, amount and description, in the rowid's order.
-            digest = qHashMulti(digest, row.columnInt64(0), date, cents.value_or(-1),
-                                cents.has_value(), text, int(fields.ledger));
-            if (!cents)
-                continue;
-            const std::int64_t day = row.columnType(1) == SqliteType::Text ? isoDay(date) : 0;
-            read.balanceCents = saturatingSum(read.balanceCents, sign * *cents);
-            if (day != 0 && day <= upToDay)
-                read.balanceUpToCents = saturatingSum(read.balanceUpToCents, sign * *cents);
-            if (groups && day != 0)
-                groups->countRow(fields.ledger, day, *cents, text);
-        }
+    for (;;) {
+        auto stepped = row.step();
+        if (!stepped)
+            return restated(stepped.error(), failed);
+        if (!stepped.value())
+            break;
+        const QByteArrayView date = row.columnUtf8(1);
+        const std::optional<std::int64_t> cents = centsOf(row, 2);
+        const QByteArrayView text = row.columnUtf8(3);
+        // The digest: rowid, date, amount and description, in the rowid's order.
+        digest = qHashMulti(digest, row.columnInt64(0), date, cents.value_or(-1), cents.has_value(),
+                            text);
+        if (!cents)
+            continue;
+        const std::int64_t day = row.columnType(1) == SqliteType::Text ? isoDay(date) : 0;
+        read.balanceCents = saturatingSum(read.balanceCents, sign * *cents);
+        if (day != 0 && day <= upToDay)
+            read.balanceUpToCents = saturatingSum(read.balanceUpToCents, sign * *cents);
+        if (groups && day != 0)
+            groups->countRow(fields.ledger, day, *cents, text);
     }
     read.digest = digest;
+    return read;
+}
+
+} // namespace
+
+Result<LedgersRead> readAccountLedgers(const QString& accountFile, const QDate& upTo,
+                                       const LedgerWork& deposits, const LedgerWork& withdrawals,
+                                       const QString& failed)
+{
+    // A reader of a file in WAL mode makes its log and index when they are missing and removes
+    // them as it closes, unless another connection still holds the file. This one reads first
+    // and closes last, after both walks: the files it made go with it, whichever walk ends
+    // first.
+    auto anchor = SqliteConnection::open(hostPath(accountFile), accountFile,
+                                         SqliteConnection::OpenMode::ReadOnly);
+    if (!anchor)
+        return anchor.error();
+    if (auto begun = anchor.value()->execScript("BEGIN"); !begun)
+        return restated(begun.error(), failed);
+    auto schema = anchor.value()->prepare("SELECT count(*) FROM sqlite_master");
+    if (!schema)
+        return restated(schema.error(), failed);
+    if (auto stepped = schema.value().step(); !stepped)
+        return restated(stepped.error(), failed);
+    const std::int64_t upToDay = upTo.isValid() ? upTo.toJulianDay() : 0;
+    const auto walk = [&](const LedgerFields& fields, const LedgerWork& work) {
+        return readLedger(accountFile, fields, upToDay, work.groups, work.prepare, failed);
+    };
+    // The withdrawals on a thread of their own while this one walks the deposits.
+    std::future<Result<LedgersRead>> second;
+    try {
+        second = std::async(std::launch::async, walk, kLedgers[1], withdrawals);
+    } catch (const std::system_error&) {
+        second = std::async(std::launch::deferred, walk, kLedgers[1], withdrawals);
+    }
+    const Result<LedgersRead> first = walk(kLedgers[0], deposits);
+    const Result<LedgersRead> other = second.get();
+    if (!first)
+        return first.error();
+    if (!other)
+        return other.error();
+    LedgersRead read;
+    read.balanceCents = saturatingSum(first.value().balanceCents, other.value().balanceCents);
+    read.balanceUpToCents =
+        saturatingSum(first.value().balanceUpToCents, other.value().balanceUpToCents);
+    read.digest = qHashMulti(0, first.value().digest, other.value().digest);
     return read;
 }
 

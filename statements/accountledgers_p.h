@@ -9,15 +9,11 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace platform
-{
-class SqliteConnection;
-}
 
 namespace statements
 {
@@ -94,12 +90,23 @@ struct LedgersRead {
     std::uint64_t digest = 0;
 };
 
-// Walks both ledgers of an open account file (the fields of ledger/schema.h), in one read of the
-// caller's transaction: the balance, the balance up to upTo (dated rows only), the digest, and
-// into groups each row whose date is a key's day written as ISO text, whose amount rounds to the
-// key's cents and whose description folds to the key's text.
-platform::Result<LedgersRead> readAccountLedgers(platform::SqliteConnection& connection,
-                                                 const QDate& upTo, MovementGroups* groups,
+// What is done with one ledger's walk: prepare runs first on the walk's thread (the plan
+// groups that ledger's movements there), and groups then counts the rows equal to its keys.
+struct LedgerWork {
+    MovementGroups* groups = nullptr;
+    std::function<void()> prepare;
+};
+
+// Walks both ledgers of an account file (the fields of ledger/schema.h) at once, each on a
+// read-only connection and a thread of its own, in one read transaction each: the balance, the
+// balance up to upTo (dated rows only), the digest, and into each ledger's groups the rows whose
+// date is a key's day written as ISO text, whose amount rounds to the key's cents and whose
+// description folds to the key's text. The two reads may see the file at two moments when
+// another program writes it between them: the digest then matches no later read, and the import
+// refuses the plan.
+platform::Result<LedgersRead> readAccountLedgers(const QString& accountFile, const QDate& upTo,
+                                                 const LedgerWork& deposits,
+                                                 const LedgerWork& withdrawals,
                                                  const QString& failed);
 
 } // namespace statements

@@ -101,15 +101,7 @@ std::future<platform::Result<std::uint64_t>> committedDigest(const QString& acco
                                                              const QString& failed)
 {
     const auto digest = [accountFile, failed]() -> platform::Result<std::uint64_t> {
-        auto opened = SqliteConnection::open(platform::hostPath(accountFile), accountFile,
-                                             SqliteConnection::OpenMode::ReadOnly);
-        if (!opened)
-            return opened.error();
-        SqliteConnection& c = *opened.value();
-        if (auto begun = c.execScript("BEGIN"); !begun)
-            return platform::restated(begun.error(), failed);
-        auto read = readAccountLedgers(c, QDate(), nullptr, failed);
-        c.rollback();
+        auto read = readAccountLedgers(accountFile, QDate(), {}, {}, failed);
         if (!read)
             return read.error();
         return read.value().digest;

@@ -72,17 +72,36 @@ QVector<PlannedMovement> plannedMovements(const StatementRead& read, ImportTarge
     return planned;
 }
 
+// Each movement's group among its ledger's, grouped on that ledger's walk thread: the
+// movements of the two ledgers are apart, so are the entries each thread writes.
+struct Grouping {
+    MovementGroups groups[2];
+    std::vector<std::uint32_t> groupOf; // for each movement of plan.movements, left-out ones too
+
+    void groupLedger(const ImportPlan& plan, ledger::Ledger ledger)
+    {
+        MovementGroups& mine = groups[int(ledger)];
+        for (qsizetype i = 0; i < plan.movements.size(); ++i) {
+            const PlannedMovement& m = plan.movements[i];
+            if (m.state != MovementState::LeftOut && m.ledger == ledger)
+                groupOf[std::size_t(i)] =
+                    mine.add(m.ledger, m.date.toJulianDay(), m.cents, m.description.toUtf8());
+        }
+    }
+};
+
 // Marks as already there, one for one, the movements the ledgers hold, and counts each
 // ledger's part: of n equal movements, the first k of the file are the k the ledger holds.
-void markHeld(ImportPlan& plan, const std::vector<std::uint32_t>& groupOf, MovementGroups& groups)
+void markHeld(ImportPlan& plan, Grouping& grouping)
 {
-    std::size_t k = 0;
-    for (PlannedMovement& m : plan.movements) {
+    for (qsizetype i = 0; i < plan.movements.size(); ++i) {
+        PlannedMovement& m = plan.movements[i];
         if (m.state == MovementState::LeftOut)
             continue;
         LedgerPlan& ledger =
             m.ledger == ledger::Ledger::Deposits ? plan.deposits : plan.withdrawals;
-        const std::uint32_t group = groupOf[k++];
+        MovementGroups& groups = grouping.groups[int(m.ledger)];
+        const std::uint32_t group = grouping.groupOf[std::size_t(i)];
         if (groups.held(group) > 0) {
             groups.take(group);
             m.state = MovementState::AlreadyThere;
@@ -130,32 +149,21 @@ platform::Result<ImportPlan> planImport(const QString& accountFile, StatementRea
     const QString failed =
         QStringLiteral("Impossibile leggere i movimenti del file dei dati \"%1\".")
             .arg(accountFile);
-    auto opened = platform::SqliteConnection::open(platform::hostPath(accountFile), accountFile,
-                                                   platform::SqliteConnection::OpenMode::ReadOnly);
-    if (!opened)
-        return opened.error();
-    platform::SqliteConnection& c = *opened.value();
-
     ImportPlan plan;
     plan.read = std::move(read);
     plan.movements = plannedMovements(plan.read, target);
-    MovementGroups groups;
-    std::vector<std::uint32_t> groupOf;
-    groupOf.reserve(std::size_t(plan.read.movements.size()));
-    for (const PlannedMovement& m : plan.movements) {
-        if (m.state != MovementState::LeftOut)
-            groupOf.push_back(
-                groups.add(m.ledger, m.date.toJulianDay(), m.cents, m.description.toUtf8()));
-    }
-    // One read transaction: the balance, the digest and the rows held are of one state.
-    if (auto begun = c.execScript("BEGIN"); !begun)
-        return platform::restated(begun.error(), failed);
+    Grouping grouping;
+    grouping.groupOf.resize(std::size_t(plan.movements.size()));
+    const auto work = [&](ledger::Ledger ledger) {
+        return LedgerWork{&grouping.groups[int(ledger)],
+                          [&grouping, &plan, ledger] { grouping.groupLedger(plan, ledger); }};
+    };
     const QDate upTo = plan.read.closingBalance ? plan.read.closingBalance->date : QDate();
-    auto ledgers = readAccountLedgers(c, upTo, &groups, failed);
-    c.rollback();
+    auto ledgers = readAccountLedgers(accountFile, upTo, work(ledger::Ledger::Deposits),
+                                      work(ledger::Ledger::Withdrawals), failed);
     if (!ledgers)
         return ledgers.error();
-    markHeld(plan, groupOf, groups);
+    markHeld(plan, grouping);
     plan.ledgersDigest = ledgers.value().digest;
     plan.balanceBeforeCents = ledgers.value().balanceCents;
     plan.balanceAfterCents =
