@@ -56,7 +56,8 @@ void isoDate(const QDate& day, QByteArray& text)
 }
 
 // Writes every movement to add, in file order; the reason of the first that cannot be written.
-platform::Status insertMovements(SqliteConnection& c, const ImportPlan& plan, const QString& failed)
+platform::Status insertMovements(SqliteConnection& c, const ImportPlan& plan, const QString& failed,
+                                 std::vector<WrittenRow>* rows)
 {
     SqliteStatement inserts[2];
     for (int l = 0; l < 2; ++l) {
@@ -66,6 +67,7 @@ platform::Status insertMovements(SqliteConnection& c, const ImportPlan& plan, co
         inserts[l] = std::move(prepared).value();
     }
     QByteArray date, text;
+    rows->reserve(std::size_t(plan.toAdd()));
     for (const PlannedMovement& m : plan.movements) {
         if (m.state != MovementState::ToAdd)
             continue;
@@ -89,6 +91,7 @@ platform::Status insertMovements(SqliteConnection& c, const ImportPlan& plan, co
             status = s.run();
         if (!status)
             return platform::restated(status.error(), failed);
+        rows->push_back({m.ledger, c.lastInsertRowid()});
     }
     return {};
 }
@@ -115,22 +118,33 @@ std::future<platform::Result<std::uint64_t>> committedDigest(const QString& acco
 
 } // namespace
 
+namespace
+{
+
+Error refusedPlan()
+{
+    return Error{QStringLiteral("L'estratto conto ha righe che non si possono importare: non è "
+                                "stato scritto nulla."),
+                 QStringLiteral("plan refused")};
+}
+
+// Nothing to write; the statement's difference is still the latest one found.
+std::int64_t nothingToWrite(const QString& accountFile, const ImportPlan& plan)
+{
+    if (plan.closingDifference)
+        (void)rememberDifference(memoryAccount(accountFile), *plan.closingDifference);
+    return 0;
+}
+
+} // namespace
+
 platform::Result<std::int64_t> applyImport(const QString& accountFile, const ImportPlan& plan,
                                            const QDateTime& now)
 {
-    const QString failed =
-        QStringLiteral("Impossibile importare i movimenti nel file dei dati \"%1\".")
-            .arg(accountFile);
     if (plan.refused())
-        return Error{QStringLiteral("L'estratto conto ha righe che non si possono importare: non "
-                                    "è stato scritto nulla."),
-                     QStringLiteral("plan refused")};
-    if (plan.toAdd() == 0) {
-        // Nothing to write; the statement's difference is still the latest one found.
-        if (plan.closingDifference)
-            (void)rememberDifference(memoryAccount(accountFile), *plan.closingDifference);
-        return std::int64_t(0);
-    }
+        return refusedPlan();
+    if (plan.toAdd() == 0)
+        return nothingToWrite(accountFile, plan);
     // Before any connection that may write: opening one switches the file to WAL, a write into
     // a file that is no ledger.
     if (const auto checked = ledger::checkLedgerFile(accountFile); !checked.ok())
@@ -139,7 +153,20 @@ platform::Result<std::int64_t> applyImport(const QString& accountFile, const Imp
                                          SqliteConnection::OpenMode::ExistingFile);
     if (!opened)
         return opened.error();
-    SqliteConnection& c = *opened.value();
+    return applyImport(*opened.value(), plan, now);
+}
+
+platform::Result<std::int64_t> applyImport(SqliteConnection& c, const ImportPlan& plan,
+                                           const QDateTime& now, std::vector<WrittenRow>* written)
+{
+    const QString& accountFile = c.programPath();
+    const QString failed =
+        QStringLiteral("Impossibile importare i movimenti nel file dei dati \"%1\".")
+            .arg(accountFile);
+    if (plan.refused())
+        return refusedPlan();
+    if (plan.toAdd() == 0)
+        return nothingToWrite(accountFile, plan);
     platform::SqliteTransaction transaction(c);
     if (auto begun = transaction.begin(); !begun)
         return platform::restated(begun.error(), failed);
@@ -148,7 +175,8 @@ platform::Result<std::int64_t> applyImport(const QString& accountFile, const Imp
     // while the rows are written; both are waited for before the commit.
     auto digest = committedDigest(accountFile, failed);
     ledger::ImportBackup backup(accountFile, now);
-    const platform::Status inserted = insertMovements(c, plan, failed);
+    std::vector<WrittenRow> rows;
+    const platform::Status inserted = insertMovements(c, plan, failed, &rows);
     const auto seen = digest.get();
     if (!seen)
         return seen.error();
@@ -163,6 +191,8 @@ platform::Result<std::int64_t> applyImport(const QString& accountFile, const Imp
         return kept.error();
     if (auto committed = transaction.commit(); !committed)
         return platform::restated(committed.error(), failed);
+    if (written)
+        *written = std::move(rows);
     // The next statement's agreement rests on it; the movements are written whether or not the
     // memory takes it (a memory mended by hand is left as it is).
     if (plan.closingDifference)

@@ -9,6 +9,12 @@
 #include <QVector>
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+namespace platform
+{
+class SqliteConnection;
+}
 
 namespace statements
 {
@@ -83,5 +89,19 @@ platform::Result<ImportPlan> planImport(const QString& accountFile, StatementRea
 // difference for the next statement. now names the copy.
 platform::Result<std::int64_t> applyImport(const QString& accountFile, const ImportPlan& plan,
                                            const QDateTime& now);
+
+// A row applyImport wrote: its ledger and rowid, in file order.
+struct WrittenRow {
+    ledger::Ledger ledger = ledger::Ledger::Deposits;
+    std::int64_t rowid = 0;
+};
+
+// The same through a connection already open on the account file (the window's own, outside
+// any transaction of its own, its program path the account file's): one transaction on it, the
+// same checks, copy and refusals. written, when given, receives the rows written once committed,
+// so that the caller can make them one step of its history.
+platform::Result<std::int64_t> applyImport(platform::SqliteConnection& connection,
+                                           const ImportPlan& plan, const QDateTime& now,
+                                           std::vector<WrittenRow>* written = nullptr);
 
 } // namespace statements

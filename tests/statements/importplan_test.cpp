@@ -4,6 +4,7 @@
 // nothing, and never into a file that is not a ledger or that changed since the plan.
 #include "ledger/accountbackups.h"
 #include "platform/core/programpath.h"
+#include "platform/data/sqliteconnection.h"
 #include "statements/importmemory.h"
 #include "statements/importplan.h"
 #include "support/driveroot.h"
@@ -345,6 +346,28 @@ TEST_F(ImportPlanTest, ApplyWritesTheNewMovementsInFileOrderOnceWithACopy)
     EXPECT_EQ(again.value().toAdd(), 0);
     EXPECT_EQ(again.value().closingDifference, 184000 - (185010 - 750));
     EXPECT_TRUE(again.value().sameDifferenceAsLast);
+}
+
+// Through the window's own connection: the same import, and the rows it wrote by ledger and
+// rowid in file order, for the window's history.
+TEST_F(ImportPlanTest, ApplyThroughAnOpenConnectionGivesTheRowsWritten)
+{
+    exec(QStringLiteral("INSERT INTO prelievi VALUES ('2026-01-01', 'AFFITTO', 650)"));
+    const auto plan = statements::planImport(
+        kFile, statement({QStringLiteral("2026-01-05|A|100"), kToll}), ImportTarget::Auto);
+    ASSERT_TRUE(plan.ok());
+    auto connection = platform::SqliteConnection::open(
+        platform::hostPath(kFile), kFile, platform::SqliteConnection::OpenMode::ExistingFile);
+    ASSERT_TRUE(connection.ok());
+    std::vector<statements::WrittenRow> written;
+    const auto applied = statements::applyImport(*connection.value(), plan.value(), kNow, &written);
+    ASSERT_TRUE(applied.ok()) << applied.error().userMessage.toStdString();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].ledger, ledger::Ledger::Deposits);
+    EXPECT_EQ(written[0].rowid, 1);
+    EXPECT_EQ(written[1].ledger, ledger::Ledger::Withdrawals);
+    EXPECT_EQ(written[1].rowid, 2);
+    EXPECT_EQ(ledgerRows("prelievi").last(), QStringLiteral("2026-01-10|PEDAGGIO|2.5"));
 }
 
 TEST_F(ImportPlanTest, ApplyRefusesLedgersChangedSinceThePlan)
