@@ -97,9 +97,10 @@ struct WrittenRow {
 };
 
 // The same through a connection already open on the account file (the window's own, outside
-// any transaction of its own, its program path the account file's): one transaction on it, the
-// same checks, copy and refusals. written, when given, receives the rows written once committed,
-// so that the caller can make them one step of its history.
+// any transaction of its own, its program path the account file's, a ledger as the window
+// checked it at its opening): one transaction on it, the same copy and refusals. written, when
+// given, receives the rows written once committed, so that the caller can make them one step of
+// its history.
 platform::Result<std::int64_t> applyImport(platform::SqliteConnection& connection,
                                            const ImportPlan& plan, const QDateTime& now,
                                            std::vector<WrittenRow>* written = nullptr);
