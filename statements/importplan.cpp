@@ -19,13 +19,15 @@ struct Placed {
 };
 
 // The ledger a movement goes to and its amount as that ledger holds it. A ledger the file names
-// decides first, the amount as written for it; an explicit ledger takes the amount as read (a
-// debit of a file that marks them goes into the withdrawals as its magnitude); by the sign, a
-// debit goes into the withdrawals with its sign dropped.
+// decides first, the withdrawals holding the debit's magnitude (a correction there, read as a
+// credit, negative); an explicit ledger takes the amount as read (a debit of a file that marks
+// them goes into the withdrawals as its magnitude); by the sign, a debit goes into the
+// withdrawals with its sign dropped.
 Placed place(const Movement& m, ImportTarget target, bool fileMarks)
 {
     if (m.namedLedger)
-        return {*m.namedLedger, m.cents};
+        return {*m.namedLedger,
+                *m.namedLedger == ledger::Ledger::Withdrawals ? -m.cents : m.cents};
     switch (target) {
     case ImportTarget::Deposits:
         return {ledger::Ledger::Deposits, m.cents};

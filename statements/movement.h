@@ -30,9 +30,9 @@ struct Movement {
     std::int64_t cents = 0;
     QString description; // may be empty, as the ledger allows
     // The ledger the file itself names (the program's own export, column "registro"), which
-    // decides whatever the sign. Such a movement's cents are the amount as the file writes it
-    // for that ledger (the export writes each ledger's amounts as the ledger holds them, a
-    // withdrawal positive), and go into that ledger as they are.
+    // decides whatever the sign. The ledger then holds cents for the deposits and -cents for the
+    // withdrawals, sign and all: a withdrawal the export wrote as 700,00 is read as -70000, a
+    // correction written as -5,00 in the withdrawals as 500, and each goes back as it was.
     std::optional<ledger::Ledger> namedLedger;
 };
 
@@ -69,14 +69,13 @@ struct StatementRead {
     // columns, a ledger column, a signed amount column is not enough): --ledger may be left out.
     bool marksDebitCredit = false;
     std::optional<StatedBalance> closingBalance;
+    // A table's header as the layout found it and each column's role (CSV, XLSX, XLS, HTML);
+    // empty for the formats that name their own fields.
+    QStringList header;
+    ColumnRoles roles;
     // What the user should know that is no fault, in Italian: "valuta non indicata: presa come
     // euro", "conto indicato nel file: IT60X0542811101000000004827", the encoding read.
     QStringList notes;
-    // Tabular formats: the header row's cells as the file writes them and the roles the read
-    // took the columns by (recognised, or ReadOptions::roles), which the import remembers for
-    // the account (importmemory.h); empty for the record formats.
-    QStringList header;
-    ColumnRoles roles;
 };
 
 } // namespace statements

@@ -27,7 +27,7 @@ const QString kFile = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
 const QDateTime kNow(QDate(2026, 3, 10), QTime(9, 30));
 
 // A movement as a test writes it: "2026-01-10|PEDAGGIO|-250", and "|p" or "|v" after it for a
-// ledger the file names.
+// ledger the file names (its cents then as the reader gives them: a withdrawal negative).
 statements::Movement movement(const QString& text, std::int64_t line)
 {
     const QStringList parts = text.split(QLatin1Char('|'));
@@ -214,14 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "p+100 p+-250"},
         PlanCase{"ANamedLedgerDecidesWhateverTheTargetAndSign",
                  QString(),
-                 {QStringLiteral("2026-01-05|AFFITTO|650|p"),
-                  QStringLiteral("2026-01-05|RETTIFICA|-5|v")},
+                 {QStringLiteral("2026-01-05|AFFITTO|-650|p"),
+                  QStringLiteral("2026-01-05|RETTIFICA|-5|v"),
+                  QStringLiteral("2026-01-05|STORNO|5|p")},
                  ImportTarget::Deposits,
                  true,
-                 "p+650 v+-5"},
+                 "p+650 v+-5 p+-5"},
         PlanCase{"ANamedLedgerDecidesUnderAuto",
                  QString(),
-                 {QStringLiteral("2026-01-05|AFFITTO|650|p")},
+                 {QStringLiteral("2026-01-05|AFFITTO|-650|p")},
                  ImportTarget::Auto,
                  true,
                  "p+650"}),
