@@ -53,7 +53,7 @@ TEST(ImportKillTest, KilledImportLeavesTheAccountAsItWasOrWithTheWholeImport)
     int killedWithNone = 0, killedWithAll = 0;
     for (int run = 0; run < kKills; ++run) {
         SCOPED_TRACE("uccisione " + std::to_string(run));
-        ReportingChild child(IMPORT_CHILD,
+        ReportingChild child(PLANIMPORT_CHILD,
                              {drive.path().toLocal8Bit(), kFile.toLocal8Bit(),
                               QByteArray::number(run), QByteArray::number(kMovements)});
         ASSERT_TRUE(child.started());

@@ -1,7 +1,7 @@
 // The import the kill test kills: plans a statement of many movements against one account file
 // and applies it, the window's and the data tool's own path.
 //
-//   import_child <host folder of drive C> <program path of the file> <run> <movements>
+//   planimport_child <host folder of drive C> <program path of the file> <run> <movements>
 //
 // Prints "pronto" once the plan is made, just before the import begins, and "fatto" once it is
 // committed. Movement i of run r is dated 2026-01-01 plus i % 365 days, holds i + 1 cents and is
@@ -19,7 +19,7 @@ namespace
 
 int fail(const QString& what)
 {
-    std::fprintf(stderr, "import_child: %s\n", what.toUtf8().constData());
+    std::fprintf(stderr, "planimport_child: %s\n", what.toUtf8().constData());
     return 2;
 }
 
@@ -28,7 +28,7 @@ int fail(const QString& what)
 int main(int argc, char** argv)
 {
     if (argc != 5)
-        return fail(QStringLiteral("usage: import_child <drive C folder> <file> <run> <count>"));
+        return fail(QStringLiteral("usage: planimport_child <drive C folder> <file> <run> <count>"));
     platform::setDriveRoot(QLatin1Char('C'), QString::fromLocal8Bit(argv[1]));
     const QString file = QString::fromLocal8Bit(argv[2]);
     const QByteArray run = argv[3];
