@@ -224,6 +224,12 @@ int ImportCommand::run(const QStringList& arguments, Io& io, const QDateTime& no
     auto read = readStatement(QFileInfo(source).absoluteFilePath(), options, account->name(), io);
     if (!read)
         return io.fail(read.error().userMessage, read.error().detail);
+    // A statement without a single movement is most likely not the file meant.
+    if (read.value().movements.isEmpty() && read.value().leftOut.isEmpty() &&
+        read.value().problems.isEmpty())
+        return io.fail(QStringLiteral("Il file %1 non contiene movimenti: non è stato scritto "
+                                      "nulla.")
+                           .arg(source));
     const QStringList header = read.value().header;
     const statements::ColumnRoles roles = read.value().roles;
     auto plan = statements::planImport(account->databaseFile(), std::move(read).value(), target);

@@ -2,10 +2,13 @@
 
 #include "accountledgers_p.h"
 #include "ledger/ledgerfile.h"
+#include "platform/core/fieldtext.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
 #include "statements/foldedtext.h"
 #include "statements/importmemory.h"
+
+#include <algorithm>
 
 namespace statements
 {
@@ -26,8 +29,7 @@ struct Placed {
 Placed place(const Movement& m, ImportTarget target, bool fileMarks)
 {
     if (m.namedLedger)
-        return {*m.namedLedger,
-                *m.namedLedger == ledger::Ledger::Withdrawals ? -m.cents : m.cents};
+        return {*m.namedLedger, *m.namedLedger == ledger::Ledger::Withdrawals ? -m.cents : m.cents};
     switch (target) {
     case ImportTarget::Deposits:
         return {ledger::Ledger::Deposits, m.cents};
@@ -42,8 +44,28 @@ Placed place(const Movement& m, ImportTarget target, bool fileMarks)
                        : Placed{ledger::Ledger::Deposits, m.cents};
 }
 
-// The movements to write and those left out, merged in file order.
-QVector<PlannedMovement> plannedMovements(const StatementRead& read, ImportTarget target)
+// Amounts of ten thousand billion or more are refused everywhere in the program.
+constexpr std::int64_t kLargestCents = 1'000'000'000'000'000;
+
+// Why a movement as read cannot be a ledger's row, or nothing: each reader gives whole movements,
+// and this holds the ledger to it whichever reader it was. The description is made one line of
+// visible text as every description stored is (fieldtext.h).
+std::optional<QString> unstorable(QString& description, const QDate& date, std::int64_t cents)
+{
+    if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
+        return QStringLiteral("la data non è valida");
+    if (cents >= kLargestCents || cents <= -kLargestCents)
+        return QStringLiteral("l'importo è di diecimila miliardi o più");
+    if (const auto refused = platform::foldFieldText(description))
+        return QStringLiteral("la descrizione contiene un carattere di controllo (%1), che non "
+                              "si può salvare")
+            .arg(platform::characterCode(*refused));
+    return std::nullopt;
+}
+
+// The movements to write and those left out, merged in file order; a movement that cannot be
+// stored is a problem of its line.
+QVector<PlannedMovement> plannedMovements(StatementRead& read, ImportTarget target)
 {
     QVector<PlannedMovement> planned;
     planned.reserve(read.movements.size() + read.leftOut.size());
@@ -68,9 +90,15 @@ QVector<PlannedMovement> plannedMovements(const StatementRead& read, ImportTarge
         p.date = m.date;
         p.cents = where.cents;
         p.description = m.description;
+        if (const auto why = unstorable(p.description, p.date, p.cents))
+            read.problems.push_back({m.place, *why});
         planned.push_back(std::move(p));
     }
     takeLeftOutBefore(std::numeric_limits<std::int64_t>::max());
+    std::stable_sort(read.problems.begin(), read.problems.end(),
+                     [](const StatementProblem& a, const StatementProblem& b) {
+                         return a.place.line < b.place.line;
+                     });
     return planned;
 }
 

@@ -109,37 +109,44 @@ TEST_F(ImportCommand, LedgerLeftOutForAFileThatMarksDebitsAndCredits)
     EXPECT_EQ(rows("prelievi"), before);
 }
 
-// --colonne names the roles a header does not tell; an import applied with them remembers them
-// for that header in that account, and the next import of such a file takes them by itself.
+// --colonne gives the roles where the header's are not the ones meant; an import applied with
+// them remembers them for that header in that account, and the next import of a file with that
+// header takes them by itself.
 TEST_F(ImportCommand, ColumnsGivenAreTakenAndRememberedForTheHeader)
 {
-    const QByteArray header = "Quando;Cosa;Uscite x;Entrate x\n";
+    const QByteArray header = "Data;Descrizione;Importo;Note\n";
     const QString file =
-        write(QStringLiteral("colonne.csv"), header + "12/01/2026;POS BAR;3,20;\n"
-                                                      "13/01/2026;BONIFICO;;150\n");
-    const ToolRun run =
-        tool({QStringLiteral("import"), QStringLiteral("04827"), file, QStringLiteral("--colonne"),
-              QStringLiteral("data=1,descrizione=2,dare=3,avere=4"), QStringLiteral("--apply")});
+        write(QStringLiteral("colonne.csv"), header + "12/01/2026;POS BAR;-3,20;colazione\n");
+    const QStringList auto_{QStringLiteral("--ledger"), QStringLiteral("auto")};
+    const ToolRun run = tool(QStringList{QStringLiteral("import"), QStringLiteral("04827"), file,
+                                         QStringLiteral("--colonne"),
+                                         QStringLiteral("data=1,importo=3,descrizione=4"),
+                                         QStringLiteral("--apply")} +
+                             auto_);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(rows("prelievi").last(), QStringLiteral("2026-01-12|POS BAR|3.2"));
+    EXPECT_EQ(rows("prelievi").last(), QStringLiteral("2026-01-12|colazione|3.2"));
     const auto memory = statements::ImportMemory::read();
     ASSERT_TRUE(memory.ok());
     EXPECT_TRUE(memory.value()
                     .columnsFor(QStringLiteral("04827"),
-                                {QStringLiteral("QUANDO"), QStringLiteral("cosa"),
-                                 QStringLiteral("Uscite  x"), QStringLiteral("Entrate x")})
+                                {QStringLiteral("DATA"), QStringLiteral("descrizione"),
+                                 QStringLiteral("Importo "), QStringLiteral("note")})
                     .has_value());
 
-    const QString next = write(QStringLiteral("colonne2.csv"), header + "20/01/2026;LUCE;40;\n");
-    const ToolRun again =
-        tool({QStringLiteral("import"), QStringLiteral("04827"), next, QStringLiteral("--apply")});
+    const QString next =
+        write(QStringLiteral("colonne2.csv"), header + "20/01/2026;LUCE;-40;bolletta\n");
+    const ToolRun again = tool(QStringList{QStringLiteral("import"), QStringLiteral("04827"), next,
+                                           QStringLiteral("--apply")} +
+                               auto_);
     ASSERT_EQ(again.status, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains(QStringLiteral("Colonne come scelte l'ultima volta")));
-    EXPECT_EQ(rows("prelievi").last(), QStringLiteral("2026-01-20|LUCE|40.0"));
+    EXPECT_EQ(rows("prelievi").last(), QStringLiteral("2026-01-20|bolletta|40.0"));
     // Another account knows nothing of them.
-    const ToolRun other =
-        tool({QStringLiteral("import"), QStringLiteral("51736"), next, QStringLiteral("--apply")});
-    EXPECT_NE(other.status, 0);
+    const ToolRun other = tool(QStringList{QStringLiteral("import"), QStringLiteral("51736"), next,
+                                           QStringLiteral("--apply")} +
+                               auto_);
+    ASSERT_EQ(other.status, 0) << other.err.toStdString();
+    EXPECT_FALSE(other.out.contains(QStringLiteral("Colonne come scelte l'ultima volta")));
 }
 
 struct BadColumns {
