@@ -236,6 +236,29 @@ TEST_F(ImportPlanTest, ByFileRefusesAFileWithoutItsOwnMarksNamingTheOption)
     EXPECT_TRUE(plan.error().userMessage.contains(QStringLiteral("--ledger")));
 }
 
+// Whatever the reader let through, a movement that could not be a ledger's row refuses its
+// line: the dry run says so, and nothing is written. Tabs and line ends become blanks.
+TEST_F(ImportPlanTest, MovementsThatCannotBeStoredAreProblemsOfTheirLines)
+{
+    StatementRead read = statement(
+        {QStringLiteral("2026-01-05|A\tB\nC|100"), QStringLiteral("2026-01-06|CA\x1b|100"),
+         QStringLiteral("2026-01-07|X|1000000000000000"), QStringLiteral("0099-01-07|X|1")});
+    read.problems.push_back({{3, QString()}, QStringLiteral("dal lettore")});
+    const auto plan = statements::planImport(kFile, read, ImportTarget::Auto);
+    ASSERT_TRUE(plan.ok());
+    ASSERT_TRUE(plan.value().refused());
+    QStringList problems;
+    for (const auto& p : plan.value().read.problems)
+        problems << QStringLiteral("%1: %2").arg(p.place.line).arg(p.reason);
+    EXPECT_EQ(problems,
+              (QStringList{QStringLiteral("3: dal lettore"),
+                           QStringLiteral("3: la descrizione contiene un carattere di controllo "
+                                          "(U+001B), che non si può salvare"),
+                           QStringLiteral("4: l'importo è di diecimila miliardi o più"),
+                           QStringLiteral("5: la data non è valida")}));
+    EXPECT_EQ(plan.value().movements[0].description, QStringLiteral("A B C"));
+}
+
 TEST_F(ImportPlanTest, LeftOutMovementsStandInFileOrder)
 {
     StatementRead read =
