@@ -7,11 +7,12 @@
 #include "childprocess.h"
 #include "ledger/accountbackups.h"
 #include "ledger/ledgerexport.h"
-#include "statements/statementimport.h"
 #include "ledgerfixture.h"
 #include "peakmemory.h"
 #include "platform/core/programpath.h"
 #include "platform/data/databasebackup.h"
+#include "statements/importplan.h"
+#include "statements/statementfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,9 +229,9 @@ bool checkRows(benchmark::State& state, const QString& target, const char* table
     return true;
 }
 
-// The import --apply path: the rows read, checked, compared with the ledger and written in one
-// transaction after a backup copy of the account file. full: the ledger holds as many rows
-// already (other ones: every imported row is new and goes through the duplicate join).
+// The import --apply path: the rows read, set against the ledger (the duplicates counted) and
+// written in one transaction after a backup copy of the account file. full: the ledger holds as
+// many rows already (other ones: every imported row is new).
 void importByProgram(benchmark::State& state, bool full)
 {
     const int rows = int(state.range(0));
@@ -239,24 +240,33 @@ void importByProgram(benchmark::State& state, bool full)
     if (csv.isEmpty())
         return;
     const QString target = workFile("importa.mdb");
-    statements::StatementImport options;
-    options.target = full ? statements::StatementImport::Target::Withdrawals
-                          : statements::StatementImport::Target::Deposits;
-    options.apply = true;
-    ledger::ImportCounts counts;
+    const statements::ImportTarget into =
+        full ? statements::ImportTarget::Withdrawals : statements::ImportTarget::Deposits;
+    std::int64_t added = 0, duplicates = 0;
     bench::resetPeakResident();
     for (auto _ : state) {
         if (!prepareTarget(state, target, full ? rows : 0))
             return;
         const auto start = Clock::now();
-        auto report = statements::importStatement(target, csv, options, QDateTime::currentDateTime());
-        state.SetIterationTime(secondsSince(start));
-        if (!report) {
-            fail(state, report.error());
+        auto read = statements::readStatementFile(csv, {});
+        if (!read) {
+            fail(state, read.error());
             return;
         }
-        counts = report.value().counts;
-        if (counts.added + counts.duplicates != rows || !report.value().written) {
+        auto plan = statements::planImport(target, std::move(read).value(), into);
+        if (!plan) {
+            fail(state, plan.error());
+            return;
+        }
+        auto applied = statements::applyImport(target, plan.value(), QDateTime::currentDateTime());
+        state.SetIterationTime(secondsSince(start));
+        if (!applied) {
+            fail(state, applied.error());
+            return;
+        }
+        added = applied.value();
+        duplicates = plan.value().deposits.alreadyThere + plan.value().withdrawals.alreadyThere;
+        if (added + duplicates != rows) {
             state.SkipWithError("rows were lost");
             return;
         }
@@ -264,9 +274,8 @@ void importByProgram(benchmark::State& state, bool full)
     reportProgramMemory(state);
     // The fixture's two ledgers come from one generator and share a stretch of rows, which
     // the duplicate rule finds: those are counted, not written.
-    state.counters["duplicates"] = double(counts.duplicates);
-    if (!checkRows(state, target, full ? "prelievi" : "versamenti",
-                   (full ? rows : 0) + counts.added))
+    state.counters["duplicates"] = double(duplicates);
+    if (!checkRows(state, target, full ? "prelievi" : "versamenti", (full ? rows : 0) + added))
         return;
     state.SetItemsProcessed(state.iterations() * rows);
     removeDatabase(hostOf(target));

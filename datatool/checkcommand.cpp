@@ -10,6 +10,7 @@
 #include "platform/data/databasebackup.h"
 #include "recurring/recurringplan.h"
 #include "recurring/recurringstate.h"
+#include "statements/importmemory.h"
 
 #include <QFileInfo>
 
@@ -27,8 +28,8 @@ public:
     {
         return QStringLiteral(
             "  check\n"
-            "      controlla la cartella dei dati, i file delle categorie e dei movimenti\n"
-            "      ricorrenti e l'integrità di ogni file dei conti\n");
+            "      controlla la cartella dei dati, i file delle categorie, dei movimenti\n"
+            "      ricorrenti e delle importazioni e l'integrità di ogni file dei conti\n");
     }
     int run(const QStringList& arguments, Io& io, const QDateTime& now) override;
 };
@@ -85,6 +86,12 @@ int CheckCommand::run(const QStringList& arguments, Io& io, const QDateTime&)
     }
     if (const auto state = recurring::readState(); !state) {
         io.line(state.error().userMessage);
+        ++failures;
+    }
+    // What the import remembers: a mistake made by hand is named by its line.
+    if (const auto memory = statements::ImportMemory::read(); !memory) {
+        io.line(memory.error().userMessage);
+        io.line(QString());
         ++failures;
     }
     io.line(QStringLiteral("%1 %2 %3 %4")

@@ -35,8 +35,9 @@ QString usage(const std::vector<std::unique_ptr<Subcommand>>& commands)
                            "aaaa-mm-gg.\n"
                            "\n"
                            "Opzioni generali:\n"
-                           "  --help     mostra questo aiuto\n"
-                           "  --version  mostra la versione\n")
+                           "  --help      mostra questo aiuto\n"
+                           "  --version   mostra la versione\n"
+                           "  --dettagli  mostra anche i dettagli tecnici degli errori\n")
                 .arg(names.join(QStringLiteral(", ")),
                      platform::plainNumber(ledger::defaultAccounts().constFirst().number()));
     return text;
@@ -47,10 +48,13 @@ QString usage(const std::vector<std::unique_ptr<Subcommand>>& commands)
 int run(const QStringList& arguments, QIODevice& out, QIODevice& err, const QDateTime& now)
 {
     Io io(out, err);
-    if (arguments.isEmpty())
+    // --dettagli goes with every command, wherever it stands on the line.
+    QStringList words = arguments;
+    io.showDetails(words.removeAll(QStringLiteral("--dettagli")) > 0);
+    if (words.isEmpty())
         return io.usage(QStringLiteral("Manca il comando."));
-    const QString command = arguments[0];
-    const QStringList rest = arguments.mid(1);
+    const QString command = words[0];
+    const QStringList rest = words.mid(1);
     const auto commands = subcommands();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         rest.contains(QLatin1String("--help"))) {

@@ -1,13 +1,19 @@
-// gestione-cc-dati import: a bank statement (CSV, QIF, OFX) into an account, shown first and
-// written with --apply.
+// gestione-cc-dati import: a bank statement into an account, shown first and written with
+// --apply. The file is read by the statement reader (statements/statementfile.h) and set against
+// the account by the import plan (statements/importplan.h), as the window's dialog does.
 
+#include "datatool/importreport.h"
 #include "datatool/subcommand.h"
-#include "statements/statementimport.h"
 #include "platform/core/datafolderlock.h"
 #include "platform/core/displayformat.h"
+#include "statements/importmemory.h"
+#include "statements/importplan.h"
+#include "statements/statementfile.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace datatool
 {
@@ -21,6 +27,7 @@ const QList<QCommandLineOption> kOptions{
     {QStringLiteral("separator"), QString(), QStringLiteral("carattere")},
     {QStringLiteral("date"), QString(), QStringLiteral("forma")},
     {QStringLiteral("decimal"), QString(), QStringLiteral("carattere")},
+    {QStringLiteral("colonne"), QString(), QStringLiteral("ruoli")},
     {QStringLiteral("apply"), QString()},
 };
 
@@ -31,120 +38,157 @@ public:
     QString help() const override
     {
         return QStringLiteral(
-            "  import CONTO --ledger versamenti|prelievi|auto FILE [--format csv|qif|ofx]\n"
-            "         [--separator C] [--date gg/mm/aaaa|mm/gg/aaaa|aaaa-mm-gg] [--decimal ,|.]\n"
-            "         [--apply]\n"
-            "      legge un file CSV, QIF o OFX/QFX della banca; senza --apply mostra soltanto "
-            "che\n"
-            "      cosa aggiungerebbe; i movimenti già presenti (stessa data, descrizione e "
-            "importo)\n"
-            "      sono saltati; con --apply li scrive tutti insieme dopo una copia di sicurezza;\n"
-            "      con --ledger auto gli importi negativi vanno nei prelievi; per un file OFX\n"
-            "      --ledger è facoltativo (auto: gli accrediti nei versamenti, gli addebiti nei\n"
-            "      prelievi) e il numero del conto nel file deve finire con quello del CONTO\n");
+            "  import CONTO [--ledger versamenti|prelievi|auto] FILE\n"
+            "         [--format csv|qif|ofx|xlsx|xls|html|camt] [--separator C]\n"
+            "         [--date gg/mm/aaaa|mm/gg/aaaa|aaaa-mm-gg] [--decimal ,|.]\n"
+            "         [--colonne data=1,descrizione=3,dare=4,avere=5] [--apply]\n"
+            "      legge un estratto conto (CSV, XLSX, XLS, tabella HTML, QIF, OFX/QFX, CAMT.053;\n"
+            "      il formato si riconosce dal contenuto); senza --apply mostra soltanto che cosa\n"
+            "      aggiungerebbe; un movimento è già presente se il registro ne ha uno con la\n"
+            "      stessa data, lo stesso importo e la stessa descrizione (maiuscole, accenti e\n"
+            "      spazi a parte), contati uno per uno; con --apply li scrive tutti insieme dopo\n"
+            "      una copia di sicurezza; --ledger auto mette gli importi negativi nei prelievi;\n"
+            "      senza --ledger il file deve distinguere da sé addebiti e accrediti (OFX, CAMT,\n"
+            "      colonne dare e avere, una colonna registro); --colonne dice il ruolo delle\n"
+            "      colonne (numerate da 1) dove l'intestazione non basta\n");
     }
     int run(const QStringList& arguments, Io& io, const QDateTime& now) override;
 };
 
-// The import format a file's name suggests: .qif, .ofx and .qfx (Quicken's OFX), else CSV.
-QString formatOfName(const QString& file)
+std::optional<QString> readTarget(const QCommandLineParser& parser,
+                                  statements::ImportTarget* target)
 {
-    if (file.endsWith(QLatin1String(".qif"), Qt::CaseInsensitive))
-        return QStringLiteral("qif");
-    if (file.endsWith(QLatin1String(".ofx"), Qt::CaseInsensitive) ||
-        file.endsWith(QLatin1String(".qfx"), Qt::CaseInsensitive))
-        return QStringLiteral("ofx");
-    return QStringLiteral("csv");
-}
-
-std::optional<QString> readFormatAndLedger(const QCommandLineParser& parser, const QString& source,
-                                           statements::StatementImport& options)
-{
-    const QString format = optionValue(parser, "format").value_or(formatOfName(source));
-    if (format == QLatin1String("qif"))
-        options.format = statements::StatementReader::Format::Qif;
-    else if (format == QLatin1String("ofx"))
-        options.format = statements::StatementReader::Format::Ofx;
-    else if (format != QLatin1String("csv"))
-        return QStringLiteral("--format vuole csv, qif o ofx.");
-    // An OFX statement tells credits from debits itself.
-    const auto ledgerName = options.format == statements::StatementReader::Format::Ofx
-                                ? optionValue(parser, "ledger").value_or(QStringLiteral("auto"))
-                                : optionValue(parser, "ledger");
-    if (!ledgerName)
-        return QStringLiteral("import vuole --ledger versamenti, prelievi o auto.");
-    if (*ledgerName == QLatin1String("versamenti"))
-        options.target = statements::StatementImport::Target::Deposits;
-    else if (*ledgerName == QLatin1String("prelievi"))
-        options.target = statements::StatementImport::Target::Withdrawals;
-    else if (*ledgerName == QLatin1String("auto"))
-        options.target = statements::StatementImport::Target::Auto;
+    const auto name = optionValue(parser, "ledger");
+    if (!name)
+        *target = statements::ImportTarget::ByFile;
+    else if (*name == QLatin1String("versamenti"))
+        *target = statements::ImportTarget::Deposits;
+    else if (*name == QLatin1String("prelievi"))
+        *target = statements::ImportTarget::Withdrawals;
+    else if (*name == QLatin1String("auto"))
+        *target = statements::ImportTarget::Auto;
     else
         return QStringLiteral("--ledger vuole versamenti, prelievi o auto.");
     return std::nullopt;
 }
 
-std::optional<QString> readTextForm(const QCommandLineParser& parser,
-                                    statements::StatementImport& options)
+// --colonne data=1,descrizione=3: each role and its column, from 1.
+std::optional<QString> readColumns(const QString& text, statements::ColumnRoles* roles)
 {
+    const QString form =
+        QStringLiteral("--colonne vuole ruoli e colonne come data=1,descrizione=3,importo=4");
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList pair = part.split(QLatin1Char('='));
+        bool isNumber = false;
+        const int column = pair.size() == 2 ? pair[1].trimmed().toInt(&isNumber) : 0;
+        if (!isNumber || column < 1 || column > 1000)
+            return form + QStringLiteral(": «%1» non si legge.").arg(part);
+        const auto role = statements::roleNamed(pair[0].trimmed().toLower());
+        if (!role)
+            return form + QStringLiteral(": «%1» non è un ruolo.").arg(pair[0].trimmed());
+        if (roles->size() < column)
+            roles->resize(column, statements::ColumnRole::Ignored);
+        if ((*roles)[column - 1] != statements::ColumnRole::Ignored)
+            return form + QStringLiteral(": la colonna %1 ha due ruoli.").arg(column);
+        (*roles)[column - 1] = *role;
+    }
+    if (roles->isEmpty())
+        return form + QLatin1Char('.');
+    return std::nullopt;
+}
+
+std::optional<QString> readOptions(const QCommandLineParser& parser, statements::ReadOptions* o)
+{
+    if (const auto format = optionValue(parser, "format")) {
+        o->format = statements::formatNamed(format->toLower());
+        if (!o->format)
+            return QStringLiteral("--format vuole csv, qif, ofx, xlsx, xls, html o camt.");
+    }
     QString problem;
-    options.separator = singleChar(parser, "separator", &problem);
-    options.decimalMark = singleChar(parser, "decimal", &problem);
-    if (options.decimalMark && *options.decimalMark != ',' && *options.decimalMark != '.')
+    o->separator = singleChar(parser, "separator", &problem);
+    o->decimalMark = singleChar(parser, "decimal", &problem);
+    if (o->decimalMark && *o->decimalMark != ',' && *o->decimalMark != '.')
         problem = QStringLiteral("--decimal vuole , oppure .");
     if (const auto form = optionValue(parser, "date")) {
         if (*form == QLatin1String("gg/mm/aaaa") || *form == QLatin1String("dd/mm/yyyy"))
-            options.dateForm = statements::DateForm::DayMonthYear;
+            o->dateForm = statements::DateForm::DayMonthYear;
         else if (*form == QLatin1String("mm/gg/aaaa") || *form == QLatin1String("mm/dd/yyyy"))
-            options.dateForm = statements::DateForm::MonthDayYear;
+            o->dateForm = statements::DateForm::MonthDayYear;
         else if (*form == QLatin1String("aaaa-mm-gg") || *form == QLatin1String("yyyy-mm-dd"))
-            options.dateForm = statements::DateForm::YearMonthDay;
+            o->dateForm = statements::DateForm::YearMonthDay;
         else
             problem = QStringLiteral("--date vuole gg/mm/aaaa, mm/gg/aaaa o aaaa-mm-gg.");
     }
     if (!problem.isEmpty())
         return problem;
+    if (const auto columns = optionValue(parser, "colonne")) {
+        statements::ColumnRoles roles;
+        if (auto wrong = readColumns(*columns, &roles))
+            return wrong;
+        o->roles = roles;
+    }
     return std::nullopt;
 }
 
-QString rowText(const ledger::ImportRow& row)
+// A statement is a regular file: a FIFO, a device or a folder would be waited on or read for
+// ever. Asked before anything opens it.
+std::optional<QString> notAStatement(const QString& source)
 {
-    const QString ledgerName = row.ledger == ledger::Ledger::Deposits ? QStringLiteral("versamenti")
-                                                                      : QStringLiteral("prelievi");
-    QString date = QString::fromLatin1(row.isoDate);
-    if (!date.isEmpty())
-        date = QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
-    QString amount;
-    if (row.cents)
-        amount = platform::formatNumber(double(*row.cents) / 100.0, QStringLiteral("#,##0.00"));
-    return QStringLiteral("riga %1: %2 %3 «%4» %5")
-        .arg(row.line)
-        .arg(ledgerName, date.isEmpty() ? QStringLiteral("(senza data)") : date,
-             QString::fromUtf8(row.description),
-             amount.isEmpty() ? QStringLiteral("(senza importo)") : amount);
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(source).constData(), &info) != 0)
+        return QStringLiteral("Il file %1 non c'è o non si può leggere: non è stato letto nulla.")
+            .arg(source);
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("%1 non è un file normale (è %2): un estratto conto è un file "
+                              "salvato dalla banca.")
+            .arg(source, S_ISDIR(info.st_mode)    ? QStringLiteral("una cartella")
+                         : S_ISFIFO(info.st_mode) ? QStringLiteral("una pipe")
+                                                  : QStringLiteral("un dispositivo"));
+    return std::nullopt;
 }
 
-// The lines that could not be read, or the summary of what was (or would be) added.
-int tell(const statements::StatementReport& r, const QString& source, Io& io)
+// Held for the whole import, as the window holds it: a window started meanwhile finds the folder
+// taken, and one already running refuses the import.
+platform::Result<std::unique_ptr<platform::DataFolderLock>> lockFolder()
 {
-    if (r.errorCount > 0) {
-        for (const statements::LineError& e : r.errors)
-            io.fail(QStringLiteral("%1, riga %2: %3").arg(source).arg(e.line).arg(e.reason));
-        if (r.errorCount > r.errors.size())
-            io.fail(QStringLiteral("… e altre %1 righe non leggibili.")
-                        .arg(r.errorCount - r.errors.size()));
-        return io.fail(
-            QStringLiteral("%1 righe non leggibili: non è stato scritto nulla.").arg(r.errorCount));
+    const QString folder = QString::fromLatin1(ledger::kDataFolder);
+    auto taken = platform::DataFolderLock::acquire(folder);
+    if (!taken && platform::DataFolderLock::isHeld(folder))
+        return platform::Error{QStringLiteral("Gestione Conto Corrente è aperto su questa "
+                                              "cartella dei dati: chiuderlo prima di importare."),
+                               taken.error().detail};
+    return taken;
+}
+
+// The statement read, with the roles last chosen for its header in this account where the
+// user gives none and they differ from those recognised.
+platform::Result<statements::StatementRead> readStatement(const QString& source,
+                                                          statements::ReadOptions options,
+                                                          const QString& account, Io& io)
+{
+    auto read = statements::readStatementFile(source, options);
+    if (!read || options.roles || read.value().header.isEmpty())
+        return read;
+    const auto memory = statements::ImportMemory::read();
+    const auto remembered =
+        memory ? memory.value().columnsFor(account, read.value().header) : std::nullopt;
+    if (!remembered || *remembered == read.value().roles)
+        return read;
+    io.line(QStringLiteral("Colonne come scelte l'ultima volta per questa intestazione."));
+    options.roles = *remembered;
+    return statements::readStatementFile(source, options);
+}
+
+void listMovements(const statements::ImportPlan& plan, Io& io)
+{
+    for (const statements::PlannedMovement& m : plan.movements) {
+        if (m.state == statements::MovementState::ToAdd)
+            io.line(QStringLiteral("da aggiungere, ") + movementText(m, plan.read.format));
+        else if (m.state == statements::MovementState::LeftOut)
+            io.line(QStringLiteral("escluso, %1: «%2» %3")
+                        .arg(placeText(m.place, plan.read.format), m.description, m.reason));
     }
-    QString summary = r.written
-                          ? QStringLiteral("Aggiunti %1 movimenti, saltati %2 già presenti.")
-                          : QStringLiteral("Da aggiungere %1 movimenti, da saltare %2 già presenti "
-                                           "(nulla è stato scritto: usare --apply).");
-    summary = summary.arg(r.counts.added).arg(r.counts.duplicates);
-    if (r.otherLedger > 0)
-        summary += QStringLiteral(" Ignorati %1 movimenti dell'altro registro.").arg(r.otherLedger);
-    io.line(summary);
-    return 0;
 }
 
 int ImportCommand::run(const QStringList& arguments, Io& io, const QDateTime& now)
@@ -155,39 +199,57 @@ int ImportCommand::run(const QStringList& arguments, Io& io, const QDateTime& no
     const QStringList words = parser.positionalArguments();
     if (words.size() != 2)
         return io.usage(QStringLiteral("import vuole un conto e un file: gestione-cc-dati import "
-                                       "CONTO --ledger versamenti|prelievi|auto FILE"));
+                                       "CONTO [--ledger versamenti|prelievi|auto] FILE"));
     const auto account = findAccount(words[0]);
     if (!account)
         return io.fail(unknownAccount(words[0]));
-    statements::StatementImport options;
+    statements::ImportTarget target = statements::ImportTarget::ByFile;
+    if (auto problem = readTarget(parser, &target))
+        return io.usage(*problem);
+    statements::ReadOptions options;
+    if (auto problem = readOptions(parser, &options))
+        return io.usage(*problem);
+    options.accountDigits = platform::plainNumber(account->number());
     const QString source = words[1];
-    if (auto problem = readFormatAndLedger(parser, source, options))
-        return io.usage(*problem);
-    if (auto problem = readTextForm(parser, options))
-        return io.usage(*problem);
-    options.apply = parser.isSet(QStringLiteral("apply"));
-    // Held for the whole import, as the window holds it: a window started meanwhile finds the
-    // folder taken, and one already running refuses the import.
+    if (const auto refused = notAStatement(source))
+        return io.fail(*refused);
+    const bool apply = parser.isSet(QStringLiteral("apply"));
     std::unique_ptr<platform::DataFolderLock> lock;
-    if (options.apply) {
-        const QString folder = QString::fromLatin1(ledger::kDataFolder);
-        auto taken = platform::DataFolderLock::acquire(folder);
-        if (!taken && platform::DataFolderLock::isHeld(folder))
-            return io.fail(QStringLiteral("Gestione Conto Corrente è aperto su questa cartella "
-                                          "dei dati: chiuderlo prima di importare."),
-                           taken.error().detail);
+    if (apply) {
+        auto taken = lockFolder();
         if (!taken)
             return io.fail(taken.error().userMessage, taken.error().detail);
         lock = std::move(taken.value());
     }
-    auto report = statements::importStatement(
-        account->databaseFile(), QFileInfo(source).absoluteFilePath(), options, now,
-        options.apply ? statements::ShownRow{} : statements::ShownRow([&](const ledger::ImportRow& row) {
-            io.line(QStringLiteral("da aggiungere, ") + rowText(row));
-        }));
-    if (!report)
-        return io.fail(report.error().userMessage, report.error().detail);
-    return tell(report.value(), source, io);
+    auto read = readStatement(QFileInfo(source).absoluteFilePath(), options, account->name(), io);
+    if (!read)
+        return io.fail(read.error().userMessage, read.error().detail);
+    // A statement without a single movement is most likely not the file meant.
+    if (read.value().movements.isEmpty() && read.value().leftOut.isEmpty() &&
+        read.value().problems.isEmpty())
+        return io.fail(QStringLiteral("Il file %1 non contiene movimenti: non è stato scritto "
+                                      "nulla.")
+                           .arg(source));
+    const QStringList header = read.value().header;
+    const statements::ColumnRoles roles = read.value().roles;
+    auto plan = statements::planImport(account->databaseFile(), std::move(read).value(), target);
+    if (!plan)
+        return io.fail(plan.error().userMessage, plan.error().detail);
+    if (plan.value().refused())
+        return tellRefusal(plan.value(), source, io);
+    if (!apply) {
+        listMovements(plan.value(), io);
+        tellSummary(plan.value(), false, io);
+        return 0;
+    }
+    const auto applied = statements::applyImport(account->databaseFile(), plan.value(), now);
+    if (!applied)
+        return io.fail(applied.error().userMessage, applied.error().detail);
+    // The roles the user gave are proposed for this header next time.
+    if (options.roles && !header.isEmpty())
+        (void)statements::rememberColumns(account->name(), header, roles);
+    tellSummary(plan.value(), true, io);
+    return 0;
 }
 
 } // namespace

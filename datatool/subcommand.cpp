@@ -16,7 +16,7 @@ void Io::print(const QString& text)
 int Io::fail(const QString& message, const QString& detail)
 {
     err_.write((QStringLiteral("Errore: ") + message + QLatin1Char('\n')).toUtf8());
-    if (!detail.isEmpty())
+    if (details_ && !detail.isEmpty())
         err_.write((QStringLiteral("(") + detail + QStringLiteral(")\n")).toUtf8());
     return 1;
 }

@@ -23,8 +23,12 @@ public:
     Io(QIODevice& out, QIODevice& err) : out_(out), err_(err) {}
     void print(const QString& text);
     void line(const QString& text) { print(text + QLatin1Char('\n')); }
-    // "Errore: " and the message, the detail in brackets below it; returns the failure status, 1.
+    // "Errore: " and the message, and with details shown the technical detail in brackets below
+    // it; returns the failure status, 1. Every line the user reads is Italian: the detail, a
+    // system's or SQLite's own words, only when asked for (--dettagli).
     int fail(const QString& message, const QString& detail = QString());
+    void showDetails(bool shown) { details_ = shown; }
+    bool detailsShown() const { return details_; }
     // A command line the tool cannot read: the message and where the help is; returns 2.
     int usage(const QString& message);
     QIODevice& out() { return out_; }
@@ -32,6 +36,7 @@ public:
 private:
     QIODevice& out_;
     QIODevice& err_;
+    bool details_ = false;
 };
 
 // One command of gestione-cc-dati: its name, its part of the help, its options and its run.

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 namespace ledger
@@ -134,24 +135,32 @@ std::optional<AccountProblem> findAccountProblem(const QVector<AccountEntry>& ac
 {
     if (accounts.isEmpty())
         return AccountProblem{-1, QStringLiteral("non c'è alcun conto: elencarne almeno uno.")};
+    // The first account each file name (case aside) and each number belongs to: every account
+    // is compared with those before it by one lookup, so a long list is checked in linear time.
+    QHash<QString, int> fileOwners;
+    QHash<double, int> numberOwners;
     for (int i = 0; i < accounts.size(); ++i) {
         const AccountEntry& a = accounts[i];
         if (const QString why = fileNameProblem(a.fileName); !why.isEmpty())
             return AccountProblem{i, why};
         if (const QString why = captionProblem(a.caption); !why.isEmpty())
             return AccountProblem{i, why};
-        for (int j = 0; j < i; ++j) {
-            if (accounts[j].fileName.compare(a.fileName, Qt::CaseInsensitive) == 0)
-                return AccountProblem{i, QStringLiteral("il file «%1» è già quello %2: due "
-                                                        "conti non possono stare in un file.")
-                                             .arg(a.fileName, name(j))};
-            if (accounts[j].number() == a.number())
-                return AccountProblem{
-                    i, QStringLiteral("il numero %1 è già quello %2: i modelli di stampa "
-                                      "prendono il nome dal numero, due conti non possono "
-                                      "averne uno solo.")
-                           .arg(platform::plainNumber(a.number()), name(j))};
-        }
+        const double number = a.number();
+        const int sameFile = fileOwners.value(a.fileName.toCaseFolded(), i);
+        const int sameNumber = numberOwners.value(number, i);
+        // Of two clashes, the one with the earlier account, as a walk of those before would
+        // meet it; the file name first where both are with one account.
+        if (sameFile < i && sameFile <= sameNumber)
+            return AccountProblem{i, QStringLiteral("il file «%1» è già quello %2: due "
+                                                    "conti non possono stare in un file.")
+                                         .arg(a.fileName, name(sameFile))};
+        if (sameNumber < i)
+            return AccountProblem{i, QStringLiteral("il numero %1 è già quello %2: i modelli di "
+                                                    "stampa prendono il nome dal numero, due "
+                                                    "conti non possono averne uno solo.")
+                                         .arg(platform::plainNumber(number), name(sameNumber))};
+        fileOwners.insert(a.fileName.toCaseFolded(), i);
+        numberOwners.insert(number, i);
     }
     if (shownAccounts(accounts).isEmpty())
         return AccountProblem{-1, QStringLiteral("nessun conto è mostrato: mostrarne almeno uno.")};

@@ -9,6 +9,12 @@
 #include <QVector>
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+namespace platform
+{
+class SqliteConnection;
+}
 
 namespace statements
 {
@@ -63,6 +69,9 @@ struct ImportPlan {
     // The difference is the one found at this account's last imported statement: the two agree
     // but for an opening balance never recorded.
     bool sameDifferenceAsLast = false;
+    // The ledgers as the plan read them (every row's rowid, date, description and amount):
+    // applyImport refuses a file whose ledgers no longer give it.
+    std::uint64_t ledgersDigest = 0;
 
     bool refused() const { return !read.problems.isEmpty(); }
     std::int64_t toAdd() const { return deposits.toAdd + withdrawals.toAdd; }
@@ -80,5 +89,20 @@ platform::Result<ImportPlan> planImport(const QString& accountFile, StatementRea
 // difference for the next statement. now names the copy.
 platform::Result<std::int64_t> applyImport(const QString& accountFile, const ImportPlan& plan,
                                            const QDateTime& now);
+
+// A row applyImport wrote: its ledger and rowid, in file order.
+struct WrittenRow {
+    ledger::Ledger ledger = ledger::Ledger::Deposits;
+    std::int64_t rowid = 0;
+};
+
+// The same through a connection already open on the account file (the window's own, outside
+// any transaction of its own, its program path the account file's, a ledger as the window
+// checked it at its opening): one transaction on it, the same copy and refusals. written, when
+// given, receives the rows written once committed, so that the caller can make them one step of
+// its history.
+platform::Result<std::int64_t> applyImport(platform::SqliteConnection& connection,
+                                           const ImportPlan& plan, const QDateTime& now,
+                                           std::vector<WrittenRow>* written = nullptr);
 
 } // namespace statements

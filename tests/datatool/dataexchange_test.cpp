@@ -89,6 +89,10 @@ class RoundTripTest : public DataExchange, public ::testing::WithParamInterface<
 
 TEST_P(RoundTripTest, SameRowsAndTotalsInAnEmptyLedger)
 {
+    // A row without an amount is no movement an import takes (the import refuses its line): the
+    // round trip is of the rows that are.
+    drive.exec(QStringLiteral("C:\\Quilvarasto\\04827.mdb"),
+               QStringLiteral("DELETE FROM versamenti WHERE importovers IS NULL"));
     const QString file = drive.file(QStringLiteral("export.txt"));
     for (const char* ledger : {"versamenti", "prelievi"}) {
         QStringList exportArgs{QStringLiteral("export"),   QStringLiteral("04827"),
@@ -185,8 +189,10 @@ TEST_F(DataExchange, TextsASpreadsheetWouldRunComeBackThroughExportAndImport)
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
     QStringList expected = rows("04827", "prelievi").mid(2);
     ASSERT_EQ(expected.first(), QStringLiteral("2023-11-02|=cmd|' /C calc'!A0|100"));
-    // A tab in a description comes back as a blank, as every tab imported does.
+    // A tab in a description comes back as a blank, as every tab imported does; blanks around a
+    // cell's text are dropped, as the reader drops them from every bank's cell.
     expected.replaceInStrings(QStringLiteral("\t"), QStringLiteral(" "));
+    expected.replaceInStrings(QStringLiteral("| =1+1|"), QStringLiteral("|=1+1|"));
     EXPECT_EQ(rows("51736", "prelievi"), expected);
 }
 
@@ -255,11 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"ThreeDecimals", kGood + "11/01/2024;X;1,234\n",
                                QStringLiteral("più di due decimali")},
                       BadInput{"WrongColumnCount", kGood + "11/01/2024;X\n",
-                               QStringLiteral("riga 3: 2 colonne invece di 3")},
+                               QStringLiteral("riga 3: manca l'importo")},
+                      BadInput{"EmptyAmount", kGood + "11/01/2024;X;\n",
+                               QStringLiteral("riga 3: manca l'importo")},
+                      BadInput{"EmptyDate", kGood + ";X;1,00\n", QStringLiteral("riga 3: ")},
                       BadInput{"UnterminatedQuote", kGood + "11/01/2024;\"X;1,00\n",
-                               QStringLiteral("riga 3: virgolette non chiuse")},
-                      BadInput{"WrongEncoding", kGood + "11/01/2024;Caff\xe8;1,00\n",
-                               QStringLiteral("riga 3: il testo non è codificato in UTF-8")},
+                               QStringLiteral("riga 3: virgolette aperte alla riga 3 e mai "
+                                              "chiuse")},
                       BadInput{"EmptyFile", QByteArray(), QStringLiteral("è vuoto")},
                       BadInput{"NulInADescription",
                                kGood + QByteArray("11/01/2024;CA\0FFE;1,00\n", 23),
@@ -268,37 +276,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"EscapeInADescription", kGood + "11/01/2024;\"X\x1b[2J\";1,00\n",
                                QStringLiteral("riga 3: la descrizione contiene un carattere di "
                                               "controllo (U+001B)")},
-                      BadInput{"HugeLine",
+                      BadInput{"HugeFile",
                                kGood + "11/01/2024;" + QByteArray(100 * 1024 * 1024, 'x') + ";1\n",
-                               QStringLiteral("riga 3: riga troppo lunga")}),
+                               QStringLiteral("è più grande di 64 MiB")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataExchange, RowsAlreadyInTheLedgerAreSkippedAndCounted)
 {
+    // The first two are the ledger's (the quotes and the separator inside a field as the export
+    // writes them, a withdrawal by its minus under auto); a cent more is another movement.
     const QString file = write(QStringLiteral("bank.csv"),
-                               "05/01/2024;STIPENDIO \"gennaio\"; extra;1.850,10\n"
+                               "data;descrizione;importo\n"
                                "05/01/2024;\"STIPENDIO \"\"gennaio\"\"; extra\";1.850,10\n"
-                               "05/01/2024;\"STIPENDIO \"\"gennaio\"\"; extra\";1.850,11\n"
-                               "2024-02-29;\"Caffè, brioche\nbar\";\n"
-                               "01/01/2024;AFFITTO;-650\n");
-    const ToolRun dry =
-        tool({QStringLiteral("import"), QStringLiteral("04827"), QStringLiteral("--ledger"),
-              QStringLiteral("auto"), file, QStringLiteral("--separator"), QStringLiteral(";")});
-    // The first line has four fields once split: one line at fault, nothing counted.
-    EXPECT_NE(dry.status, 0);
-    EXPECT_TRUE(dry.err.contains(QStringLiteral("riga 2: 3 colonne invece di 4")))
-        << dry.err.toStdString();
-
-    const QString clean = write(QStringLiteral("bank2.csv"),
-                                "05/01/2024;\"STIPENDIO \"\"gennaio\"\"; extra\";1.850,10\n"
-                                "05/01/2024;\"STIPENDIO \"\"gennaio\"\"; extra\";1.850,11\n"
-                                "2024-02-29;\"Caffè, brioche\nbar\";\n"
-                                "01/01/2024;AFFITTO;-650\n");
+                               "01/01/2024;AFFITTO;-650\n"
+                               "05/01/2024;\"STIPENDIO \"\"gennaio\"\"; extra\";1.850,11\n");
     const ToolRun run =
         tool({QStringLiteral("import"), QStringLiteral("04827"), QStringLiteral("--ledger"),
-              QStringLiteral("auto"), clean, QStringLiteral("--apply")});
+              QStringLiteral("auto"), file, QStringLiteral("--apply")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Aggiunti 1 movimenti, saltati 3 già presenti.")))
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Aggiunti 1 movimenti, saltati 2 già presenti.")))
         << run.out.toStdString();
     EXPECT_EQ(rows("04827", "versamenti").last(),
               QStringLiteral("2024-01-05|STIPENDIO \"gennaio\"; extra|185011"));

@@ -235,8 +235,10 @@ const QByteArray kWhole = sgml("000004827", "EUR", kCredit + kCredit);
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFileTest,
     ::testing::Values(
+        // Told by its content whatever its name: a CSV, which without --ledger does not say
+        // which movements are withdrawals.
         RefusedFile{"NotOfx", "data;descrizione;importo\n05/01/2024;X;1,00\n",
-                    QStringLiteral("non è un estratto conto OFX leggibile")},
+                    QStringLiteral("indicare il registro con --ledger")},
         RefusedFile{"CutShort", kWhole.left(kWhole.indexOf("</BANKTRANLIST>") - 20),
                     QStringLiteral("non è un estratto conto OFX leggibile")},
         RefusedFile{"Empty", QByteArray(), QStringLiteral("è vuoto")},
@@ -252,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                          kCredit + "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240106<TRNAMT>-5.00"
                                    "<FITID>9<NAME>ZURIGO<ORIGCURRENCY><CURRATE>1.02<CURSYM>CHF"
                                    "</ORIGCURRENCY></STMTTRN>\r\n"),
-                    QStringLiteral("ha movimenti in un'altra valuta")},
+                    QStringLiteral("in un'altra valuta (CHF)")},
         RefusedFile{"NoMovement", sgml("000004827", "EUR", QByteArray()),
                     QStringLiteral("non contiene movimenti")}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,250 @@
+#include "accountledgers_p.h"
+#include "foldedtext.h"
+#include "platform/core/programpath.h"
+#include "platform/data/sqliteconnection.h"
+
+#include <cmath>
+#include <future>
+#include <system_error>
+
+namespace statements
+{
+
+using namespace platform;
+
+namespace
+{
+
+// The Julian day of 1970-01-01, where the civil day count below starts.
+constexpr std::int64_t kUnixEpochJulianDay = 2440588;
+
+// Days from 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's days_from_civil).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + std::int64_t(doe) - 719468;
+}
+
+unsigned daysInMonth(unsigned y, unsigned m)
+{
+    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+// An amount as the ledger holds it, in cents; none for a row without a number, or with one no
+// amount of the program reaches.
+std::optional<std::int64_t> centsOf(const SqliteStatement& rows, int column)
+{
+    const SqliteType type = rows.columnType(column);
+    if (type != SqliteType::Float && type != SqliteType::Integer)
+        return std::nullopt;
+    const double hundredths = rows.columnDouble(column) * 100.0;
+    if (!std::isfinite(hundredths) || std::fabs(hundredths) >= 1e17)
+        return std::nullopt;
+    return std::llround(hundredths);
+}
+
+struct LedgerFields {
+    ledger::Ledger ledger;
+    const char* table;
+    const char* date;
+    const char* description;
+    const char* amount;
+};
+
+constexpr LedgerFields kLedgers[] = {
+    {ledger::Ledger::Deposits, ledger::kDepositsTable, ledger::kDepositsDate,
+     ledger::kDepositsDescription, ledger::kDepositsAmount},
+    {ledger::Ledger::Withdrawals, ledger::kWithdrawalsTable, ledger::kWithdrawalsDate,
+     ledger::kWithdrawalsDescription, ledger::kWithdrawalsAmount},
+};
+
+QByteArrayView bytesOf(const std::string& text, std::size_t start, std::size_t length)
+{
+    return QByteArrayView(text.data() + start, qsizetype(length));
+}
+
+} // namespace
+
+std::int64_t isoDay(QByteArrayView text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return 0;
+    unsigned parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < lengths[p]; ++i) {
+            const char c = text[starts[p] + i];
+            if (c < '0' || c > '9')
+                return 0;
+            parts[p] = parts[p] * 10 + unsigned(c - '0');
+        }
+    }
+    const auto [y, m, d] = parts;
+    if (y == 0 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m))
+        return 0;
+    return daysFromCivil(y, m, d) + kUnixEpochJulianDay;
+}
+
+std::uint64_t MovementGroups::hashOf(ledger::Ledger ledger, std::int64_t day,
+                                     std::int64_t cents) const
+{
+    return qHashMulti(0x9e3779b97f4a7c15ull, int(ledger), day, cents);
+}
+
+std::optional<std::uint32_t> MovementGroups::find(std::uint64_t hash, ledger::Ledger ledger,
+                                                  std::int64_t day, std::int64_t cents) const
+{
+    const auto first = firstOfHash_.constFind(hash);
+    if (first == firstOfHash_.cend())
+        return std::nullopt;
+    for (std::uint32_t g = first.value() + 1; g != 0; g = groups_[g - 1].nextOfHash) {
+        const Group& group = groups_[g - 1];
+        if (group.ledger == ledger && group.day == day && group.cents == cents &&
+            std::string_view(texts_).substr(group.textStart, group.textLength) == folded_)
+            return g - 1;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t MovementGroups::add(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
+                                  QByteArrayView utf8Text)
+{
+    foldText(utf8Text, folded_);
+    const std::uint64_t base = hashOf(ledger, day, cents);
+    const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));
+    if (const auto found = find(hash, ledger, day, cents))
+        return *found;
+    const auto index = std::uint32_t(groups_.size());
+    Group group{ledger, day, cents, texts_.size(), folded_.size(), 0};
+    texts_ += folded_;
+    auto first = firstOfHash_.find(hash);
+    if (first == firstOfHash_.end()) {
+        firstOfHash_.insert(hash, index);
+    } else {
+        // Two keys of one hash: the new one first in the chain.
+        group.nextOfHash = first.value() + 1;
+        first.value() = index;
+    }
+    groups_.push_back(group);
+    dayAmounts_.insert(base);
+    return index;
+}
+
+void MovementGroups::countRow(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
+                              QByteArrayView utf8Text)
+{
+    const std::uint64_t base = hashOf(ledger, day, cents);
+    if (!dayAmounts_.contains(base))
+        return;
+    foldText(utf8Text, folded_);
+    const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));
+    if (const auto found = find(hash, ledger, day, cents))
+        ++groups_[*found].held;
+}
+
+namespace
+{
+
+// One ledger walked on a read-only connection of its own, in one read transaction; prepare runs
+// first, on the same thread.
+Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& fields,
+                               std::int64_t upToDay, MovementGroups* groups,
+                               const std::function<void()>& prepare, const QString& failed)
+{
+    if (prepare)
+        prepare();
+    auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
+                                         SqliteConnection::OpenMode::ReadOnly);
+    if (!opened)
+        return opened.error();
+    SqliteConnection& c = *opened.value();
+    if (auto begun = c.execScript("BEGIN"); !begun)
+        return restated(begun.error(), failed);
+    const auto q = [](const char* name) { return quoteIdentifier(QLatin1String(name)); };
+    auto rows = c.prepare("SELECT rowid, " + q(fields.date) + ", " + q(fields.amount) + ", " +
+                          q(fields.description) + " FROM " + q(fields.table) + " ORDER BY rowid");
+    if (!rows)
+        return restated(rows.error(), failed);
+    SqliteStatement& row = rows.value();
+    const std::int64_t sign = fields.ledger == ledger::Ledger::Deposits ? 1 : -1;
+    LedgersRead read;
+    size_t digest = 0;
+    for (;;) {
+        auto stepped = row.step();
+        if (!stepped)
+            return restated(stepped.error(), failed);
+        if (!stepped.value())
+            break;
+        const QByteArrayView date = row.columnUtf8(1);
+        const std::optional<std::int64_t> cents = centsOf(row, 2);
+        const QByteArrayView text = row.columnUtf8(3);
+        // The digest: rowid, date, amount and description, in the rowid's order.
+        digest = qHashMulti(digest, row.columnInt64(0), date, cents.value_or(-1), cents.has_value(),
+                            text);
+        if (!cents)
+            continue;
+        const std::int64_t day = row.columnType(1) == SqliteType::Text ? isoDay(date) : 0;
+        read.balanceCents = saturatingSum(read.balanceCents, sign * *cents);
+        if (day != 0 && day <= upToDay)
+            read.balanceUpToCents = saturatingSum(read.balanceUpToCents, sign * *cents);
+        if (groups && day != 0)
+            groups->countRow(fields.ledger, day, *cents, text);
+    }
+    read.digest = digest;
+    return read;
+}
+
+} // namespace
+
+Result<LedgersRead> readAccountLedgers(const QString& accountFile, const QDate& upTo,
+                                       const LedgerWork& deposits, const LedgerWork& withdrawals,
+                                       const QString& failed)
+{
+    // A reader of a file in WAL mode makes its log and index when they are missing and removes
+    // them as it closes, unless another connection still holds the file. This one reads first
+    // and closes last, after both walks: the files it made go with it, whichever walk ends
+    // first.
+    auto anchor = SqliteConnection::open(hostPath(accountFile), accountFile,
+                                         SqliteConnection::OpenMode::ReadOnly);
+    if (!anchor)
+        return anchor.error();
+    if (auto begun = anchor.value()->execScript("BEGIN"); !begun)
+        return restated(begun.error(), failed);
+    auto schema = anchor.value()->prepare("SELECT count(*) FROM sqlite_master");
+    if (!schema)
+        return restated(schema.error(), failed);
+    if (auto stepped = schema.value().step(); !stepped)
+        return restated(stepped.error(), failed);
+    const std::int64_t upToDay = upTo.isValid() ? upTo.toJulianDay() : 0;
+    const auto walk = [&](const LedgerFields& fields, const LedgerWork& work) {
+        return readLedger(accountFile, fields, upToDay, work.groups, work.prepare, failed);
+    };
+    // The withdrawals on a thread of their own while this one walks the deposits.
+    std::future<Result<LedgersRead>> second;
+    try {
+        second = std::async(std::launch::async, walk, kLedgers[1], withdrawals);
+    } catch (const std::system_error&) {
+        second = std::async(std::launch::deferred, walk, kLedgers[1], withdrawals);
+    }
+    const Result<LedgersRead> first = walk(kLedgers[0], deposits);
+    const Result<LedgersRead> other = second.get();
+    if (!first)
+        return first.error();
+    if (!other)
+        return other.error();
+    LedgersRead read;
+    read.balanceCents = saturatingSum(first.value().balanceCents, other.value().balanceCents);
+    read.balanceUpToCents =
+        saturatingSum(first.value().balanceUpToCents, other.value().balanceUpToCents);
+    read.digest = qHashMulti(0, first.value().digest, other.value().digest);
+    return read;
+}
+
+} // namespace statements

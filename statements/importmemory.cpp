@@ -1,0 +1,278 @@
+#include "statements/importmemory.h"
+
+#include "ledger/accounttable.h"
+#include "platform/core/newfile.h"
+#include "platform/core/programpath.h"
+#include "statements/foldedtext.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace statements
+{
+
+namespace
+{
+
+const QString kColumns = QStringLiteral("colonne");
+const QString kDifference = QStringLiteral("differenza");
+
+QString folded(const QString& cell)
+{
+    return foldedText(cell);
+}
+
+QStringList foldedHeader(const QStringList& header)
+{
+    QStringList cells;
+    cells.reserve(header.size());
+    for (const QString& cell : header)
+        cells << folded(cell);
+    return cells;
+}
+
+QString escaped(QString cell)
+{
+    cell.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    cell.replace(QLatin1Char('|'), QLatin1String("\\|"));
+    return cell;
+}
+
+// The parts of a line split at each "|" not escaped, escapes undone, blanks around dropped.
+QStringList splitLine(const QString& line)
+{
+    QStringList parts;
+    QString part;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == QLatin1Char('\\') && i + 1 < line.size()) {
+            part += line[++i];
+        } else if (c == QLatin1Char('|')) {
+            parts << part.trimmed();
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts << part.trimmed();
+    return parts;
+}
+
+QString centsText(std::int64_t cents)
+{
+    const std::uint64_t magnitude = cents < 0 ? 0 - std::uint64_t(cents) : std::uint64_t(cents);
+    return QStringLiteral("%1%2,%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<std::int64_t> centsOfText(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^(-?)(\\d{1,15}),(\\d\\d)$"));
+    const auto m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const std::int64_t cents = m.captured(2).toLongLong() * 100 + m.captured(3).toLongLong();
+    return m.captured(1).isEmpty() ? cents : -cents;
+}
+
+platform::Error lineError(int line, const QString& reason)
+{
+    return platform::Error{
+        QStringLiteral("Il file delle importazioni %1 ha un errore alla riga %2: %3\n\nCorreggere "
+                       "la riga, oppure toglierla: il programma la riscrive alla prossima "
+                       "importazione.")
+            .arg(platform::hostPath(importMemoryFile()))
+            .arg(line)
+            .arg(reason),
+        QStringLiteral("import memory line %1").arg(line)};
+}
+
+} // namespace
+
+QString importMemoryFile()
+{
+    return QLatin1String(ledger::kDataFolder) + QLatin1Char('\\') +
+           QLatin1String(kImportMemoryName);
+}
+
+QString memoryAccount(const QString& accountFile)
+{
+    const qsizetype slash = std::max(accountFile.lastIndexOf(QLatin1Char('\\')),
+                                     accountFile.lastIndexOf(QLatin1Char('/')));
+    QString name = accountFile.mid(slash + 1);
+    if (name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+platform::Result<ImportMemory> ImportMemory::parse(const QByteArray& text)
+{
+    ImportMemory memory;
+    const QList<QByteArray> raw = text.split('\n');
+    for (int i = 0; i < raw.size(); ++i) {
+        QByteArray bytes = raw[i];
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = QString(decoder(bytes)).trimmed();
+        if (decoder.hasError())
+            return lineError(i + 1, QStringLiteral("la riga non è testo UTF-8."));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList parts = splitLine(line);
+        if (parts.size() < 3 || parts[0].isEmpty())
+            return lineError(i + 1, QStringLiteral("la riga vuole il conto, «colonne» o "
+                                                   "«differenza» e i valori, separati da «|»."));
+        if (parts[1] == kDifference) {
+            const auto cents = parts.size() == 3 ? centsOfText(parts[2]) : std::nullopt;
+            if (!cents)
+                return lineError(i + 1, QStringLiteral("«%1» non è una differenza in euro come "
+                                                       "-12,34.")
+                                            .arg(parts.mid(2).join(QStringLiteral(" | "))));
+            memory.rememberDifference(parts[0], *cents);
+        } else if (parts[1] == kColumns) {
+            Columns columns{parts[0], {}, {}};
+            for (const QString& part : parts.mid(2)) {
+                const qsizetype eq = part.indexOf(QLatin1Char('='));
+                const auto role = eq < 0 ? std::nullopt : roleNamed(part.left(eq).trimmed());
+                if (!role)
+                    return lineError(i + 1, QStringLiteral("«%1» non è un ruolo e un'intestazione "
+                                                           "come descrizione=causale.")
+                                                .arg(part));
+                columns.roles << *role;
+                columns.header << folded(part.mid(eq + 1));
+            }
+            memory.rememberColumns(columns.account, columns.header, columns.roles);
+        } else {
+            return lineError(
+                i + 1, QStringLiteral("«%1» non è né «colonne» né «differenza».").arg(parts[1]));
+        }
+    }
+    return memory;
+}
+
+platform::Result<ImportMemory> ImportMemory::read()
+{
+    const QString host = platform::hostPath(importMemoryFile());
+    const QFileInfo info(host);
+    if (!info.exists() && !info.isSymLink())
+        return ImportMemory();
+    QFile file(host);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return platform::Error{
+            QStringLiteral("Il file delle importazioni %1 non si può leggere.").arg(host),
+            QStringLiteral("cannot read %1: %2").arg(host, file.errorString())};
+    return parse(file.readAll());
+}
+
+QByteArray ImportMemory::text() const
+{
+    QString text = QStringLiteral(
+        "# Importazioni degli estratti conto di Gestione Conto Corrente, per conto:\n"
+        "# CONTO | colonne | ruolo=intestazione | ...  i ruoli scelti per le colonne\n"
+        "# CONTO | differenza | -12,34  l'ultima differenza fra il saldo dell'estratto conto e "
+        "quello del conto\n");
+    for (const Columns& c : columns_) {
+        QStringList parts{c.account, kColumns};
+        for (qsizetype i = 0; i < c.roles.size(); ++i)
+            parts << roleName(c.roles[i]) + QLatin1Char('=') + escaped(c.header.value(i));
+        text += parts.join(QStringLiteral(" | ")) + QLatin1Char('\n');
+    }
+    for (const Difference& d : differences_)
+        text += QStringLiteral("%1 | %2 | %3\n").arg(d.account, kDifference, centsText(d.cents));
+    return text.toUtf8();
+}
+
+platform::Status ImportMemory::write() const
+{
+    const QString host = platform::hostPath(importMemoryFile());
+    const auto refused = [&](const QString& detail) {
+        return platform::Error{
+            QStringLiteral("Il file delle importazioni %1 non si può scrivere.").arg(host), detail};
+    };
+    auto file = platform::NewFile::create(host);
+    if (!file)
+        return refused(file.error().detail);
+    if (const auto written = file.value()->write(text()); !written)
+        return refused(written.error().detail);
+    if (const auto placed = file.value()->placeReplacing(); !placed)
+        return refused(placed.error().detail);
+    return {};
+}
+
+std::optional<ColumnRoles> ImportMemory::columnsFor(const QString& account,
+                                                    const QStringList& header) const
+{
+    const QStringList key = foldedHeader(header);
+    for (const Columns& c : columns_) {
+        if (c.account.compare(account, Qt::CaseInsensitive) == 0 && c.header == key)
+            return c.roles;
+    }
+    return std::nullopt;
+}
+
+void ImportMemory::rememberColumns(const QString& account, const QStringList& header,
+                                   const ColumnRoles& roles)
+{
+    const QStringList key = foldedHeader(header);
+    ColumnRoles kept = roles.mid(0, key.size());
+    kept.resize(key.size(), ColumnRole::Ignored);
+    for (Columns& c : columns_) {
+        if (c.account.compare(account, Qt::CaseInsensitive) == 0 && c.header == key) {
+            c.roles = kept;
+            return;
+        }
+    }
+    columns_.push_back({account, key, kept});
+}
+
+std::optional<std::int64_t> ImportMemory::lastDifference(const QString& account) const
+{
+    for (const Difference& d : differences_) {
+        if (d.account.compare(account, Qt::CaseInsensitive) == 0)
+            return d.cents;
+    }
+    return std::nullopt;
+}
+
+void ImportMemory::rememberDifference(const QString& account, std::int64_t cents)
+{
+    for (Difference& d : differences_) {
+        if (d.account.compare(account, Qt::CaseInsensitive) == 0) {
+            d.cents = cents;
+            return;
+        }
+    }
+    differences_.push_back({account, cents});
+}
+
+namespace
+{
+
+template <typename Change> platform::Status changeMemory(Change change)
+{
+    auto memory = ImportMemory::read();
+    if (!memory)
+        return memory.error();
+    change(memory.value());
+    return memory.value().write();
+}
+
+} // namespace
+
+platform::Status rememberColumns(const QString& account, const QStringList& header,
+                                 const ColumnRoles& roles)
+{
+    return changeMemory([&](ImportMemory& m) { m.rememberColumns(account, header, roles); });
+}
+
+platform::Status rememberDifference(const QString& account, std::int64_t cents)
+{
+    return changeMemory([&](ImportMemory& m) { m.rememberDifference(account, cents); });
+}
+
+} // namespace statements
