@@ -167,17 +167,11 @@ platform::Result<statements::StatementRead> readStatement(const QString& source,
                                                           statements::ReadOptions options,
                                                           const QString& account, Io& io)
 {
-    auto read = statements::readStatementFile(source, options);
-    if (!read || options.roles || read.value().header.isEmpty())
-        return read;
-    const auto memory = statements::ImportMemory::read();
-    const auto remembered =
-        memory ? memory.value().columnsFor(account, read.value().header) : std::nullopt;
-    if (!remembered || *remembered == read.value().roles)
-        return read;
-    io.line(QStringLiteral("Colonne come scelte l'ultima volta per questa intestazione."));
-    options.roles = *remembered;
-    return statements::readStatementFile(source, options);
+    bool remembered = false;
+    auto read = statements::readWithRememberedColumns(source, options, account, &remembered);
+    if (remembered)
+        io.line(QStringLiteral("Colonne come scelte l'ultima volta per questa intestazione."));
+    return read;
 }
 
 void listMovements(const statements::ImportPlan& plan, Io& io)

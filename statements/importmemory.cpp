@@ -275,4 +275,22 @@ platform::Status rememberDifference(const QString& account, std::int64_t cents)
     return changeMemory([&](ImportMemory& m) { m.rememberDifference(account, cents); });
 }
 
+platform::Result<StatementRead> readWithRememberedColumns(const QString& path, ReadOptions options,
+                                                          const QString& account, bool* remembered)
+{
+    *remembered = false;
+    auto read = readStatementFile(path, options);
+    if (!read || options.roles || read.value().header.isEmpty())
+        return read;
+    const auto memory = ImportMemory::read();
+    const auto chosen =
+        memory ? memory.value().columnsFor(account, read.value().header) : std::nullopt;
+    if (!chosen || *chosen == read.value().roles)
+        return read;
+    options.roles = *chosen;
+    auto again = readStatementFile(path, options);
+    *remembered = bool(again);
+    return again ? std::move(again) : std::move(read);
+}
+
 } // namespace statements

@@ -17,6 +17,7 @@
 
 #include "platform/core/result.h"
 #include "statements/columnrole.h"
+#include "statements/statementfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -75,5 +76,11 @@ private:
 platform::Status rememberColumns(const QString& account, const QStringList& header,
                                  const ColumnRoles& roles);
 platform::Status rememberDifference(const QString& account, std::int64_t cents);
+
+// A statement read with the roles last chosen for its header in this account (memoryAccount)
+// where options gives none and they differ from those recognised; *remembered says whether they
+// were used.
+platform::Result<StatementRead> readWithRememberedColumns(const QString& path, ReadOptions options,
+                                                          const QString& account, bool* remembered);
 
 } // namespace statements
