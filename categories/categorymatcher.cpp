@@ -1,6 +1,6 @@
 #include "categories/categorymatcher.h"
 
-#include "platform/core/textfold.h"
+#include "platform/core/foldedtext.h"
 
 namespace categories
 {
@@ -34,29 +34,7 @@ bool standsAsWords(const QString& text, const QString& needle)
 
 QString foldedDescription(const QString& text)
 {
-    QString folded;
-    folded.reserve(text.size());
-    bool blank = false;
-    const auto codes = text.toUcs4();
-    for (const char32_t code : codes) {
-        if (QChar::isSpace(code)) {
-            blank = !folded.isEmpty();
-            continue;
-        }
-        const char32_t c = platform::foldedCharacter(code);
-        if (c == 0)
-            continue;
-        if (blank)
-            folded += QLatin1Char(' ');
-        blank = false;
-        if (QChar::requiresSurrogates(c)) {
-            folded += QChar(QChar::highSurrogate(c));
-            folded += QChar(QChar::lowSurrogate(c));
-        } else {
-            folded += QChar(char16_t(c));
-        }
-    }
-    return folded;
+    return platform::foldedText(text);
 }
 
 CategoryMatcher::CategoryMatcher(QVector<CategoryRule> rules) : rules_(std::move(rules))

@@ -3,6 +3,7 @@
 
 #include "categories/categorysummary.h"
 #include "datatool/subcommand.h"
+#include "ledger/ledgerexport.h"
 #include "platform/core/displayformat.h"
 
 #include <QCommandLineParser>
@@ -38,16 +39,7 @@ public:
 // An amount as the export writes it: cents exact, a decimal comma, no grouping ("-1234,50").
 QString exportAmount(const ledger::Figure& figure)
 {
-    if (!figure)
-        return QString();
-    long long cents = std::llround(*figure * 100.0);
-    const bool negative = cents < 0;
-    if (negative)
-        cents = -cents;
-    return QStringLiteral("%1%2,%3")
-        .arg(negative ? QStringLiteral("-") : QString())
-        .arg(cents / 100)
-        .arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return ledger::exportedAmount(figure);
 }
 
 QString shownAmount(const ledger::Figure& figure)

@@ -349,4 +349,18 @@ Result<ExportSummary> exportLedgerToFile(const QString& accountFile, const Ledge
     return exported;
 }
 
+QString exportedAmount(std::optional<double> amount)
+{
+    if (!amount)
+        return QString();
+    long long cents = std::llround(*amount * 100.0);
+    const bool negative = cents < 0;
+    if (negative)
+        cents = -cents;
+    return QStringLiteral("%1%2,%3")
+        .arg(negative ? QStringLiteral("-") : QString())
+        .arg(cents / 100)
+        .arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace ledger

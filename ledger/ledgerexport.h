@@ -45,6 +45,11 @@ struct ExportSummary {
     std::int64_t rows = 0;
 };
 
+// An amount as the CSV export writes it for an Italian spreadsheet: cents exact (rounded to the
+// nearest), a decimal comma, no grouping, a minus before a negative one ("-1234,50"); empty for
+// no value.
+QString exportedAmount(std::optional<double> amount);
+
 // Exports from an account file (program path) into an open device.
 platform::Result<ExportSummary> exportLedger(const QString& accountFile,
                                              const LedgerExport& request, QIODevice& out);

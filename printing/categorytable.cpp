@@ -1,5 +1,6 @@
 #include "printing/categorytable.h"
 
+#include "ledger/ledgerexport.h"
 #include "platform/core/displayformat.h"
 #include "platform/core/newfile.h"
 
@@ -18,16 +19,7 @@ QString euro(const ledger::Figure& figure)
 
 QString csvAmount(const ledger::Figure& figure)
 {
-    if (!figure)
-        return QString();
-    long long cents = std::llround(*figure * 100.0);
-    const bool negative = cents < 0;
-    if (negative)
-        cents = -cents;
-    return QStringLiteral("%1%2,%3")
-        .arg(negative ? QStringLiteral("-") : QString())
-        .arg(cents / 100)
-        .arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return ledger::exportedAmount(figure);
 }
 
 QString csvField(const QString& text)

@@ -1,5 +1,5 @@
 #include "accountledgers_p.h"
-#include "foldedtext.h"
+#include "platform/core/foldedtext.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
 
@@ -116,7 +116,7 @@ std::optional<std::uint32_t> MovementGroups::find(std::uint64_t hash, ledger::Le
 std::uint32_t MovementGroups::add(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
                                   QByteArrayView utf8Text)
 {
-    foldText(utf8Text, folded_);
+    platform::foldText(utf8Text, folded_);
     const std::uint64_t base = hashOf(ledger, day, cents);
     const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));
     if (const auto found = find(hash, ledger, day, cents))
@@ -143,7 +143,7 @@ void MovementGroups::countRow(ledger::Ledger ledger, std::int64_t day, std::int6
     const std::uint64_t base = hashOf(ledger, day, cents);
     if (!dayAmounts_.contains(base))
         return;
-    foldText(utf8Text, folded_);
+    platform::foldText(utf8Text, folded_);
     const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));
     if (const auto found = find(hash, ledger, day, cents))
         ++groups_[*found].held;

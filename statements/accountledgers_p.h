@@ -19,7 +19,7 @@ namespace statements
 {
 
 // The movements of a statement as the duplicate rule compares them: by ledger, day, cents as the
-// ledger holds them and description folded as "Cerca" folds it (foldedtext.h). Movements of one
+// ledger holds them and description folded as "Cerca" folds it (platform/core/foldedtext.h). Movements of one
 // key share a group, and each group counts the ledger rows of its key. A key is found by a hash
 // of all four and then compared whole, so two keys of one hash stay apart.
 class MovementGroups

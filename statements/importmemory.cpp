@@ -1,9 +1,9 @@
 #include "statements/importmemory.h"
 
 #include "ledger/accounttable.h"
+#include "platform/core/foldedtext.h"
 #include "platform/core/newfile.h"
 #include "platform/core/programpath.h"
-#include "statements/foldedtext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ const QString kDifference = QStringLiteral("differenza");
 
 QString folded(const QString& cell)
 {
-    return foldedText(cell);
+    return platform::foldedText(cell);
 }
 
 QStringList foldedHeader(const QStringList& header)

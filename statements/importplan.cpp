@@ -5,7 +5,7 @@
 #include "platform/core/fieldtext.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
-#include "statements/foldedtext.h"
+#include "platform/core/foldedtext.h"
 #include "statements/importmemory.h"
 
 #include <algorithm>

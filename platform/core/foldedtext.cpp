@@ -1,10 +1,10 @@
-#include "statements/foldedtext.h"
+#include "platform/core/foldedtext.h"
 
 #include "platform/core/textfold.h"
 
 #include <QChar>
 
-namespace statements
+namespace platform
 {
 
 namespace
@@ -104,4 +104,4 @@ QString foldedText(const QString& text)
     return QString::fromUtf8(folded.data(), qsizetype(folded.size()));
 }
 
-} // namespace statements
+} // namespace platform

@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-namespace statements
+namespace platform
 {
 
 // A description as "Cerca" compares texts: each character folded to its case-folded letter
@@ -17,4 +17,4 @@ namespace statements
 void foldText(QByteArrayView utf8, std::string& folded);
 QString foldedText(const QString& text);
 
-} // namespace statements
+} // namespace platform
