@@ -20,14 +20,7 @@ void MainWindow::keepLedgerHistories()
 {
     for (const LedgerPane* pane : controls_.panes()) {
         pane->source->setChangeListener([this, pane](platform::RecordChange&& change) {
-            platform::ChangeHistory& history = historyOf(*pane);
-            // A new change drops what was taken back here; a joint step among it can no longer
-            // be written again in the other ledger either.
-            platform::ChangeHistory& beside =
-                historyOf(pane == &controls_.deposits ? controls_.withdrawals : controls_.deposits);
-            for (const std::uint64_t step : history.jointStepsUndone())
-                beside.forgetRedoOf(step);
-            history.record(std::move(change), jointStep_);
+            recordLedgerChange(pane->source->databaseName(), pane->table, std::move(change));
         });
     }
     for (const LedgerPane* pane : controls_.panes()) {
@@ -54,6 +47,23 @@ platform::ChangeHistory& MainWindow::historyOf(const LedgerPane& pane)
 {
     return ledgerHistories_[pane.source->databaseName() + QLatin1Char('\n') +
                             QString::fromUtf8(pane.table)];
+}
+
+void MainWindow::recordLedgerChange(const QString& file, const char* table,
+                                    platform::RecordChange&& change)
+{
+    const auto historyOfTable = [this, &file](const char* name) -> platform::ChangeHistory& {
+        return ledgerHistories_[file + QLatin1Char('\n') + QString::fromUtf8(name)];
+    };
+    const bool deposits = qstrcmp(table, controls_.deposits.table) == 0;
+    platform::ChangeHistory& history = historyOfTable(table);
+    // A new change drops what was taken back here; a joint step among it can no longer be
+    // written again in the other ledger either.
+    platform::ChangeHistory& beside =
+        historyOfTable(deposits ? controls_.withdrawals.table : controls_.deposits.table);
+    for (const std::uint64_t step : history.jointStepsUndone())
+        beside.forgetRedoOf(step);
+    history.record(std::move(change), jointStep_);
 }
 
 void MainWindow::takeBackLedgerChange(platform::DataGrid* grid, platform::ChangeDirection direction)

@@ -3,6 +3,7 @@
 #include "ledger/monthlysummary.h"
 #include "platform/core/result.h"
 
+#include <QPointF>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -91,6 +92,9 @@ private:
     QStringList accountNotes() const;
     void showLargest();
     void chooseAndSaveCsv();
+    // The balance foreseen at the months' ends with the planned movements of the accounts
+    // summed, as the chart's dashed points (summaryforecast.cpp); none without a plan for them.
+    std::vector<QPointF> forecastPoints() const;
 
     MainWindow& window_;
     QString fileInView_;
