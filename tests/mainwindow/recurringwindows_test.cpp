@@ -155,7 +155,7 @@ TEST_F(RecurringWindows, NothingDueOpensNothingAndTheDayIsWatched)
     mainwindow::RecurringAccess* access = startOn(d(28, 3));
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(access->dayTimer().isActive());
-    EXPECT_LE(access->dayTimer().remainingTime(), 3600 * 1000);
+    EXPECT_LE(access->dayTimer().interval(), 3600 * 1000);
 }
 
 TEST_F(RecurringWindows, RegistraWritesEveryAccountAndOneCtrlZTakesEachBack)
