@@ -85,6 +85,12 @@ RecurringDialog::RecurringDialog(QWidget* parent)
     refresh();
 }
 
+void RecurringDialog::setToday(std::function<QDate()> today)
+{
+    today_ = std::move(today);
+    showPlan();
+}
+
 void RecurringDialog::refresh()
 {
     auto read = recurring::readPlan();

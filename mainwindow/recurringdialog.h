@@ -26,7 +26,7 @@ public:
     // Reads the plan again and lists it.
     void refresh();
     // The day the next dates are counted from; the system's date unless a test sets one.
-    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
+    void setToday(std::function<QDate()> today);
     // Where a movement is asked for: editRecurring unless a test gives another.
     void setEditor(RecurringAsk ask) { ask_ = std::move(ask); }
     // Adds a movement asked for starting from start ("Aggiungi…" starts from an empty one,

@@ -93,6 +93,7 @@ RecurringEditor::RecurringEditor(QWidget* parent, const recurring::RecurringMove
     layout->addLayout(form);
     layout->addWidget(problemLabel);
     layout->addWidget(buttons);
+    setMinimumWidth(420);
 }
 
 recurring::RecurringMovement RecurringEditor::movement() const
