@@ -8,6 +8,7 @@
 #include "mainwindow/duemovementsdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/recurringdialog.h"
+#include "mainwindow/summarywindow.h"
 #include "platform/controls/label.h"
 #include "platform/data/datasource.h"
 #include "platform/data/recordset.h"
@@ -151,6 +152,11 @@ RecurringDialog* RecurringAccess::recurringDialog()
         recurringDialog_ = new RecurringDialog(&window_);
         recurringDialog_->setToday(today_);
         recurringDialog_->setEditor(ask_);
+        // Riepilogo's forecast follows the plan.
+        connect(recurringDialog_, &RecurringDialog::planChanged, this, [this] {
+            if (window_.summaryWindow_ && window_.summaryWindow_->isVisible())
+                window_.summaryWindow_->refresh();
+        });
     }
     return recurringDialog_;
 }
@@ -165,6 +171,14 @@ void RecurringAccess::startAtLogin()
 void RecurringAccess::checkNewDay()
 {
     const QDate day = today();
+    // A row being typed is not interrupted, and may be the movement itself: the day is looked
+    // at again in a minute.
+    const MainWindowControls& c = window_.controls_;
+    if (day != lastDay_ &&
+        (c.deposits.grid->hasPendingEdit() || c.withdrawals.grid->hasPendingEdit())) {
+        dayTimer_.start(60 * 1000);
+        return;
+    }
     if (day != lastDay_) {
         lastDay_ = day;
         if (!dueDialog_)
@@ -233,9 +247,6 @@ void RecurringAccess::proposeDue()
         window_.report(state.error());
         return;
     }
-    // A row still in edit is written first: it may be the movement itself, typed by hand.
-    if (!window_.commitPendingEdits())
-        return;
     state_ = state.value();
     proposedUntil_ = today();
     std::vector<recurring::DueMovement> due = collectDue(plan.value(), state_, proposedUntil_);

@@ -47,7 +47,8 @@ public:
     // After the window first shows: what is due is proposed and the day is watched.
     void startAtLogin();
     // What the timer runs: a day other than the last one proposes what is due since, unless the
-    // dialog is still open. Re-arms the timer.
+    // dialog is still open; while a row is being typed in a grid it waits a minute and looks
+    // again. Re-arms the timer.
     void checkNewDay();
     const QTimer& dayTimer() const { return dayTimer_; }
 

@@ -3,6 +3,7 @@
 // Salta, Più tardi, a start after months away, a clock set back), "Ricorrenti…" changing the
 // plan, "Ripeti…" from a row, and the balance foreseen in Riepilogo's chart.
 #include "mainwindow/duemovementsdialog.h"
+#include "mainwindow/helpwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/recurringaccess.h"
 #include "mainwindow/recurringdialog.h"
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QtCharts/QLineSeries>
 #include <gtest/gtest.h>
 
@@ -271,6 +273,24 @@ TEST_F(RecurringWindows, ANewDayListsWhatFellDueAndAClockSetBackListsNothing)
     EXPECT_EQ(linesOf(dialog()).size(), 1);
 }
 
+TEST_F(RecurringWindows, ANewDayWaitsForTheRowBeingTyped)
+{
+    seenUntil(d(31, 3));
+    mainwindow::RecurringAccess* access = startOn(d(31, 3));
+    platform::DataGrid* grid = w->controls().withdrawals.grid;
+    testsupport::clickCell(grid, 0, 1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AFFITTO APRILE"));
+    ASSERT_TRUE(grid->hasPendingEdit());
+    today = d(1, 4);
+    access->checkNewDay();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(grid->hasPendingEdit());
+    EXPECT_EQ(access->dayTimer().interval(), 60 * 1000);
+    grid->cancelPendingEdit();
+    access->checkNewDay();
+    EXPECT_EQ(linesOf(dialog()), QStringList{"01/04/2026 AFFITTO 650,00 prelievi c/c 4827"});
+}
+
 TEST_F(RecurringWindows, AMistakeInThePlanIsToldByLineAndNothingIsProposed)
 {
     QFile plan(platform::hostPath(recurring::planFile()));
@@ -330,8 +350,11 @@ TEST_F(RecurringPlanWindow, F9ListsThePlanWithTheNextDates)
     EXPECT_EQ(cell(r->table, 0, 5), "mensile 1");
     EXPECT_EQ(cell(r->table, 1, 0), "27/04/2026");
     EXPECT_EQ(cell(r->table, 2, 1), "c/c 51736 P-L");
-    // F9 is in the totals' menu too.
+    // F9 is in the totals' menu too, and Guida lists it.
     EXPECT_TRUE(w->controls().balance->actions().contains(w->recurring()->recurringAction()));
+    w->helpWindow()->show();
+    EXPECT_TRUE(
+        w->helpWindow()->browser->toPlainText().contains(QStringLiteral("F9 – Ricorrenti…")));
 }
 
 TEST_F(RecurringPlanWindow, AddChangeAndRemoveAreWrittenAtOnce)
