@@ -56,8 +56,18 @@ std::vector<QPointF> SummaryWindow::forecastPoints() const
         if (std::any_of(accounts.begin(), accounts.end(),
                         [&](const auto& a) { return a.first == account.fileName; }))
             continue;
-        if (auto rows = recurring::readAccountRows(account.databaseFile()))
-            accounts.emplace_back(account.fileName, std::move(rows.value()));
+        if (forecastFor_.compare(fileInView_, Qt::CaseInsensitive) != 0) {
+            forecastOthers_.clear();
+            forecastFor_ = fileInView_;
+        }
+        auto kept = forecastOthers_.find(account.databaseFile());
+        if (kept == forecastOthers_.end()) {
+            auto rows = recurring::readAccountRows(account.databaseFile());
+            if (!rows)
+                continue;
+            kept = forecastOthers_.emplace(account.databaseFile(), std::move(rows.value())).first;
+        }
+        accounts.emplace_back(account.fileName, kept->second);
     }
     if (accounts.empty())
         return {};
