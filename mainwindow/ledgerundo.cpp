@@ -165,14 +165,17 @@ void MainWindow::takeBackJointStep(LedgerPane& pane, platform::ChangeDirection d
         const QString ledgerName = &other == &controls_.deposits ? QStringLiteral("versamenti")
                                                                  : QStringLiteral("prelievi");
         const QString what = between ? changeWords(*between) : QStringLiteral("un'altra modifica");
+        const auto named = jointStepNames_.find(step);
+        const QString done = named != jointStepNames_.end()
+                                 ? named->second
+                                 : QStringLiteral("l'importazione dell'estratto conto");
         report(platform::Error{
-            undo ? QStringLiteral("Impossibile annullare l'importazione dell'estratto conto: dopo "
-                                  "di essa c'è stata nei %1 %2. Annullare prima quella (Ctrl+Z "
+            undo ? QStringLiteral("Impossibile annullare %3: dopo di essa c'è stata nei %1 %2. "
+                                  "Annullare prima quella (Ctrl+Z nella griglia dei %1).")
+                       .arg(ledgerName, what, done)
+                 : QStringLiteral("Impossibile ripetere %3: prima va ripetuta nei %1 %2 (Ctrl+Y "
                                   "nella griglia dei %1).")
-                       .arg(ledgerName, what)
-                 : QStringLiteral("Impossibile ripetere l'importazione dell'estratto conto: prima "
-                                  "va ripetuta nei %1 %2 (Ctrl+Y nella griglia dei %1).")
-                       .arg(ledgerName, what),
+                       .arg(ledgerName, what, done),
             QStringLiteral("joint step %1 is not the next change of both ledgers").arg(step)});
         return;
     }

@@ -202,6 +202,9 @@ private:
     // The joint step the changes written now belong to (0: none), and the last one given.
     std::uint64_t jointStep_ = 0;
     std::uint64_t lastJointStep_ = 0;
+    // What a joint step did, as a refused undo names it, when it is not a statement import
+    // ("la registrazione dei movimenti ricorrenti").
+    std::map<std::uint64_t, QString> jointStepNames_;
     StatementImportAccess* statementImport_ = nullptr;
     RecurringAccess* recurring_ = nullptr;
     // Set once the program is ending: the close that follows asks nothing more.

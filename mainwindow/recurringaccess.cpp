@@ -71,6 +71,23 @@ batchesOf(platform::RecordSet* deposits, platform::RecordSet* withdrawals,
     return batches;
 }
 
+} // namespace
+
+// Both ledgers' parts are one step of both histories, named so in a refused undo.
+std::uint64_t
+RecurringAccess::jointStepOf(MainWindow& w,
+                             const std::vector<platform::RecordSet::RowsToAdd>& batches)
+{
+    if (batches.size() < 2)
+        return 0;
+    const std::uint64_t step = ++w.lastJointStep_;
+    w.jointStepNames_[step] = QStringLiteral("la registrazione dei movimenti ricorrenti");
+    return step;
+}
+
+namespace
+{
+
 // The next midnight, a second after it so the date has surely turned, or an hour from now when
 // that comes first: a clock set forward or back is noticed within the hour.
 int msecsToNextCheck()
@@ -313,7 +330,7 @@ RecurringAccess::writeInView(const std::vector<const recurring::DueMovement*>& m
     }
     const auto batches =
         batchesOf(c.deposits.source->recordset(), c.withdrawals.source->recordset(), movements);
-    w.jointStep_ = batches.size() > 1 ? ++w.lastJointStep_ : 0;
+    w.jointStep_ = jointStepOf(w, batches);
     const platform::Status written = platform::RecordSet::addRecordsTogether(batches);
     w.jointStep_ = 0;
     if (!written)
@@ -346,7 +363,7 @@ RecurringAccess::writeElsewhere(const QString& programPath,
             w.recordLedgerChange(programPath, table, std::move(change));
         });
     const auto batches = batchesOf(deposits.recordset(), withdrawals.recordset(), movements);
-    w.jointStep_ = batches.size() > 1 ? ++w.lastJointStep_ : 0;
+    w.jointStep_ = jointStepOf(w, batches);
     const platform::Status written = platform::RecordSet::addRecordsTogether(batches);
     w.jointStep_ = 0;
     return written;

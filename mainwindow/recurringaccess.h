@@ -2,6 +2,7 @@
 
 #include "mainwindow/recurringeditor.h"
 #include "platform/core/result.h"
+#include "platform/data/recordset.h"
 #include "recurring/duemovements.h"
 
 #include <QObject>
@@ -73,6 +74,8 @@ private:
     platform::Status writeInView(const std::vector<const recurring::DueMovement*>& movements);
     platform::Status writeElsewhere(const QString& programPath,
                                     const std::vector<const recurring::DueMovement*>& movements);
+    static std::uint64_t jointStepOf(MainWindow& w,
+                                     const std::vector<platform::RecordSet::RowsToAdd>& batches);
     void keep(const std::vector<recurring::DueMovement>& left);
     bool skip(const recurring::DueMovement& due);
     bool inView(const QString& programPath) const;

@@ -188,6 +188,30 @@ TEST_F(RecurringWindows, RegistraWritesEveryAccountAndOneCtrlZTakesEachBack)
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join('\n').toStdString();
 }
 
+TEST_F(RecurringWindows, AnUndoRefusedNamesTheRegistration)
+{
+    seenUntil(d(28, 2));
+    startOn(d(28, 3));
+    registerChosen();
+    // A change of the deposits after it: the withdrawals' Ctrl+Z cannot take both back.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    testsupport::clickCell(w->controls().deposits.grid, 0, 1);
+    for (const QChar c : QStringLiteral("PAGA"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    ASSERT_TRUE(w->controls().deposits.grid->hasPendingEdit());
+    ASSERT_TRUE(w->commitPendingEdits());
+    ASSERT_EQ(f.rowsInFile("04827.mdb", "versamenti"), QStringList{"2026-03-27|PAGA|1850.0"});
+    testsupport::clickCell(w->controls().withdrawals.grid, 0, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(f.messages.count(), 1);
+    EXPECT_TRUE(f.messages.texts[0].startsWith(
+        QStringLiteral("Impossibile annullare la registrazione dei movimenti ricorrenti: dopo di "
+                       "essa c'è stata nei versamenti la modifica della riga")))
+        << f.messages.texts[0].toStdString();
+    EXPECT_EQ(f.rowsInFile("04827.mdb", "prelievi"), QStringList{"2026-03-01|AFFITTO|650.0"});
+}
+
 TEST_F(RecurringWindows, LinesLeftUncheckedComeBackAtTheNextStart)
 {
     seenUntil(d(28, 2));
