@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace mainwindow
 {
@@ -29,14 +30,6 @@ namespace
 bool sameFile(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString captionOfFile(const QString& file)
-{
-    for (const ledger::AccountEntry& account : ledger::accounts())
-        if (sameFile(account.fileName, file))
-            return ledger::reportCaption(account);
-    return file;
 }
 
 // The rows of the movements of one ledger as addRecord takes them: date, description, amount;
@@ -273,7 +266,15 @@ void RecurringAccess::proposeDue()
     actions.write = [this](const auto& chosen) { return write(chosen); };
     actions.keep = [this](const auto& left) { keep(left); };
     actions.skip = [this](const auto& d) { return skip(d); };
-    dueDialog_ = new DueMovementsDialog(&window_, std::move(due), &captionOfFile, actions);
+    // The setting read once, not once a line.
+    std::map<QString, QString> captions;
+    for (const ledger::AccountEntry& account : ledger::accounts())
+        captions.emplace(account.fileName.toLower(), ledger::reportCaption(account));
+    const auto captionOf = [&captions](const QString& file) {
+        const auto found = captions.find(file.toLower());
+        return found != captions.end() ? found->second : file;
+    };
+    dueDialog_ = new DueMovementsDialog(&window_, std::move(due), captionOf, actions);
     dueDialog_->setAttribute(Qt::WA_DeleteOnClose);
     dueDialog_->open();
 }
