@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QLabel>
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
@@ -209,6 +210,7 @@ RecurringAccess::collectDue(const QVector<recurring::RecurringMovement>& plan,
 {
     std::vector<recurring::DueMovement> due;
     someUnread_ = false;
+    unreadCaptions_.clear();
     for (const ledger::AccountEntry& account : ledger::accounts()) {
         std::optional<QDate> first;
         for (const recurring::RecurringMovement& m : plan)
@@ -226,6 +228,7 @@ RecurringAccess::collectDue(const QVector<recurring::RecurringMovement>& plan,
             auto read = recurring::readAccountRows(account.databaseFile());
             if (!read) {
                 someUnread_ = true;
+                unreadCaptions_ << ledger::reportCaption(account);
                 continue;
             }
             rows = std::move(read.value());
@@ -262,6 +265,7 @@ void RecurringAccess::proposeDue()
     std::vector<recurring::DueMovement> due = collectDue(plan.value(), state_, proposedUntil_);
     if (due.empty())
         return;
+    const QString unread = unreadCaptions_.join(QStringLiteral(", "));
     DueMovementsDialog::Actions actions;
     actions.write = [this](const auto& chosen) { return write(chosen); };
     actions.keep = [this](const auto& left) { keep(left); };
@@ -275,6 +279,12 @@ void RecurringAccess::proposeDue()
         return found != captions.end() ? found->second : file;
     };
     dueDialog_ = new DueMovementsDialog(&window_, std::move(due), captionOf, actions);
+    if (!unread.isEmpty())
+        dueDialog_->intro->setText(
+            dueDialog_->intro->text() +
+            QStringLiteral("\nNon si è potuto leggere %1: i suoi movimenti saranno proposti "
+                           "quando si potrà.")
+                .arg(unread));
     dueDialog_->setAttribute(Qt::WA_DeleteOnClose);
     dueDialog_->open();
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -96,6 +97,7 @@ private:
     recurring::RecurringState state_;
     QDate proposedUntil_;
     bool someUnread_ = false;
+    QStringList unreadCaptions_;
 };
 
 } // namespace mainwindow

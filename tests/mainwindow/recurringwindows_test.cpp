@@ -259,6 +259,20 @@ TEST_F(RecurringWindows, SkippingTheLastLineClosesAndMovesTheDaySeen)
     EXPECT_EQ(state().seenUntil, d(28, 3));
 }
 
+TEST_F(RecurringWindows, AnAccountThatCannotBeReadKeepsItsMovementsForLater)
+{
+    seenUntil(d(28, 2));
+    ASSERT_TRUE(QFile::remove(f.drive.file(QStringLiteral("Quilvarasto/51736.mdb"))));
+    startOn(d(28, 3));
+    f.messages.texts.clear(); // the window's own word on the missing file
+    EXPECT_EQ(linesOf(dialog()), (QStringList{kAllOfMarch[0], kAllOfMarch[2]}));
+    EXPECT_TRUE(dialog()->intro->text().contains(QStringLiteral("c/c 51736 P-L")));
+    registerChosen();
+    EXPECT_EQ(f.rowsInFile("04827.mdb", "prelievi"), QStringList{"2026-03-01|AFFITTO|650.0"});
+    // Not seen past: the account's movements come when it can be read again.
+    EXPECT_EQ(state().seenUntil, d(28, 2));
+}
+
 TEST_F(RecurringWindows, AStartAfterMonthsAwayListsEveryMonth)
 {
     // No file of what was seen: from each movement's first date.
