@@ -9,6 +9,7 @@
 #include "app/shutdownrequests.h"
 #include "ledger/startupcheck.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/recurringaccess.h"
 #include "platform/controls/displaycheck.h"
 #include "platform/controls/messagebox.h"
 #include "platform/controls/toolkittranslations.h"
@@ -72,6 +73,8 @@ std::unique_ptr<mainwindow::MainWindow> Startup::startUp(int* exitCode)
     holdLockWith(window.get(), std::move(lock.value()));
     closeOnShutdownRequests(window.get());
     window->show();
+    // The movements due since the last login, over the window now shown.
+    window->recurring()->startAtLogin();
     startBackupsAfterLogin(window.get());
     return window;
 }

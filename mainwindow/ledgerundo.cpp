@@ -20,14 +20,7 @@ void MainWindow::keepLedgerHistories()
 {
     for (const LedgerPane* pane : controls_.panes()) {
         pane->source->setChangeListener([this, pane](platform::RecordChange&& change) {
-            platform::ChangeHistory& history = historyOf(*pane);
-            // A new change drops what was taken back here; a joint step among it can no longer
-            // be written again in the other ledger either.
-            platform::ChangeHistory& beside =
-                historyOf(pane == &controls_.deposits ? controls_.withdrawals : controls_.deposits);
-            for (const std::uint64_t step : history.jointStepsUndone())
-                beside.forgetRedoOf(step);
-            history.record(std::move(change), jointStep_);
+            recordLedgerChange(pane->source->databaseName(), pane->table, std::move(change));
         });
     }
     for (const LedgerPane* pane : controls_.panes()) {
@@ -54,6 +47,23 @@ platform::ChangeHistory& MainWindow::historyOf(const LedgerPane& pane)
 {
     return ledgerHistories_[pane.source->databaseName() + QLatin1Char('\n') +
                             QString::fromUtf8(pane.table)];
+}
+
+void MainWindow::recordLedgerChange(const QString& file, const char* table,
+                                    platform::RecordChange&& change)
+{
+    const auto historyOfTable = [this, &file](const char* name) -> platform::ChangeHistory& {
+        return ledgerHistories_[file + QLatin1Char('\n') + QString::fromUtf8(name)];
+    };
+    const bool deposits = qstrcmp(table, controls_.deposits.table) == 0;
+    platform::ChangeHistory& history = historyOfTable(table);
+    // A new change drops what was taken back here; a joint step among it can no longer be
+    // written again in the other ledger either.
+    platform::ChangeHistory& beside =
+        historyOfTable(deposits ? controls_.withdrawals.table : controls_.deposits.table);
+    for (const std::uint64_t step : history.jointStepsUndone())
+        beside.forgetRedoOf(step);
+    history.record(std::move(change), jointStep_);
 }
 
 void MainWindow::takeBackLedgerChange(platform::DataGrid* grid, platform::ChangeDirection direction)
@@ -155,14 +165,17 @@ void MainWindow::takeBackJointStep(LedgerPane& pane, platform::ChangeDirection d
         const QString ledgerName = &other == &controls_.deposits ? QStringLiteral("versamenti")
                                                                  : QStringLiteral("prelievi");
         const QString what = between ? changeWords(*between) : QStringLiteral("un'altra modifica");
+        const auto named = jointStepNames_.find(step);
+        const QString done = named != jointStepNames_.end()
+                                 ? named->second
+                                 : QStringLiteral("l'importazione dell'estratto conto");
         report(platform::Error{
-            undo ? QStringLiteral("Impossibile annullare l'importazione dell'estratto conto: dopo "
-                                  "di essa c'è stata nei %1 %2. Annullare prima quella (Ctrl+Z "
+            undo ? QStringLiteral("Impossibile annullare %3: dopo di essa c'è stata nei %1 %2. "
+                                  "Annullare prima quella (Ctrl+Z nella griglia dei %1).")
+                       .arg(ledgerName, what, done)
+                 : QStringLiteral("Impossibile ripetere %3: prima va ripetuta nei %1 %2 (Ctrl+Y "
                                   "nella griglia dei %1).")
-                       .arg(ledgerName, what)
-                 : QStringLiteral("Impossibile ripetere l'importazione dell'estratto conto: prima "
-                                  "va ripetuta nei %1 %2 (Ctrl+Y nella griglia dei %1).")
-                       .arg(ledgerName, what),
+                       .arg(ledgerName, what, done),
             QStringLiteral("joint step %1 is not the next change of both ledgers").arg(step)});
         return;
     }

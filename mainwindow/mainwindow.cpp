@@ -8,6 +8,7 @@
 #include "mainwindow/accountbuttons.h"
 #include "mainwindow/exitanimation.h"
 #include "mainwindow/ledgerfind.h"
+#include "mainwindow/recurringaccess.h"
 #include "mainwindow/screenreadernames.h"
 #include "mainwindow/statementimportaccess.h"
 #include "platform/controls/bgrcolors.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
     addSummaryAndHelp();
     statementImport_ = new StatementImportAccess(*this);
     addCategoryCommands();
+    recurring_ = new RecurringAccess(*this);
     nameForScreenReaders(*this);
     load();
 }

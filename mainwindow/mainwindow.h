@@ -26,6 +26,7 @@ class SummaryWindow;
 class CategoriesDialog;
 class CategorySummaryWindow;
 class DeductibleWindow;
+class RecurringAccess;
 
 // The main window: both ledgers of the account in view in editable grids, the totals, the balance
 // and their lire equivalents, the calendar, the account buttons and the print controls.
@@ -59,6 +60,8 @@ public:
     CategoriesDialog* categoriesDialog();
     CategorySummaryWindow* categorySummaryWindow();
     DeductibleWindow* deductibleWindow();
+    // "Movimenti da registrare", "Ricorrenti…" (F9) and "Ripeti…" of the grids.
+    RecurringAccess* recurring() const { return recurring_; }
 
     // The accounts shown, in button order: the first three on the account buttons, the rest in
     // the chooser of "Altri conti…".
@@ -93,6 +96,8 @@ protected:
 private:
     // The import writes both ledgers and their histories as the window's own handlers do.
     friend class StatementImportAccess;
+    // The movements due are written as the import writes them, in any account.
+    friend class RecurringAccess;
 
     void buildLayout();
     void describeLedgers();
@@ -156,6 +161,10 @@ private:
     // totals follow. A change another program has overlapped is refused and nothing is written.
     void keepLedgerHistories();
     platform::ChangeHistory& historyOf(const LedgerPane& pane);
+    // Keeps a change written to a ledger of an account file (its program path, as the data
+    // sources name it) in that ledger's history, as one step of jointStep_.
+    void recordLedgerChange(const QString& file, const char* table,
+                            platform::RecordChange&& change);
     void takeBackLedgerChange(platform::DataGrid* grid, platform::ChangeDirection direction);
     // A change that is one step of both ledgers (a statement import): taken back or written
     // again in both at once while it is the next one of both histories, else refused with a
@@ -193,7 +202,11 @@ private:
     // The joint step the changes written now belong to (0: none), and the last one given.
     std::uint64_t jointStep_ = 0;
     std::uint64_t lastJointStep_ = 0;
+    // What a joint step did, as a refused undo names it, when it is not a statement import
+    // ("la registrazione dei movimenti ricorrenti").
+    std::map<std::uint64_t, QString> jointStepNames_;
     StatementImportAccess* statementImport_ = nullptr;
+    RecurringAccess* recurring_ = nullptr;
     // Set once the program is ending: the close that follows asks nothing more.
     bool leaving_ = false;
 };

@@ -185,6 +185,11 @@ void SummaryChart::colourSeries()
     pen.setWidth(2);
     balance_->setPen(pen);
     balance_->setPointsVisible(true);
+    if (forecast_) {
+        pen.setStyle(Qt::DashLine);
+        forecast_->setPen(pen);
+        forecast_->setPointsVisible(true);
+    }
     for (QAbstractAxis* axis : balance_->attachedAxes()) {
         if (axis->orientation() == Qt::Vertical) {
             axis->setLinePenColor(colour);
@@ -194,11 +199,13 @@ void SummaryChart::colourSeries()
     }
 }
 
-void SummaryChart::setSummary(const ledger::Summary& summary, const QDate& today)
+void SummaryChart::setSummary(const ledger::Summary& summary, const QDate& today,
+                              const std::vector<QPointF>& forecast)
 {
     QChart* c = chart();
     c->removeAllSeries();
     balance_ = nullptr;
+    forecast_ = nullptr;
     for (QAbstractAxis* axis : c->axes())
         c->removeAxis(axis), delete axis;
 
@@ -227,11 +234,14 @@ void SummaryChart::setSummary(const ledger::Summary& summary, const QDate& today
             balanceHigh = std::max(balanceHigh, *line.balance);
         }
     }
+    addForecast(forecast, &balanceLow, &balanceHigh);
     auto* bars = new QBarSeries;
     bars->append(deposits);
     bars->append(withdrawals);
     c->addSeries(bars);
     c->addSeries(balance_);
+    if (forecast_)
+        c->addSeries(forecast_);
 
     auto* categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
@@ -250,8 +260,28 @@ void SummaryChart::setSummary(const ledger::Summary& summary, const QDate& today
     balanceAxis->setGridLineVisible(false); // the same lines as the left axis's
     c->addAxis(balanceAxis, Qt::AlignRight);
     balance_->attachAxis(balanceAxis);
+    if (forecast_) {
+        forecast_->attachAxis(categoryAxis);
+        forecast_->attachAxis(balanceAxis);
+    }
     followPalette();
     describe(summary, int(balance_->count()));
+}
+
+// The dashed line goes on from the balance line's last point, so the two read as one.
+void SummaryChart::addForecast(const std::vector<QPointF>& forecast, double* low, double* high)
+{
+    if (forecast.empty())
+        return;
+    forecast_ = new QLineSeries;
+    forecast_->setName(QStringLiteral("Saldo previsto con i ricorrenti"));
+    if (balance_->count() > 0 && balance_->at(balance_->count() - 1).x() <= forecast.front().x())
+        forecast_->append(balance_->at(balance_->count() - 1));
+    for (const QPointF& point : forecast) {
+        forecast_->append(point);
+        *low = std::min(*low, point.y());
+        *high = std::max(*high, point.y());
+    }
 }
 
 // What a screen reader says of the picture; the figures themselves are in the table beside it.
@@ -269,7 +299,9 @@ void SummaryChart::describe(const ledger::Summary& summary, int points)
     setAccessibleDescription(
         QStringLiteral("Versamenti in verde e prelievi in rosso %1, sull'asse di sinistra; %2. "
                        "Le stesse cifre sono nella tabella del riepilogo.")
-            .arg(period, line));
+            .arg(period, line) +
+        (forecast_ ? QStringLiteral(" Tratteggiato, il saldo previsto con i movimenti ricorrenti.")
+                   : QString()));
 }
 
 } // namespace mainwindow

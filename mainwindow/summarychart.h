@@ -3,6 +3,7 @@
 #include "ledger/monthlysummary.h"
 
 #include <QDate>
+#include <QPointF>
 #include <QtCharts/QChartView>
 #include <vector>
 
@@ -46,9 +47,15 @@ class SummaryChart : public QChartView
 public:
     explicit SummaryChart(QWidget* parent = nullptr);
 
-    void setSummary(const ledger::Summary& summary, const QDate& today);
+    // forecast: the balance foreseen with the planned movements, as (line index, euro) points in
+    // order, drawn dashed on the balance's axis from the line's last point on; none draws
+    // nothing.
+    void setSummary(const ledger::Summary& summary, const QDate& today,
+                    const std::vector<QPointF>& forecast = {});
 
     QLineSeries* balanceLine() const { return balance_; }
+    // The dashed part; null without a forecast.
+    QLineSeries* forecastLine() const { return forecast_; }
     bool darkTheme() const { return dark_; }
 
 protected:
@@ -59,7 +66,10 @@ private:
     void colourSeries();
     void describe(const ledger::Summary& summary, int points);
 
+    void addForecast(const std::vector<QPointF>& forecast, double* low, double* high);
+
     QLineSeries* balance_ = nullptr;
+    QLineSeries* forecast_ = nullptr;
     bool dark_ = false;
 };
 

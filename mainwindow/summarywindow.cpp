@@ -165,7 +165,7 @@ void SummaryWindow::refresh()
         lines << accountNotes() << unreadable_;
     notes->setText(lines.join(QLatin1Char('\n')));
     showTable();
-    chart->setSummary(summary_, today());
+    chart->setSummary(summary_, today(), forecastPoints());
     showLargest();
 }
 

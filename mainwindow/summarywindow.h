@@ -2,7 +2,9 @@
 
 #include "ledger/monthlysummary.h"
 #include "platform/core/result.h"
+#include "recurring/duemovements.h"
 
+#include <QPointF>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -93,6 +95,13 @@ private:
     QStringList accountNotes() const;
     void showLargest();
     void chooseAndSaveCsv();
+    // The balance foreseen at the months' ends with the planned movements of the accounts
+    // summed, as the chart's dashed points (summaryforecast.cpp); none without a plan for them.
+    std::vector<QPointF> forecastPoints() const;
+    // The rows of the other accounts with movements planned, read once while the account in view
+    // stays (as the digests of the others are).
+    mutable QString forecastFor_;
+    mutable std::map<QString, recurring::AccountRows> forecastOthers_;
 
     MainWindow& window_;
     QString fileInView_;

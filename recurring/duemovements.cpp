@@ -132,6 +132,10 @@ foreseeBalance(const QVector<RecurringMovement>& plan,
         for (const RecurringMovement& m : plan)
             if (sameFile(m.accountFile, file))
                 earliest = std::min(earliest, m.from);
+        // Up to the day seen every date due was registered or skipped: one missing from the
+        // ledger then was taken out by the user, and is not foreseen again.
+        if (state.seenUntil)
+            earliest = std::max(earliest, std::min(lastEnd, state.seenUntil->addDays(1)));
         const auto pending = dueNotRegistered(plan, file, rows, earliest, lastEnd, state);
         due.insert(due.end(), pending.begin(), pending.end());
     }

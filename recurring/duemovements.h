@@ -56,7 +56,8 @@ std::vector<DueMovement> dueNotRegistered(const QVector<RecurringMovement>& plan
                                           const RecurringState& state);
 
 // The balance foreseen at the end of a month: the account's balance with every movement of the
-// plan due up to that day and not yet registered.
+// plan due up to that day and not yet registered, from the day after the state's day seen (or,
+// without one, from each movement's first date).
 struct MonthEndForecast {
     QDate monthEnd;
     std::int64_t balanceCents = 0;

@@ -136,4 +136,26 @@ TEST(ForeseenBalance, AddsThePlannedMovementsUpToEachMonthsEnd)
     EXPECT_EQ(months[12].balanceCents, 35000 + 2 * 185000 - 12 * 65000);
 }
 
+TEST(ForeseenBalance, DatesUpToTheDaySeenAreNotForeseenAgain)
+{
+    // February's rent was left out of the ledger after it was seen (the user took it out): only
+    // the dates after the day seen are foreseen.
+    AccountRows rows;
+    rows.withdrawals = {{d("01/01/2026"), QStringLiteral("AFFITTO"), 65000}};
+    recurring::RecurringState state;
+    state.seenUntil = d("15/03/2026");
+    const auto months = recurring::foreseeBalance({rent()}, {{QStringLiteral("04827.mdb"), rows}},
+                                                  d("20/03/2026"), state);
+    ASSERT_EQ(months.size(), 13u);
+    EXPECT_EQ(months[0].plannedCents, 0);
+    EXPECT_EQ(months[1].plannedCents, -65000);
+    // A clock set back before the day seen foresees nothing seen already either.
+    state.seenUntil = d("15/05/2026");
+    const auto back = recurring::foreseeBalance({rent()}, {{QStringLiteral("04827.mdb"), rows}},
+                                                d("20/03/2026"), state);
+    EXPECT_EQ(back[1].plannedCents, 0);
+    EXPECT_EQ(back[2].plannedCents, 0);
+    EXPECT_EQ(back[3].plannedCents, -65000);
+}
+
 } // namespace

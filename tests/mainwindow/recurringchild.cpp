@@ -1,0 +1,68 @@
+// The child the test of a killed "Registra" runs: the real main window, offscreen, on a drive the
+// test made, logs in on a given day, and writes every movement "Movimenti da registrare" lists;
+// it is killed somewhere along the way.
+//
+//   recurring_child <host folder of drive C> <today, yyyy-MM-dd>
+//
+// Prints "pronto" with the dialog open, just before "Registra" is pressed, and "fatto" once every
+// account is written; then waits to be killed. A message box is printed as "messaggio: ...".
+// Exits 2 on a failure of its own, said on standard error.
+#include "mainwindow/duemovementsdialog.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/recurringaccess.h"
+#include "platform/core/displayformat.h"
+#include "platform/core/programpath.h"
+#include "support/messagerecorder.h"
+#include "support/reportline.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "recurring_child: %s\n", what);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static char arg0[] = "recurring_child";
+    static char arg1[] = "-platform";
+    static char arg2[] = "offscreen";
+    static char* qtArgv[] = {arg0, arg1, arg2, nullptr};
+    int qtArgc = 3;
+    QApplication application(qtArgc, qtArgv);
+    if (argc != 3)
+        return fail("usage: recurring_child <drive C folder> <yyyy-MM-dd>");
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    platform::setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    platform::setDriveRoot(QLatin1Char('C'), QString::fromLocal8Bit(argv[1]));
+    const QDate today = QDate::fromString(QString::fromLatin1(argv[2]), Qt::ISODate);
+    testsupport::MessageRecorder messages;
+
+    auto window = std::make_unique<mainwindow::MainWindow>();
+    window->show();
+    mainwindow::RecurringAccess* access = window->recurring();
+    access->setToday([today] { return today; });
+    access->startAtLogin();
+    for (const QString& text : messages.texts)
+        testsupport::reportLine("messaggio: " + text.toUtf8());
+    if (!access->dueDialog())
+        return fail("nothing was proposed");
+    testsupport::reportLine("pronto");
+    access->dueDialog()->registerButton->click();
+    for (const QString& text : messages.texts)
+        testsupport::reportLine("messaggio: " + text.toUtf8());
+    testsupport::reportLine("fatto");
+    for (;;)
+        QTest::qWait(1000);
+}
