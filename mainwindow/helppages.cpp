@@ -164,12 +164,40 @@ HelpPage categoriesPage()
                 commandBlock(QStringLiteral("gestione-cc-dati categorie tutti --anno 2026"))};
 }
 
+HelpPage recurringPage()
+{
+    return {QStringLiteral("ricorrenti"), QStringLiteral("Movimenti ricorrenti"),
+            QStringLiteral(
+                "<p>I movimenti che tornano (affitto, stipendio, bollette, rate, l'imposta di "
+                "bollo) si scrivono una volta in <b>Ricorrenti…</b> (<b>F9</b>): conto, "
+                "registro, descrizione, importo, ogni mese, tre mesi, sei mesi o anno in un "
+                "giorno, dalla prima data ed eventualmente fino all'ultima. Un clic destro su una "
+                "riga di un registro offre <b>Ripeti…</b>, che parte da quella riga.</p>"
+                "<p>All'accesso, e a mezzanotte con la finestra aperta, <b>Movimenti da "
+                "registrare</b> elenca quelli dovuti che il registro non ha ancora (lo stesso "
+                "importo entro 5 giorni con la descrizione del piano conta come già "
+                "registrato):</p>"
+                "<ul>"
+                "<li><b>Registra</b> scrive quelli spuntati, un passo per conto: Ctrl+Z in una "
+                "griglia li riprende;</li>"
+                "<li>quelli non spuntati tornano all'avvio seguente; <b>Salta</b> toglie una data "
+                "per sempre; <b>Più tardi</b> li ripropone tutti.</li>"
+                "</ul>"
+                "<p>Riepilogo mostra il saldo previsto alla fine di questo mese e dei dodici "
+                "seguenti, tratteggiato. Il piano sta in <tt>ricorrenti.txt</tt>, una riga per "
+                "movimento:</p>") +
+                commandBlock(QStringLiteral(
+                    "04827.mdb | prelievi | AFFITTO | 650,00 | mensile 1 | dal 01/01/2026")) +
+                QStringLiteral("<p>Da un terminale:</p>") +
+                commandBlock(QStringLiteral("gestione-cc-dati ricorrenti 04827 --previsione"))};
+}
+
 } // namespace
 
 std::vector<HelpPage> helpTaskPages(const HelpPlaces& places)
 {
-    return {writingPage(), quickWithdrawalPage(), printFromPage(),    ownAccountsPage(places),
-            importPage(),  categoriesPage(),      backupsPage(places)};
+    return {writingPage(), quickWithdrawalPage(), printFromPage(), ownAccountsPage(places),
+            importPage(),  categoriesPage(),      recurringPage(), backupsPage(places)};
 }
 
 } // namespace mainwindow

@@ -59,6 +59,7 @@ TEST_F(Guida, AScreenReaderGetsEveryPageAsTextWithoutFrameMarks)
                              QStringLiteral("I propri conti"),
                              QStringLiteral("Importare un estratto conto"),
                              QStringLiteral("Categorie e spese detraibili"),
+                             QStringLiteral("Movimenti ricorrenti"),
                              QStringLiteral("Copie di sicurezza e ripristino")};
     ASSERT_EQ(pages.size(), std::size_t(titles.size()));
     for (std::size_t i = 0; i < pages.size(); ++i) {
