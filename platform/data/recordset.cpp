@@ -255,6 +255,37 @@ void RecordSet::setCursorListener(std::function<void()> listener)
 void RecordSet::syncColumns()
 {
     count_ = d_->count();
+    journal_.clear();
+    journalFrom_ = ++changes_;
+}
+
+QVector<QVariant> RecordSet::rowValues(int row) const
+{
+    QVector<QVariant> values;
+    values.reserve(d_->fields.size());
+    for (int f = 0; f < int(d_->fields.size()); ++f)
+        values.push_back(value(row, f));
+    return values;
+}
+
+void RecordSet::noteEdit(RowEdit&& edit)
+{
+    // A follower far behind walks the rows again: a few edits are enough to keep.
+    constexpr std::size_t kKept = 64;
+    journal_.push_back(std::move(edit));
+    ++changes_;
+    if (journal_.size() > kKept) {
+        journal_.pop_front();
+        ++journalFrom_;
+    }
+}
+
+std::optional<std::vector<RecordSet::RowEdit>> RecordSet::editsSince(std::uint64_t since) const
+{
+    if (since < journalFrom_ || since > changes_)
+        return std::nullopt;
+    return std::vector<RowEdit>(journal_.begin() + std::ptrdiff_t(since - journalFrom_),
+                                journal_.end());
 }
 
 std::optional<double> RecordSet::number(int field) const
@@ -344,9 +375,13 @@ bool RecordSet::holdsTheFile() const
 
 Status RecordSet::updateRecord(int row, const QVector<QVariant>& values)
 {
+    const bool inRange = row >= 0 && row < count_;
+    QVector<QVariant> before = inRange ? rowValues(row) : QVector<QVariant>();
     auto written = d_->update(row, values);
     if (!written)
         return written.error();
+    if (inRange)
+        noteEdit({std::move(before), rowValues(row)});
     d_->announce(std::move(written.value()));
     return {};
 }
@@ -358,7 +393,8 @@ Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
     auto added = d_->add(values);
     if (!added)
         return added.error();
-    syncColumns();
+    count_ = d_->count();
+    noteEdit({std::nullopt, rowValues(added.value().row)});
     if (atEnd)
         position_ = count_;
     d_->announce(std::move(added.value().change));

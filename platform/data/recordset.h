@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -144,6 +145,20 @@ public:
     // Tells this record set from every other one of the process, even one at the same address.
     std::uint64_t serial() const;
 
+    // A count that grows with every change of the rows in memory: a row written, added or
+    // deleted, a change applied, the rows read. A new order of the same rows leaves it.
+    std::uint64_t changeCount() const { return changes_; }
+    // One row added, rewritten or deleted, as value() gave its cells before and after the write.
+    struct RowEdit {
+        std::optional<QVector<QVariant>> before; // nothing: a row added
+        std::optional<QVector<QVariant>> after;  // nothing: a row deleted
+    };
+    // Every change since changeCount() was `since`, in order, when each was a single row added
+    // or rewritten and the last few are still kept; nothing otherwise (rows deleted, a change
+    // applied, a read, or too many changes since): the caller then walks the rows again. A
+    // follower of the rows (a fold of a column) catches up with one edit without that walk.
+    std::optional<std::vector<RowEdit>> editsSince(std::uint64_t since) const;
+
     // Writes that span several record sets on one file (each a table's rows, all through the same
     // connection: the data sources of one file share it) in one transaction, all or nothing. A
     // record set appears once. See recordbatch.cpp.
@@ -179,8 +194,11 @@ private:
     friend class RecordFinder; // walks the columns as they are kept
     RecordSet();
     void reachedEnd();
-    // After the rows have been read, added or deleted: the cached number of records.
+    // After the rows have been read, added or deleted: the cached number of records, and a
+    // change no edit describes.
     void syncColumns();
+    QVector<QVariant> rowValues(int row) const;
+    void noteEdit(RowEdit&& edit);
     // The cursor after a change applied: erased and placed as Data::Applied gives them.
     void followApplied(const std::vector<int>& erased, const std::vector<int>& placed,
                        int countBefore);
@@ -190,6 +208,10 @@ private:
     // The cursor and the number of records, kept here so walking needs no call.
     int position_ = 0;
     int count_ = 0;
+    // The changes since the last one no edit describes: edits journalFrom_ + 1 to changes_.
+    std::uint64_t changes_ = 0;
+    std::uint64_t journalFrom_ = 0;
+    std::deque<RowEdit> journal_;
 };
 
 } // namespace platform
