@@ -6,6 +6,8 @@
 #include "mainwindow/summarywindow.h"
 #include "peakmemory.h"
 #include "platform/core/programpath.h"
+#include "platform/data/datasource.h"
+#include "platform/data/recordset.h"
 #include "platform/grid/datagrid.h"
 #include "rowcost.h"
 #include "windowonledger.h"
@@ -112,6 +114,32 @@ void Summary(benchmark::State& state)
     bench::setRowsPerIteration(state, 2.0 * double(state.range(0)));
 }
 BENCHMARK(Summary)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The summary's part of Summary alone: a deposit's amount written straight to the record set
+// (no grid, so nothing refreshes) outside the timing, then the open summary catching up with it.
+void SummaryCatchUp(benchmark::State& state)
+{
+    bench::WindowOnLedger fixture(int(state.range(0)));
+    auto& w = fixture.window();
+    w.controls().summaryAction->trigger();
+    mainwindow::SummaryWindow* summary = w.summaryWindow();
+    QApplication::processEvents();
+    platform::RecordSet* deposits = w.controls().deposits.source->recordset();
+    QVector<QVariant> row{deposits->value(0, 0), deposits->value(0, 1), QVariant()};
+    int cents = 100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        row[2] = cents++ / 100.0;
+        if (!deposits->updateRecord(0, row))
+            state.SkipWithError("the row was not written");
+        state.ResumeTiming();
+        summary->refresh();
+    }
+    if (summary->summary().lines.size() != 12)
+        state.SkipWithError("no year shown");
+    bench::setRowsPerIteration(state, 2.0 * double(state.range(0)));
+}
+BENCHMARK(SummaryCatchUp)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // F4 until the first year's chart is drawn: the window made (first time) or shown again, the
 // summary computed, the window painted. rss_delta_MB is what the open window holds beyond the
