@@ -252,11 +252,22 @@ void RecordSet::setCursorListener(std::function<void()> listener)
     d_->cursorListener = std::move(listener);
 }
 
+namespace
+{
+
+std::uint64_t nextChangeStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
 void RecordSet::syncColumns()
 {
     count_ = d_->count();
     journal_.clear();
-    journalFrom_ = ++changes_;
+    journalFrom_ = changes_ = nextChangeStamp();
 }
 
 QVector<QVariant> RecordSet::rowValues(int row) const
@@ -272,11 +283,11 @@ void RecordSet::noteEdit(RowEdit&& edit)
 {
     // A follower far behind walks the rows again: a few edits are enough to keep.
     constexpr std::size_t kKept = 64;
-    journal_.push_back(std::move(edit));
-    ++changes_;
+    changes_ = nextChangeStamp();
+    journal_.emplace_back(changes_, std::move(edit));
     if (journal_.size() > kKept) {
+        journalFrom_ = journal_.front().first;
         journal_.pop_front();
-        ++journalFrom_;
     }
 }
 
@@ -284,8 +295,12 @@ std::optional<std::vector<RecordSet::RowEdit>> RecordSet::editsSince(std::uint64
 {
     if (since < journalFrom_ || since > changes_)
         return std::nullopt;
-    return std::vector<RowEdit>(journal_.begin() + std::ptrdiff_t(since - journalFrom_),
-                                journal_.end());
+    std::vector<RowEdit> edits;
+    for (const auto& [stamp, edit] : journal_) {
+        if (stamp > since)
+            edits.push_back(edit);
+    }
+    return edits;
 }
 
 std::optional<double> RecordSet::number(int field) const

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -145,8 +146,10 @@ public:
     // Tells this record set from every other one of the process, even one at the same address.
     std::uint64_t serial() const;
 
-    // A count that grows with every change of the rows in memory: a row written, added or
-    // deleted, a change applied, the rows read. A new order of the same rows leaves it.
+    // A stamp that grows with every change of the rows in memory: a row written, added or
+    // deleted, a change applied, the rows read or put in a new order (which hands them to a new
+    // record set). Stamps are drawn from one count for the whole process, so one record set's
+    // never passes for another's.
     std::uint64_t changeCount() const { return changes_; }
     // One row added, rewritten or deleted, as value() gave its cells before and after the write.
     struct RowEdit {
@@ -208,10 +211,11 @@ private:
     // The cursor and the number of records, kept here so walking needs no call.
     int position_ = 0;
     int count_ = 0;
-    // The changes since the last one no edit describes: edits journalFrom_ + 1 to changes_.
+    // The changes since the last one no edit describes (at stamp journalFrom_), each with its
+    // stamp.
     std::uint64_t changes_ = 0;
     std::uint64_t journalFrom_ = 0;
-    std::deque<RowEdit> journal_;
+    std::deque<std::pair<std::uint64_t, RowEdit>> journal_;
 };
 
 } // namespace platform

@@ -45,6 +45,15 @@ struct Ledgers {
     platform::DataSource deposits;
     platform::DataSource withdrawals;
     std::vector<platform::RecordChange> changes; // of the withdrawals, for an undo
+    ledger::DigestKeeper* keeper = nullptr;
+    // The summary looking at the rows halfway through the edits.
+    void look()
+    {
+        EXPECT_TRUE(
+            keeper
+                ->digest(deposits.recordset(), withdrawals.recordset(), QStringLiteral("c/c 4827"))
+                .ok());
+    }
 };
 
 QVector<QVariant> row(const char* date, const char* description, QVariant amount)
@@ -70,6 +79,7 @@ protected:
     {
         drive.createAccounts();
         ledgers.drive = &drive;
+        ledgers.keeper = &keeper;
         drive.exec(kFile, QStringLiteral(R"sql(
             INSERT INTO versamenti VALUES ('2023-12-31', 'STIPENDIO DICEMBRE', 1500.10);
             INSERT INTO versamenti VALUES ('2024-02-29', 'BISESTILE', 29.29);
@@ -175,6 +185,18 @@ const EditCase kEdits[] = {
      [](Ledgers& l) {
          for (int i = 0; i < 100; ++i)
              update(l.deposits, 1, row("2024-02-29", "BISESTILE", 29.29 + i));
+     }},
+    {"EditsBeforeAndAfterANewOrder",
+     [](Ledgers& l) {
+         update(l.deposits, 1, row("2024-02-29", "BISESTILE", 30.30));
+         update(l.deposits, 2, row("2024-04-30", "STIPENDIO", 1600.10));
+         l.look();
+         // The rows put in order in memory go over to a new record set.
+         l.deposits.setRecordSource(
+             QStringLiteral("SELECT * FROM versamenti ORDER BY causalevers"));
+         ASSERT_TRUE(l.deposits.refresh().ok());
+         update(l.deposits, 0, row("2024-02-29", "BISESTILE", 31.31));
+         update(l.deposits, 1, row("2024-05-02", "CAMBIATO", 10.0));
      }},
     {"ReadAgainAfterAnotherProgramWrote",
      [](Ledgers& l) {
