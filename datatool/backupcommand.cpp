@@ -1,6 +1,7 @@
 // gestione-cc-dati backup list and backup restore: the backup copies of the data folder.
 
 #include "datatool/subcommand.h"
+#include "datatool/waitnote.h"
 #include "ledger/accountbackups.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <optional>
 
 namespace datatool
 {
@@ -127,8 +129,11 @@ int BackupCommand::restore(const QStringList& arguments, Io& io, const QDateTime
                                       "metterla comunque al posto del conto %3 aggiungere "
                                       "--force.")
                            .arg(QFileInfo(copy).fileName(), copyAccount, name));
+    std::optional<WaitNote> note;
+    note.emplace(io.err(), QStringLiteral("Ripristino di %1 in corso…").arg(file));
     auto restored = ledger::restoreAccount(file, QFileInfo(copy).absoluteFilePath(), now,
                                            ledger::ledgerTables());
+    note.reset();
     if (!restored)
         return io.fail(restored.error().userMessage, restored.error().detail);
     if (!restored.value().copy.isEmpty())

@@ -32,6 +32,7 @@ public:
     // A command line the tool cannot read: the message and where the help is; returns 2.
     int usage(const QString& message);
     QIODevice& out() { return out_; }
+    QIODevice& err() { return err_; }
 
 private:
     QIODevice& out_;

@@ -41,6 +41,18 @@ public:
         addCompensated(other.sum_);
         addCompensated(other.carried_);
     }
+    // The sum of amounts that were all whole cents (total.exact()), whatever their order: the
+    // same figure, and the same in any sum it is added to with others of whole cents, as
+    // adding those amounts one by one gives. A follower of edits keeps such a total, which an
+    // amount taken out leaves exactly as it was.
+    static CompensatedSum ofWholeCents(const platform::HundredthsTotal& total)
+    {
+        CompensatedSum sum;
+        sum.cents_ = total;
+        sum.sum_ = total.value();
+        sum.hasValue_ = total.withoutValue() == 0;
+        return sum;
+    }
     Figure value() const
     {
         if (!hasValue_)

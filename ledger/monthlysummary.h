@@ -6,7 +6,10 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -61,6 +64,32 @@ struct AccountDigest {
 platform::Result<AccountDigest> digestLedgers(const platform::RecordSet* deposits,
                                               const platform::RecordSet* withdrawals,
                                               const QString& account);
+
+// The digest of the account in view kept from one call to the next, so a summary open beside the
+// ledgers follows an edit without walking them again: while each record set is the one folded
+// last and tells the rows it had rewritten or added since (RecordSet::editsSince), only those rows'
+// months change. Anything else (another record set, rows deleted, an undo, a ledger whose amounts
+// are not all whole cents, a large withdrawal changed) folds that ledger again, so the digest is
+// always the one digestLedgers gives, figure for figure.
+class DigestKeeper
+{
+public:
+    DigestKeeper();
+    ~DigestKeeper();
+    DigestKeeper(const DigestKeeper&) = delete;
+    DigestKeeper& operator=(const DigestKeeper&) = delete;
+
+    platform::Result<AccountDigest> digest(const platform::RecordSet* deposits,
+                                           const platform::RecordSet* withdrawals,
+                                           const QString& account);
+    // Lets go of what is kept; the next digest folds both ledgers.
+    void forget();
+
+    struct Kept;
+
+private:
+    std::array<std::unique_ptr<Kept>, 2> kept_; // deposits, withdrawals
+};
 
 // The same for an account file not in view (a program path): both ledgers are read into memory
 // for the pass and let go; the file is only read. Fails as the window's account selection would.

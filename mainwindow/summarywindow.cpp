@@ -4,6 +4,7 @@
 #include "mainwindow/categorysummarywindow.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/summarychart.h"
+#include "mainwindow/waitprogress.h"
 #include "platform/controls/messagebox.h"
 #include "platform/core/displayformat.h"
 #include "platform/core/filenames.h"
@@ -128,6 +129,22 @@ QString SummaryWindow::accountName() const
 
 void SummaryWindow::refresh()
 {
+    // The reading of other accounts turns the event loop: a change meanwhile refreshes once
+    // this refresh is done.
+    if (refreshing_) {
+        refreshAgain_ = true;
+        return;
+    }
+    refreshing_ = true;
+    do {
+        refreshAgain_ = false;
+        refreshOnce();
+    } while (refreshAgain_);
+    refreshing_ = false;
+}
+
+void SummaryWindow::refreshOnce()
+{
     const QString file = window_.controls().deposits.source->databaseName();
     // The account left may have been edited since its file was read: every other account is
     // read afresh when next needed.
@@ -138,9 +155,7 @@ void SummaryWindow::refresh()
     }
     const QString caption = captionOfFile(window_.accountsShown(), file, window_.state.numeroConto);
     accountChoice->setItemText(0, caption);
-    auto digest =
-        ledger::digestLedgers(window_.controls().deposits.source->recordset(),
-                              window_.controls().withdrawals.source->recordset(), caption);
+    auto digest = digestInView(caption);
     inView_.reset();
     if (digest)
         inView_ = std::move(digest.value());
@@ -167,6 +182,18 @@ void SummaryWindow::refresh()
     showTable();
     chart->setSummary(summary_, today(), forecastPoints());
     showLargest();
+}
+
+platform::Result<ledger::AccountDigest> SummaryWindow::digestInView(const QString& caption)
+{
+    const platform::RecordSet* deposits = window_.controls().deposits.source->recordset();
+    const platform::RecordSet* withdrawals = window_.controls().withdrawals.source->recordset();
+    // A sum of months kept as cents, added to another account's months that are not all whole
+    // cents, could round apart from the sum of its rows: with other accounts, the rows are
+    // folded in order, as their files' are.
+    if (accountChoice->currentIndex() == 0)
+        return keeper_.digest(deposits, withdrawals, caption);
+    return ledger::digestLedgers(deposits, withdrawals, caption);
 }
 
 // Which accounts "Tutti i conti" holds, the hidden ones named either way.
@@ -206,25 +233,49 @@ std::vector<const ledger::AccountDigest*> SummaryWindow::chosenDigests()
         if (includeHidden->isChecked())
             accounts.push_back(account);
     }
+    readOthers(accounts);
     for (const ledger::AccountEntry& account : accounts) {
         const QString file = account.databaseFile();
         if (sameFile(fileInView_, file))
             continue;
-        auto it = others_.find(file);
-        if (it == others_.end()) {
-            auto read = ledger::digestAccountFile(file, ledger::reportCaption(account));
-            if (!read) {
-                unreadable_ << QStringLiteral("%1 non è compreso: %2")
-                                   .arg(ledger::reportCaption(account), read.error().userMessage);
-                // Not read again until the account in view changes: the note stays.
-                others_.emplace(file, ledger::AccountDigest{});
-                continue;
-            }
-            it = others_.emplace(file, std::move(read.value())).first;
-        }
-        digests.push_back(&it->second);
+        if (const auto it = others_.find(file); it != others_.end())
+            digests.push_back(&it->second);
     }
     return digests;
+}
+
+void SummaryWindow::readOthers(const QVector<ledger::AccountEntry>& accounts)
+{
+    std::vector<const ledger::AccountEntry*> toRead;
+    for (const ledger::AccountEntry& account : accounts) {
+        const QString file = account.databaseFile();
+        if (!sameFile(fileInView_, file) && others_.find(file) == others_.end() &&
+            std::none_of(toRead.begin(), toRead.end(), [&](const ledger::AccountEntry* e) {
+                return sameFile(e->databaseFile(), file);
+            }))
+            toRead.push_back(&account);
+    }
+    if (toRead.empty())
+        return;
+    // Large accounts take a while to read: the wait says so once it is long.
+    WaitProgress wait(this, QStringLiteral("Riepilogo"));
+    for (std::size_t i = 0; i < toRead.size(); ++i) {
+        const ledger::AccountEntry& account = *toRead[i];
+        const QString file = account.databaseFile();
+        const QString caption = ledger::reportCaption(account);
+        std::optional<platform::Result<ledger::AccountDigest>> read;
+        wait.run(QStringLiteral("Lettura del conto %1…").arg(caption), int(i), int(toRead.size()),
+                 [&] { read.emplace(ledger::digestAccountFile(file, caption)); });
+        if (!*read) {
+            unreadable_
+                << QStringLiteral("%1 non è compreso: %2").arg(caption, read->error().userMessage);
+            // Not read again until the account in view changes: the note stays, and the
+            // account counts as empty.
+            others_.emplace(file, ledger::AccountDigest{});
+            continue;
+        }
+        others_.emplace(file, std::move(read->value()));
+    }
 }
 
 void SummaryWindow::fillYears(const std::vector<const ledger::AccountDigest*>& digests)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/accounttable.h"
 #include "ledger/monthlysummary.h"
 #include "platform/core/result.h"
 #include "recurring/duemovements.h"
@@ -86,6 +87,12 @@ protected:
 
 private:
     void buildLayout();
+    void refreshOnce();
+    // The accounts' files not read yet, read with a word to the user when it takes long.
+    void readOthers(const QVector<ledger::AccountEntry>& accounts);
+    // The account in view folded from the grids' rows: alone, following the edits since the last
+    // refresh (DigestKeeper); with other accounts, folded whole, as their files are.
+    platform::Result<ledger::AccountDigest> digestInView(const QString& caption);
     // The digests of the accounts chosen; the others' files read when first needed.
     std::vector<const ledger::AccountDigest*> chosenDigests();
     void fillYears(const std::vector<const ledger::AccountDigest*>& digests);
@@ -106,12 +113,15 @@ private:
     MainWindow& window_;
     QString fileInView_;
     std::optional<ledger::AccountDigest> inView_;
+    ledger::DigestKeeper keeper_;
     std::map<QString, ledger::AccountDigest> others_; // by file
     QStringList unreadable_;                          // "c/c 51736 P-L: <message>"
     QStringList hiddenIncluded_; // the hidden accounts' captions, when included
     QStringList hiddenLeftOut_;  // and when not
     ledger::Summary summary_;
     QDate today_;
+    bool refreshing_ = false;
+    bool refreshAgain_ = false;
     std::unique_ptr<platform::ReportPreview> preview_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <vector>
 
 namespace platform
 {
@@ -49,11 +50,6 @@ void civilFromDays(std::int64_t days, std::int64_t& y, int& m, int& d)
     d = int(doy - (153 * mp + 2) / 5 + 1);
     m = int(mp < 10 ? mp + 3 : mp - 9);
     y = yoe + era * 400 + (m <= 2);
-}
-
-int digit(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
 bool isNoValue(const QVariant& value)
@@ -172,22 +168,60 @@ Result<RecordCell> textCell(const Field& field, const QVariant& value)
 
 } // namespace
 
+namespace
+{
+
+// The Julian day of the first of each month of the years a ledger mostly holds, and of the month
+// after the last: a date of those years is a look-up, not a calendar computation. Read on every
+// date of every load, so kept once for the process.
+constexpr int kTableFirstYear = 1900;
+constexpr int kTableYears = 256;
+
+const std::int32_t* monthStarts()
+{
+    static const std::vector<std::int32_t> starts = [] {
+        std::vector<std::int32_t> table;
+        table.reserve(kTableYears * 12 + 1);
+        for (int y = kTableFirstYear; y < kTableFirstYear + kTableYears; ++y) {
+            for (int m = 1; m <= 12; ++m)
+                table.push_back(std::int32_t(daysFromCivil(y, m, 1) + kJulianDayOfUnixEpoch));
+        }
+        table.push_back(std::int32_t(daysFromCivil(kTableFirstYear + kTableYears, 1, 1) +
+                                     kJulianDayOfUnixEpoch));
+        return table;
+    }();
+    return starts.data();
+}
+
+} // namespace
+
 std::optional<std::int32_t> isoDateToJulianDay(const char* text, int length)
 {
     if (length != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
-    int parts[8];
+    unsigned parts[8];
+    unsigned notDigit = 0;
     static constexpr int kDigitAt[] = {0, 1, 2, 3, 5, 6, 8, 9};
     for (int i = 0; i < 8; ++i) {
-        parts[i] = digit(text[kDigitAt[i]]);
-        if (parts[i] < 0)
-            return std::nullopt;
+        // A byte below '0' wraps around to a large value: one comparison tells both ends.
+        parts[i] = unsigned(static_cast<unsigned char>(text[kDigitAt[i]])) - unsigned('0');
+        notDigit |= unsigned(parts[i] > 9);
     }
-    const int year = parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3];
-    const int month = parts[4] * 10 + parts[5];
-    const int day = parts[6] * 10 + parts[7];
+    if (notDigit)
+        return std::nullopt;
+    const int year = int(parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3]);
+    const int month = int(parts[4] * 10 + parts[5]);
+    const int day = int(parts[6] * 10 + parts[7]);
+    if (month < 1 || month > 12 || day < 1)
+        return std::nullopt;
+    if (year >= kTableFirstYear && year < kTableFirstYear + kTableYears) {
+        const std::int32_t* start = monthStarts() + (year - kTableFirstYear) * 12 + (month - 1);
+        if (day > start[1] - start[0])
+            return std::nullopt;
+        return start[0] + day - 1;
+    }
     // QDate has no year 0.
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+    if (year < 1 || day > daysInMonth(year, month))
         return std::nullopt;
     return std::int32_t(daysFromCivil(year, month, day) + kJulianDayOfUnixEpoch);
 }

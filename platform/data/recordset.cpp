@@ -244,9 +244,55 @@ void RecordSet::setCursorListener(std::function<void()> listener)
     d_->cursorListener = std::move(listener);
 }
 
+namespace
+{
+
+std::uint64_t nextChangeStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
 void RecordSet::syncColumns()
 {
     count_ = d_->count();
+    journal_.clear();
+    journalFrom_ = changes_ = nextChangeStamp();
+}
+
+QVector<QVariant> RecordSet::rowValues(int row) const
+{
+    QVector<QVariant> values;
+    values.reserve(d_->fields.size());
+    for (int f = 0; f < int(d_->fields.size()); ++f)
+        values.push_back(value(row, f));
+    return values;
+}
+
+void RecordSet::noteEdit(RowEdit&& edit)
+{
+    // A follower far behind walks the rows again: a few edits are enough to keep.
+    constexpr std::size_t kKept = 64;
+    changes_ = nextChangeStamp();
+    journal_.emplace_back(changes_, std::move(edit));
+    if (journal_.size() > kKept) {
+        journalFrom_ = journal_.front().first;
+        journal_.pop_front();
+    }
+}
+
+std::optional<std::vector<RecordSet::RowEdit>> RecordSet::editsSince(std::uint64_t since) const
+{
+    if (since < journalFrom_ || since > changes_)
+        return std::nullopt;
+    std::vector<RowEdit> edits;
+    for (const auto& [stamp, edit] : journal_) {
+        if (stamp > since)
+            edits.push_back(edit);
+    }
+    return edits;
 }
 
 std::optional<double> RecordSet::number(int field) const
@@ -336,9 +382,13 @@ bool RecordSet::holdsTheFile() const
 
 Status RecordSet::updateRecord(int row, const QVector<QVariant>& values)
 {
+    const bool inRange = row >= 0 && row < count_;
+    QVector<QVariant> before = inRange ? rowValues(row) : QVector<QVariant>();
     auto written = d_->update(row, values);
     if (!written)
         return written.error();
+    if (inRange)
+        noteEdit({std::move(before), rowValues(row)});
     d_->announce(std::move(written.value()));
     return {};
 }
@@ -350,7 +400,8 @@ Result<int> RecordSet::addRecord(const QVector<QVariant>& values)
     auto added = d_->add(values);
     if (!added)
         return added.error();
-    syncColumns();
+    count_ = d_->count();
+    noteEdit({std::nullopt, rowValues(added.value().row)});
     if (atEnd)
         position_ = count_;
     d_->announce(std::move(added.value().change));

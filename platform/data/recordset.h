@@ -9,10 +9,12 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -151,6 +153,22 @@ public:
     // Tells this record set from every other one of the process, even one at the same address.
     std::uint64_t serial() const;
 
+    // A stamp that grows with every change of the rows in memory: a row written, added or
+    // deleted, a change applied, the rows read or put in a new order (which hands them to a new
+    // record set). Stamps are drawn from one count for the whole process, so one record set's
+    // never passes for another's.
+    std::uint64_t changeCount() const { return changes_; }
+    // One row added, rewritten or deleted, as value() gave its cells before and after the write.
+    struct RowEdit {
+        std::optional<QVector<QVariant>> before; // nothing: a row added
+        std::optional<QVector<QVariant>> after;  // nothing: a row deleted
+    };
+    // Every change since changeCount() was `since`, in order, when each was a single row added
+    // or rewritten and the last few are still kept; nothing otherwise (rows deleted, a change
+    // applied, a read, or too many changes since): the caller then walks the rows again. A
+    // follower of the rows (a fold of a column) catches up with one edit without that walk.
+    std::optional<std::vector<RowEdit>> editsSince(std::uint64_t since) const;
+
     // Writes that span several record sets on one file (each a table's rows, all through the same
     // connection: the data sources of one file share it) in one transaction, all or nothing. A
     // record set appears once. See recordbatch.cpp.
@@ -186,8 +204,11 @@ private:
     friend class RecordFinder; // walks the columns as they are kept
     RecordSet();
     void reachedEnd();
-    // After the rows have been read, added or deleted: the cached number of records.
+    // After the rows have been read, added or deleted: the cached number of records, and a
+    // change no edit describes.
     void syncColumns();
+    QVector<QVariant> rowValues(int row) const;
+    void noteEdit(RowEdit&& edit);
     // The cursor after a change applied: erased and placed as Data::Applied gives them.
     void followApplied(const std::vector<int>& erased, const std::vector<int>& placed,
                        int countBefore);
@@ -197,6 +218,11 @@ private:
     // The cursor and the number of records, kept here so walking needs no call.
     int position_ = 0;
     int count_ = 0;
+    // The changes since the last one no edit describes (at stamp journalFrom_), each with its
+    // stamp.
+    std::uint64_t changes_ = 0;
+    std::uint64_t journalFrom_ = 0;
+    std::deque<std::pair<std::uint64_t, RowEdit>> journal_;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "recordcells_p.h"
 
 #include <QDate>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -23,6 +24,26 @@ TEST(IsoDates, EveryDayOfTheYearsAFieldHoldsIsWrittenAsTheTextThatReadsBackAsIt)
             wrong << QString::number(day) + QLatin1Char(' ') + QString::fromUtf8(text);
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1String(", ")).toStdString();
+}
+
+// Texts that are not a day of the calendar, around the years read by look-up (1900 to 2155) and
+// beyond them, next to days at both ends of that span: what is refused stays text in memory.
+TEST(IsoDates, TextsThatAreNoDayAreRefusedInsideAndOutsideTheYearsLookedUp)
+{
+    for (const char* refused :
+         {"2023-02-29", "1900-02-29", "2100-02-29", "2155-04-31", "2156-02-30", "1899-02-29",
+          "0000-01-01", "2024-00-10", "2024-13-01", "2024-01-00", "2024-01-32", "2024-1a-01",
+          "2024/01/01", "2024-01-01 ", "20240101", "2024-01-0/", "2024-01-0:", "-024-01-01"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(platform::isoDateToJulianDay(refused, int(std::strlen(refused))));
+    }
+    for (const char* day : {"1899-12-31", "1900-01-01", "2000-02-29", "2024-02-29", "2155-12-31",
+                            "2156-01-01", "0001-01-01", "9999-12-31"}) {
+        SCOPED_TRACE(day);
+        const auto read = platform::isoDateToJulianDay(day, int(std::strlen(day)));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, QDate::fromString(QLatin1String(day), Qt::ISODate).toJulianDay());
+    }
 }
 
 } // namespace
