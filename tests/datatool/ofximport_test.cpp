@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"Dollars", sgml("000004827", "USD", kCredit),
                     QStringLiteral("ha movimenti in USD: si importano soltanto movimenti in euro "
                                    "(EUR).")},
-        // libofx knows the amount is in another currency but does not say which.
+        // A movement whose original currency is another is refused, whatever the statement says.
         RefusedFile{"OneMovementInFrancs",
                     sgml("000004827", "EUR",
                          kCredit + "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240106<TRNAMT>-5.00"
