@@ -51,6 +51,8 @@ struct ReportDocument {
         QStringView text(int row) const;
         // The number of a row that holds one (not a date); nothing otherwise.
         std::optional<double> number(int row) const;
+        // The day number of a row that holds a date; nothing otherwise.
+        std::optional<std::int32_t> day(int row) const;
 
     private:
         enum class Kind : std::uint8_t { Null, Date, Number, Text };
