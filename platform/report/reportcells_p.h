@@ -23,6 +23,8 @@ public:
 
     // The cell of the printed row at row, column as ReportDocument::cell gives it.
     QString cell(int row, int column);
+    // Whether a number column's cells are written the quick way.
+    bool quickNumbers(int column) const { return forms_[std::size_t(column)].quick; }
 
 private:
     struct NumberForm {

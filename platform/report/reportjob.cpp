@@ -2,6 +2,7 @@
 
 #include <QProgressDialog>
 #include <QTimer>
+#include <limits>
 
 namespace platform
 {
@@ -20,7 +21,8 @@ ReportJob::ReportJob(QWidget* owner, const QString& what, Work work) : what_(wha
     dialog_->setCancelButtonText(QStringLiteral("Annulla"));
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
-    dialog_->setMinimumDuration(kShowAfterMs);
+    // Shown by the timer below, not by the dialog's own guess of the time left.
+    dialog_->setMinimumDuration(std::numeric_limits<int>::max());
     dialog_->setRange(0, 0);
     dialog_->setLabelText(QStringLiteral("%1: preparazione delle pagine").arg(what));
     connect(dialog_, &QProgressDialog::canceled, this, [this] { progress_.cancel(); });
@@ -29,6 +31,10 @@ ReportJob::ReportJob(QWidget* owner, const QString& what, Work work) : what_(wha
     poll_->setInterval(kFollowMs);
     connect(poll_, &QTimer::timeout, this, &ReportJob::follow);
     poll_->start();
+    QTimer::singleShot(kShowAfterMs, this, [this] {
+        if (dialog_ && !finished_)
+            dialog_->show();
+    });
 
     thread_ = std::thread([this, work = std::move(work)] {
         result_ = work(progress_);
