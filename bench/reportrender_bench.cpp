@@ -16,12 +16,14 @@
 #include "platform/data/datasource.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportjob.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportpreview.h"
 #include "printing/templatefiles.h"
 #include "rowcost.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -245,8 +247,11 @@ void SaveWholeReport(benchmark::State& state)
             state.SkipWithError("the save did not start");
             return;
         }
-        while (!preview->job()->isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The event loop turns as the window's does, waking for the job's end.
+        QEventLoop loop;
+        QObject::connect(preview->job(), &platform::ReportJob::finished, &loop, &QEventLoop::quit);
+        if (!preview->job()->isFinished())
+            loop.exec();
         if (!preview->job()->result().ok()) {
             state.SkipWithError(preview->job()->result().error().detail.toStdString().c_str());
             return;

@@ -31,6 +31,8 @@ namespace
 {
 // The PDF's resolution: the layout's pixels, a six-hundredth of an inch.
 constexpr int kPdfDpi = 600;
+// How far ahead of the row drawn its values are fetched.
+constexpr int kRowsAhead = 8;
 } // namespace
 
 // Where a page starts: a row, and the first of its lines printed there (a row taller than a
@@ -105,6 +107,12 @@ public:
     }
 
     bool isComplete() const { return placing_.complete; }
+    const ReportDocument& document() const { return doc_; }
+    void takePagesOf(const Layout& other)
+    {
+        pages_ = other.pages_;
+        placing_ = other.placing_;
+    }
     // The pages found whole: every page once complete, else all but the one rows are going to.
     int pageCount() const { return int(pages_.size()) - (placing_.complete ? 0 : 1); }
 
@@ -118,6 +126,13 @@ public:
         double y = bodyTop_;
         const int columns = int(doc_.columns.size());
         for (int row = start.row; row < doc_.rowCount && row <= end.row; ++row) {
+            // The rows' values lie in the document's order, not the print order: asked for a few
+            // rows ahead, they are in the cache when their turn comes.
+            if (row == start.row) {
+                for (int ahead = row; ahead < std::min(end.row + 1, doc_.rowCount); ++ahead)
+                    for (const ReportDocument::Values& values : doc_.values)
+                        values.prefetch(doc_.order[std::size_t(ahead)]);
+            }
             const int firstLine = row == start.row ? start.line : 0;
             if (row == end.row && end.line <= firstLine)
                 break;
@@ -255,8 +270,9 @@ private:
 
     double bodyWidth(QStringView text)
     {
-        return glyphs_.covers(text) ? glyphs_.width(text)
-                                    : body_.metrics.horizontalAdvance(text.toString());
+        double width = 0;
+        return glyphs_.measure(text, &width) ? width
+                                             : body_.metrics.horizontalAdvance(text.toString());
     }
 
     // Breaks text into lines no wider than room: at line ends, then at blanks, and inside a word
@@ -397,6 +413,12 @@ ReportLayout::ReportLayout(const ReportDocument& document, QPaintDevice* device,
     while (layout_->pageCount() == 0);
 }
 
+ReportLayout::ReportLayout(const ReportLayout& pages, QPaintDevice* device)
+    : layout_(std::make_unique<Layout>(pages.layout_->document(), device))
+{
+    layout_->takePagesOf(*pages.layout_);
+}
+
 ReportLayout::~ReportLayout() = default;
 
 int ReportLayout::pageCount() const
@@ -525,7 +547,8 @@ Result<int> writeReportPdf(const ReportDocument& document, const QString& hostFi
         const ReportLayout layout(document, &page);
         if (progress)
             progress->setPages(layout.pageCount());
-        written = writeDirectPdf(document, layout, page.pageLayout(), kPdfDpi, *out, progress);
+        written =
+            writeDirectPdf(document, layout, &page, page.pageLayout(), kPdfDpi, *out, progress);
     }
     if (!written) {
         // A text the report's own writer cannot encode: the whole file again through the

@@ -39,6 +39,9 @@ public:
 
     ReportLayout(const ReportDocument& document, QPaintDevice* device,
                  Pagination pagination = Pagination::Whole);
+    // The pages of another layout of the same document, on a device of the same page and
+    // resolution: to draw them on another thread, a layout drawing on one thread at a time.
+    ReportLayout(const ReportLayout& pages, QPaintDevice* device);
     ~ReportLayout();
     ReportLayout(const ReportLayout&) = delete;
     ReportLayout& operator=(const ReportLayout&) = delete;

@@ -9,15 +9,18 @@
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportprogress.h"
 #include "reportink_p.h"
+#include "reportpagepacker_p.h"
 #include "reportpdf_p.h"
 
 #include <QPageLayout>
 #include <QRawFont>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace platform
@@ -135,14 +138,18 @@ QByteArray trueTypeFile(const QRawFont& raw)
 }
 
 // One face embedded in the file: its widths by code, in thousandths of the font size.
+// Plain data only: the font engine a face was read with belongs to the thread that read it, and
+// goes with that thread.
 struct EmbeddedFont {
-    QRawFont raw;
     QByteArray file;
     QByteArray name;
     std::array<int, 256> widths{};
     std::array<bool, 256> has{};
     std::array<int, 4> box{}; // the glyphs' bounds, in thousandths
-    int id = 0;               // the font's object
+    int ascent = 0;
+    int descent = 0;
+    int capHeight = 0;
+    int id = 0; // the font's object
 };
 
 std::unique_ptr<EmbeddedFont> embed(const QFont& font)
@@ -150,11 +157,14 @@ std::unique_ptr<EmbeddedFont> embed(const QFont& font)
     QFont sized(font);
     sized.setPixelSize(1000);
     auto embedded = std::make_unique<EmbeddedFont>();
-    embedded->raw = QRawFont::fromFont(sized);
-    if (!embedded->raw.isValid())
+    const QRawFont raw = QRawFont::fromFont(sized);
+    if (!raw.isValid())
         return nullptr;
-    embedded->file = trueTypeFile(embedded->raw);
-    const QByteArray head = embedded->raw.fontTable("head");
+    embedded->file = trueTypeFile(raw);
+    embedded->ascent = int(std::lround(raw.ascent()));
+    embedded->descent = int(std::lround(raw.descent()));
+    embedded->capHeight = int(std::lround(raw.capHeight()));
+    const QByteArray head = raw.fontTable("head");
     if (embedded->file.isEmpty() || head.size() < 54)
         return nullptr;
     const auto headWord = [&](int at) {
@@ -167,18 +177,18 @@ std::unique_ptr<EmbeddedFont> embed(const QFont& font)
         const char16_t unicode = unicodeOf(code);
         if (unicode == 0)
             continue;
-        const QList<quint32> glyphs = embedded->raw.glyphIndexesForString(QString(QChar(unicode)));
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(unicode)));
         if (glyphs.size() != 1 || glyphs[0] == 0)
             continue;
         const QList<QPointF> advances =
-            embedded->raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+            raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
         embedded->widths[std::size_t(code)] = int(std::lround(advances.value(0).x()));
         embedded->has[std::size_t(code)] = true;
     }
     // A blank cell between words needs its space.
     if (!embedded->has[0x20])
         return nullptr;
-    QByteArray name = embedded->raw.familyName().toLatin1();
+    QByteArray name = raw.familyName().toLatin1();
     name.replace(' ', QByteArray());
     name.replace('/', QByteArray());
     if (font.bold())
@@ -217,11 +227,15 @@ public:
         currentSize_ = -1;
     }
 
-    const QByteArray& endPage()
+    // The page's content, handed over.
+    QByteArray takePage()
     {
         endText();
         content_ += "Q\n";
-        return content_;
+        QByteArray page = std::move(content_);
+        content_ = QByteArray();
+        content_.reserve(page.size() + 256);
+        return page;
     }
 
     double width(const Face& face, QStringView text) override
@@ -258,7 +272,12 @@ public:
         } else {
             startRun(font, size, x, baseline);
         }
-        content_ += '(';
+        // Written in place: at most two bytes a character (an escaped parenthesis) and the two
+        // parentheses.
+        const qsizetype start = content_.size();
+        content_.resize(start + 2 * text.size() + 2);
+        char* out = content_.data() + start;
+        *out++ = '(';
         int units = 0;
         for (QChar c : text) {
             const unsigned char code = winAnsiCode(c.unicode());
@@ -268,10 +287,11 @@ public:
             }
             units += font->widths[code];
             if (code == '(' || code == ')' || code == '\\')
-                content_ += '\\';
-            content_ += char(code);
+                *out++ = '\\';
+            *out++ = char(code);
         }
-        content_ += ')';
+        *out++ = ')';
+        content_.resize(out - content_.constData());
         runEnd_ += units * size / 1000;
     }
 
@@ -414,6 +434,35 @@ QByteArray textString(const QString& text)
     return hex + '>';
 }
 
+// Object id, a stream of data compressed, its dictionary holding extra beside its length.
+void appendStream(QByteArray& chunk, int id, const QByteArray& data, const QByteArray& extra)
+{
+    const QByteArray packed = qCompress(data).mid(4); // qCompress puts the length first
+    appendInteger(chunk, id);
+    chunk += " 0 obj\n<< /Length ";
+    appendInteger(chunk, packed.size());
+    chunk += " /Filter /FlateDecode" + extra + " >>\nstream\n";
+    chunk += packed;
+    chunk += "\nendstream\nendobj\n";
+}
+
+// The threads that draw pages and those that compress them: drawing costs twice what compressing
+// does, and this thread writes them; on a machine of one processor one thread does all.
+struct Threads {
+    int drawers = 1;
+    int packers = 0;
+};
+
+Threads threadsToUse()
+{
+    const int processors = int(std::thread::hardware_concurrency());
+    if (processors >= 5)
+        return Threads{2, 2};
+    if (processors >= 2)
+        return Threads{1, 1};
+    return Threads{};
+}
+
 // The file's objects as they are written: their places for the cross-reference table.
 class PdfObjects
 {
@@ -428,19 +477,16 @@ public:
     // Marks where object id starts in chunk, which is written next.
     void startObject(QByteArray& chunk, int id)
     {
-        offsets_[std::size_t(id - 1)] = written_ + chunk.size();
+        place(id, chunk.size());
         appendInteger(chunk, id);
         chunk += " 0 obj\n";
     }
+    // Object id starts at at in what is written next.
+    void place(int id, qint64 at) { offsets_[std::size_t(id - 1)] = written_ + at; }
     void appendStream(QByteArray& chunk, int id, const QByteArray& data, const QByteArray& extra)
     {
-        const QByteArray packed = qCompress(data).mid(4); // qCompress puts the length first
-        startObject(chunk, id);
-        chunk += "<< /Length ";
-        appendInteger(chunk, packed.size());
-        chunk += " /Filter /FlateDecode" + extra + " >>\nstream\n";
-        chunk += packed;
-        chunk += "\nendstream\nendobj\n";
+        place(id, chunk.size());
+        platform::appendStream(chunk, id, data, extra);
     }
     Status write(const QByteArray& chunk)
     {
@@ -492,11 +538,11 @@ void appendFont(PdfObjects& objects, QByteArray& chunk, const EmbeddedFont& font
         chunk += i < 3 ? " " : "";
     }
     chunk += "] /ItalicAngle 0 /Ascent ";
-    appendInteger(chunk, std::lround(font.raw.ascent()));
+    appendInteger(chunk, font.ascent);
     chunk += " /Descent ";
-    appendInteger(chunk, -std::lround(font.raw.descent()));
+    appendInteger(chunk, -font.descent);
     chunk += " /CapHeight ";
-    appendInteger(chunk, std::lround(font.raw.capHeight()));
+    appendInteger(chunk, font.capHeight);
     chunk += " /StemV 80 /FontFile2 ";
     appendInteger(chunk, file);
     chunk += " 0 R >>\nendobj\n";
@@ -515,12 +561,12 @@ void appendFont(PdfObjects& objects, QByteArray& chunk, const EmbeddedFont& font
 } // namespace
 
 std::optional<Result<int>> writeDirectPdf(const ReportDocument& document,
-                                          const ReportLayout& layout, const QPageLayout& page,
-                                          int dpi, NewFile& out, PageProgress* progress)
+                                          const ReportLayout& layout, QPaintDevice* device,
+                                          const QPageLayout& page, int dpi, NewFile& out,
+                                          PageProgress* progress)
 {
     const QRectF paper = page.fullRect(QPageLayout::Point);
     const QRectF paint = page.paintRect(QPageLayout::Point);
-    PdfInk ink(dpi, QPointF(paint.left() - paper.left(), paper.bottom() - paint.top()));
     PdfObjects objects(out);
     const int catalog = objects.reserve();
     const int pagesId = objects.reserve();
@@ -534,40 +580,95 @@ std::optional<Result<int>> writeDirectPdf(const ReportDocument& document,
     appendNumber(mediaBox, paper.height(), 2);
     mediaBox += "]";
 
-    QByteArray chunk = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    QByteArray kids;
     const int pages = layout.pageCount();
+    const int firstPageObject = objects.reserve();
+    for (int i = 1; i < 2 * pages; ++i)
+        objects.reserve();
+    // Page index's content and page objects.
+    const auto contentOf = [&](int index) { return firstPageObject + 2 * index; };
+    QByteArray pageTail = " 0 R" + mediaBox + " /Resources ";
+    appendInteger(pageTail, resources);
+    pageTail += " 0 R /Contents ";
+    const PagePacker::Pack pack = [&](int index, const QByteArray& content) {
+        PackedPage packed;
+        appendStream(packed.bytes, contentOf(index), content, {});
+        packed.pageAt = packed.bytes.size();
+        appendInteger(packed.bytes, contentOf(index) + 1);
+        packed.bytes += " 0 obj\n<< /Type /Page /Parent ";
+        appendInteger(packed.bytes, pagesId);
+        packed.bytes += pageTail;
+        appendInteger(packed.bytes, contentOf(index));
+        packed.bytes += " 0 R >>\nendobj\n";
+        return packed;
+    };
+    QByteArray chunk = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    if (const Status started = objects.write(chunk); !started.ok())
+        return Result<int>(started.error());
+    chunk.resize(0);
+
+    // Each drawer draws with a layout of its own over the same pages, made on its thread: a
+    // layout keeps the fonts it draws with, whose engines belong to the thread that made them.
+    // The inks keep only plain data past their drawer.
+    const Threads threads = threadsToUse();
+    const QPointF origin(paint.left() - paper.left(), paper.bottom() - paint.top());
+    std::vector<std::unique_ptr<PdfInk>> inks;
+    for (int d = 0; d < threads.drawers; ++d)
+        inks.push_back(std::make_unique<PdfInk>(dpi, origin));
+    std::atomic<bool> unwritable{false};
+    Status written;
+    {
+        PagePacker packer(pages, threads.packers, pack);
+        std::vector<std::thread> drawers;
+        for (int d = 0; d < threads.drawers; ++d) {
+            drawers.emplace_back([&, d] {
+                PdfInk& ink = *inks[std::size_t(d)];
+                const ReportLayout drawn(layout, device);
+                for (int index = d; index < pages; index += threads.drawers) {
+                    ink.beginPage();
+                    drawn.drawPage(ink, index);
+                    if (ink.failed()) {
+                        unwritable = true;
+                        packer.stop();
+                    }
+                    if (!packer.put(index, ink.takePage()))
+                        return;
+                }
+            });
+        }
+        for (int index = 0; index < pages && written.ok(); ++index) {
+            const std::optional<PackedPage> packed = packer.next();
+            if (!packed || (progress && progress->cancelled()))
+                break;
+            objects.place(contentOf(index), 0);
+            objects.place(contentOf(index) + 1, packed->pageAt);
+            written = objects.write(packed->bytes);
+            if (progress)
+                progress->setDone(index + 1);
+        }
+        packer.stop();
+        for (std::thread& drawer : drawers)
+            drawer.join();
+    }
+    if (unwritable)
+        return std::nullopt;
+    if (progress && progress->cancelled())
+        return Result<int>(Error{QStringLiteral("Salvataggio annullato."),
+                                 QStringLiteral("the save was cancelled")});
+    if (!written.ok())
+        return Result<int>(written.error());
+
+    QByteArray kids;
     for (int index = 0; index < pages; ++index) {
-        if (progress && progress->cancelled())
-            return Result<int>(Error{QStringLiteral("Salvataggio annullato."),
-                                     QStringLiteral("the save was cancelled")});
-        ink.beginPage();
-        layout.drawPage(ink, index);
-        if (ink.failed())
-            return std::nullopt;
-        const int content = objects.reserve();
-        const int pageId = objects.reserve();
-        objects.appendStream(chunk, content, ink.endPage(), {});
-        objects.startObject(chunk, pageId);
-        chunk += "<< /Type /Page /Parent ";
-        appendInteger(chunk, pagesId);
-        chunk += " 0 R" + mediaBox + " /Resources ";
-        appendInteger(chunk, resources);
-        chunk += " 0 R /Contents ";
-        appendInteger(chunk, content);
-        chunk += " 0 R >>\nendobj\n";
-        appendInteger(kids, pageId);
+        appendInteger(kids, contentOf(index) + 1);
         kids += index % 10 == 9 ? " 0 R\n" : " 0 R ";
-        if (const Status written = objects.write(chunk); !written.ok())
-            return Result<int>(written.error());
-        chunk.resize(0);
-        if (progress)
-            progress->setDone(index + 1);
     }
 
     QByteArray fontRefs;
     for (int bold = 0; bold < 2; ++bold) {
-        auto* font = const_cast<EmbeddedFont*>(ink.font(bold != 0));
+        // Every drawer embedded the same face; the first that used it gives it.
+        EmbeddedFont* font = nullptr;
+        for (const auto& ink : inks)
+            font = font ? font : const_cast<EmbeddedFont*>(ink->font(bold != 0));
         if (!font)
             continue;
         font->id = fontIds[bold];

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QPageLayout;
+class QPaintDevice;
 
 namespace platform
 {
@@ -24,9 +25,11 @@ struct ReportDocument;
 // page. Nothing when the report cannot be written so: its font has no TrueType outlines, or a
 // text holds a character the encoding or the font lacks (then the toolkit's engine writes it);
 // what was written to out is then to be thrown away. An error when out cannot be written or
-// progress asks to stop.
+// progress asks to stop. Pages are drawn and compressed on a few threads of its own, each
+// drawer with a layout of its own over layout's pages on device.
 std::optional<Result<int>> writeDirectPdf(const ReportDocument& document,
-                                          const ReportLayout& layout, const QPageLayout& page,
-                                          int dpi, NewFile& out, PageProgress* progress);
+                                          const ReportLayout& layout, QPaintDevice* device,
+                                          const QPageLayout& page, int dpi, NewFile& out,
+                                          PageProgress* progress);
 
 } // namespace platform
