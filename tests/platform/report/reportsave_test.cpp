@@ -194,6 +194,41 @@ TEST_F(ReportSaveTest, AStopBetweenPagesLeavesNothing)
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// The report's own writer takes what a ledger holds in the Windows Latin encoding: parentheses
+// and backslashes (its strings' own marks), accents, the euro sign; a text beyond it goes through
+// the toolkit's engine, and reads back as well.
+TEST_F(ReportSaveTest, TextsReadBackAsTheyStandWhicheverWriterTakesThem)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        bool ownWriter;
+    } cases[] = {
+        {"marks", "Rimborso (spese) \\ fine ((", true},
+        {"accents", "Caffè, però € 5 – «sì»", true},
+        {"beyond", "Stella ★ cometa", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.exec(kDepositsFile,
+                   QStringLiteral("DELETE FROM versamenti; INSERT INTO versamenti VALUES "
+                                  "('2002-04-01', '%1', 12.5);")
+                       .arg(QString::fromUtf8(c.text)));
+        auto prepared = platform::prepareReport(kDepositsTemplate, QString(), QDate(2024, 5, 20));
+        ASSERT_TRUE(prepared.ok());
+        const QString pdf = out.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(platform::writeReportPdf(prepared.value(), pdf).ok());
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().contains("/WinAnsiEncoding"), c.ownWriter);
+        const QString text = pdfText(pdf);
+        for (const QString& word : QString::fromUtf8(c.text).split(QLatin1Char(' ')))
+            EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("12,50")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Totale: 1 movimento")));
+    }
+}
+
 // The dialog of a job: shown once it lasts, counting "pagina N di M", and its "Annulla" asks the
 // work to stop; the dialog goes when the work returns.
 TEST(ReportJobTest, TheDialogCountsThePagesAndAnnullaStopsTheWork)
