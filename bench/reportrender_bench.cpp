@@ -12,6 +12,7 @@
 #include "application.h"
 #include "ledgerfixture.h"
 #include "peakmemory.h"
+#include "platform/controls/messagebox.h"
 #include "platform/core/programpath.h"
 #include "platform/data/datasource.h"
 #include "platform/report/reportdocument.h"
@@ -239,6 +240,10 @@ void SaveWholeReport(benchmark::State& state)
         return;
     }
     platform::ReportPreview* preview = engine.previewWindow();
+    // A failed save says so on the console instead of waiting on a message box.
+    platform::setMessageHook([](const QString& text, const QString&) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("saved.pdf"));
     bench::resetPeakResident();
@@ -253,17 +258,20 @@ void SaveWholeReport(benchmark::State& state)
         if (!preview->job()->isFinished())
             loop.exec();
         if (!preview->job()->result().ok()) {
+            platform::setMessageHook({});
             state.SkipWithError(preview->job()->result().error().detail.toStdString().c_str());
             return;
         }
     }
     state.SetItemsProcessed(state.iterations() * rows);
-    state.counters["pages"] = preview->pageCount();
+    state.counters["pages"] =
+        preview->job()->progress().pages(); // the file's, not the preview's count so far
     state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
     if (const QString keep = qEnvironmentVariable("BENCH_KEEP_PDF"); !keep.isEmpty()) {
         QFile::remove(keep);
         QFile::copy(pdf, keep);
     }
+    platform::setMessageHook({});
     reportPeak(state);
     preview->close();
 }
