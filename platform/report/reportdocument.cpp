@@ -180,28 +180,6 @@ QStringView ReportDocument::plainTextAt(int place, int column) const
     return text.isNull() ? QStringView() : text;
 }
 
-ReportDocument ReportDocument::inPrintOrder() const
-{
-    ReportDocument ordered;
-    ordered.title = title;
-    ordered.headings = headings;
-    ordered.columns = columns;
-    ordered.rowCount = rowCount;
-    ordered.totals = totals;
-    ordered.totalsLabel = totalsLabel;
-    ordered.database = database;
-    ordered.table = table;
-    ordered.fromDate = fromDate;
-    ordered.csvExportable = csvExportable;
-    ordered.fromHeldRows = fromHeldRows;
-    for (const Values& column : values)
-        ordered.values.push_back(column.gathered(order));
-    ordered.order.resize(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        ordered.order[i] = int(i);
-    return ordered;
-}
-
 QString ReportDocument::cellAt(int place, int column) const
 {
     return cellText(values[std::size_t(column)].value(place), columns[column]);

@@ -51,8 +51,6 @@ struct ReportDocument {
         QStringView text(int row) const;
         // The number of a row that holds one (not a date); nothing otherwise.
         std::optional<double> number(int row) const;
-        // The values of rows, in that order.
-        Values gathered(const std::vector<int>& rows) const;
         // Asks for a row's values to be brought into the cache, for a read soon after.
         void prefetch(int row) const
         {
@@ -107,10 +105,6 @@ struct ReportDocument {
     // The text of a text column's cell without a copy; a null view where the cell needs
     // formatting (cellAt then).
     QStringView plainTextAt(int place, int column) const;
-
-    // The same document with its values kept in print order (order then lists the rows as they
-    // come): a walk over the pages then reads them from end to end instead of at random.
-    ReportDocument inPrintOrder() const;
 };
 
 // The data sources whose rows a report may print instead of reading its ledger again: those a

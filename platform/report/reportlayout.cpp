@@ -529,12 +529,9 @@ Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* devic
     return layout.pageCount();
 }
 
-Result<int> writeReportPdf(const ReportDocument& shown, const QString& hostFile,
+Result<int> writeReportPdf(const ReportDocument& document, const QString& hostFile,
                            PageProgress* progress)
 {
-    // Every page is drawn: the values are read faster in the order they are printed in, from a
-    // copy kept that way, than at random from the document's.
-    const ReportDocument document = shown.inPrintOrder();
     auto created = NewFile::create(hostFile);
     if (!created.ok())
         return unwritable(hostFile, created.error().detail);

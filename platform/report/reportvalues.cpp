@@ -12,30 +12,6 @@ void ReportDocument::Values::reserve(qsizetype rows)
     kinds_.reserve(std::size_t(rows));
 }
 
-ReportDocument::Values ReportDocument::Values::gathered(const std::vector<int>& rows) const
-{
-    Values out;
-    out.reserve(qsizetype(rows.size()));
-    if (hasText_)
-        out.text_.reserve(text_.size());
-    for (const int row : rows) {
-        const std::size_t at = std::size_t(row);
-        switch (kinds_[at]) {
-        case Kind::Null:
-            out.appendNull();
-            break;
-        case Kind::Date:
-        case Kind::Number:
-            out.push(kinds_[at], numbers_[at]);
-            break;
-        case Kind::Text:
-            out.appendText(text(row));
-            break;
-        }
-    }
-    return out;
-}
-
 void ReportDocument::Values::push(Kind kind, double number)
 {
     const std::size_t row = kinds_.size();
