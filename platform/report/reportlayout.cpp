@@ -529,6 +529,26 @@ Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* devic
     return layout.pageCount();
 }
 
+Result<int> printReport(const ReportDocument& document, QPrinter& printer, int firstPage,
+                        int lastPage, PageProgress* progress)
+{
+    const QString target = printer.outputFileName();
+    if (target.isEmpty())
+        return paintReport(document, &printer, firstPage, lastPage, progress);
+    auto created = NewFile::create(target);
+    if (!created.ok())
+        return unwritable(target, created.error().detail);
+    const std::unique_ptr<NewFile> out = std::move(created).value();
+    printer.setOutputFileName(out->temporaryPath());
+    auto printed = paintReport(document, &printer, firstPage, lastPage, progress);
+    printer.setOutputFileName(target);
+    if (!printed.ok())
+        return printed;
+    if (const Status placed = out->placeReplacing(); !placed.ok())
+        return unwritable(target, placed.error().detail);
+    return printed;
+}
+
 Result<int> writeReportPdf(const ReportDocument& document, const QString& hostFile,
                            PageProgress* progress)
 {

@@ -9,6 +9,7 @@
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
+class QPrinter;
 
 namespace platform
 {
@@ -77,6 +78,12 @@ private:
 // result is an error. Another thread may read and ask while this one paints.
 Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* device,
                         int firstPage = 1, int lastPage = 0, PageProgress* progress = nullptr);
+
+// The document printed on a printer as the print dialog left it (paintReport): a printer whose
+// output is a file writes it aside and puts it in place only once complete, so a print stopped
+// or failed leaves at that path what was there.
+Result<int> printReport(const ReportDocument& document, QPrinter& printer, int firstPage,
+                        int lastPage, PageProgress* progress = nullptr);
 
 // Writes the document as a PDF file (A4 portrait) at a host path. The file is built aside and
 // put in place whole (NewFile): an existing file is replaced only once the new one is complete,

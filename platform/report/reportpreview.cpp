@@ -266,7 +266,7 @@ void ReportPreview::printReport()
     // "Annulla" aborts the job before it is sent.
     std::shared_ptr<const ReportDocument> document = document_;
     startJob(QStringLiteral("Stampa"), [document, printer, first, last](PageProgress& progress) {
-        auto painted = paintReport(*document, printer.get(), first, last, &progress);
+        auto painted = platform::printReport(*document, *printer, first, last, &progress);
         if (!painted.ok())
             return Status(painted.error());
         return Status();

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -192,6 +193,40 @@ TEST_F(ReportSaveTest, AStopBetweenPagesLeavesNothing)
     EXPECT_GE(progress.done(), 3);
     EXPECT_LT(progress.done(), progress.pages());
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A print stopped between pages sends nothing: to a file, what was at its path stays.
+TEST_F(ReportSaveTest, APrintStoppedBetweenPagesIsNotSent)
+{
+    fillLedger(20000);
+    auto prepared = platform::prepareReport(kDepositsTemplate, QString(), QDate(2024, 5, 20));
+    ASSERT_TRUE(prepared.ok());
+    const QString file = out.filePath(QStringLiteral("stampa.pdf"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("la stampa di prima");
+    }
+    platform::PageProgress progress;
+    platform::Result<int> printed = 0;
+    std::thread printing([&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        platform::setReportPage(&printer);
+        printed = platform::printReport(prepared.value(), printer, 1, 0, &progress);
+    });
+    while (progress.done() < 3)
+        std::this_thread::yield();
+    progress.cancel();
+    printing.join();
+    EXPECT_FALSE(printed.ok());
+    EXPECT_LT(progress.done(), progress.pages());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("stampa.pdf")});
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("la stampa di prima"));
 }
 
 // The report's own writer takes what a ledger holds in the Windows Latin encoding: parentheses
