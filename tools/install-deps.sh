@@ -4,7 +4,7 @@
 # packages a script needs (the fuzzers' clang) are given as arguments.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libgl-dev libsqlite3-dev
-          libsodium-dev libquazip1-qt6-dev libfreexl-dev libxml2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils
+          libsodium-dev libquazip1-qt6-dev libfreexl-dev libxml2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils
           qt6-translations-l10n qt6-wayland sqlite3)
 if [ "${1:-}" = "--package" ]; then
   packages+=(dpkg-dev file desktop-file-utils appstream lintian)

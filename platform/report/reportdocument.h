@@ -51,6 +51,18 @@ struct ReportDocument {
         QStringView text(int row) const;
         // The number of a row that holds one (not a date); nothing otherwise.
         std::optional<double> number(int row) const;
+        // Asks for a row's values to be brought into the cache, for a read soon after.
+        void prefetch(int row) const
+        {
+            const std::size_t at = std::size_t(row);
+            __builtin_prefetch(kinds_.data() + at);
+            if (at < numbers_.size())
+                __builtin_prefetch(numbers_.data() + at);
+            if (at < textEnds_.size())
+                __builtin_prefetch(textEnds_.data() + at);
+        }
+        // The day number of a row that holds a date; nothing otherwise.
+        std::optional<std::int32_t> day(int row) const;
 
     private:
         enum class Kind : std::uint8_t { Null, Date, Number, Text };

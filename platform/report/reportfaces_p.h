@@ -59,6 +59,23 @@ public:
         return true;
     }
 
+    // The width of text, if every character of it has a glyph here: one pass for covers and
+    // width.
+    bool measure(QStringView text, double* width)
+    {
+        if (!raw_.isValid())
+            return false;
+        double w = 0;
+        for (QChar c : text) {
+            const Entry& e = entry(c);
+            if (!e.found)
+                return false;
+            w += e.advance;
+        }
+        *width = w;
+        return true;
+    }
+
     // The width of covered text.
     double width(QStringView text)
     {

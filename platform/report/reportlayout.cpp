@@ -1,8 +1,16 @@
 #include "platform/report/reportlayout.h"
 
 #include "platform/controls/fonts.h"
+#include "platform/core/newfile.h"
+#include "platform/report/reportprogress.h"
+#include "reportcells_p.h"
 #include "reportfaces_p.h"
+#include "reportink_p.h"
+#include "reportpainterink_p.h"
+#include "reportpdf_p.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPageLayout>
@@ -10,14 +18,22 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRawFont>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace platform
 {
+
+namespace
+{
+// The PDF's resolution: the layout's pixels, a six-hundredth of an inch.
+constexpr int kPdfDpi = 600;
+// How far ahead of the row drawn its values are fetched.
+constexpr int kRowsAhead = 8;
+} // namespace
 
 // Where a page starts: a row, and the first of its lines printed there (a row taller than a
 // page continues on the next). A page ends where the next one starts.
@@ -91,30 +107,38 @@ public:
     }
 
     bool isComplete() const { return placing_.complete; }
+    const ReportDocument& document() const { return doc_; }
+    void takePagesOf(const Layout& other)
+    {
+        pages_ = other.pages_;
+        placing_ = other.placing_;
+    }
     // The pages found whole: every page once complete, else all but the one rows are going to.
     int pageCount() const { return int(pages_.size()) - (placing_.complete ? 0 : 1); }
 
-    // Paints one page; batchRows puts its rows into one glyph run (see GlyphCache), for PDF
-    // output.
-    void paintPage(QPainter& painter, int index, bool batchRows)
+    // Draws one page with ink.
+    void drawPage(PageInk& ink, int index)
     {
-        batchRows_ = batchRows;
         const PageStart start = pages_[index];
         const PageStart end =
             index + 1 < int(pages_.size()) ? pages_[index + 1] : PageStart{doc_.rowCount, 0};
-        paintHeader(painter);
+        paintHeader(ink);
         double y = bodyTop_;
-        painter.setFont(body_.font);
-        run_.clear();
-        runPositions_.clear();
         const int columns = int(doc_.columns.size());
         for (int row = start.row; row < doc_.rowCount && row <= end.row; ++row) {
+            // The rows' values lie in the document's order, not the print order: asked for a few
+            // rows ahead, they are in the cache when their turn comes.
+            if (row == start.row) {
+                for (int ahead = row; ahead < std::min(end.row + 1, doc_.rowCount); ++ahead)
+                    for (const ReportDocument::Values& values : doc_.values)
+                        values.prefetch(doc_.order[std::size_t(ahead)]);
+            }
             const int firstLine = row == start.row ? start.line : 0;
             if (row == end.row && end.line <= firstLine)
                 break;
             int lineCount = 0;
             for (int c = 0; c < columns; ++c) {
-                cells_[c] = doc_.cell(row, c);
+                cells_[c] = texts_.cell(row, c);
                 broken_[c] = needsWrap(c, cells_[c]) ? wrap(cells_[c], room(c)) : QStringList();
                 lineCount = std::max(lineCount, broken_[c].isEmpty() ? 1 : int(broken_[c].size()));
             }
@@ -127,32 +151,32 @@ public:
                     for (int l = 0; l < lineCount; ++l) {
                         const int at = firstLine + l;
                         if (at < lines.size())
-                            bodyText(painter, c, y + vpad_ + l * body_.lineSpacing, lines[at]);
+                            cellText(ink, body_, c, y + vpad_ + l * body_.lineSpacing, lines[at]);
                     }
                 } else if (firstLine == 0) {
-                    bodyText(painter, c, y + vpad_, fitted(cells_[c], c));
+                    cellText(ink, body_, c, y + vpad_, fitted(cells_[c], c));
                 }
             }
             y += rowHeight(lineCount);
         }
-        if (!run_.isEmpty()) {
-            QGlyphRun glyphRun;
-            glyphRun.setRawFont(glyphs_.rawFont());
-            glyphRun.setGlyphIndexes(run_);
-            glyphRun.setPositions(runPositions_);
-            painter.drawGlyphRun(QPointF(0, 0), glyphRun);
-        }
+        ink.rowsDone();
         if (placing_.complete && index == pageCount() - 1)
-            paintTotals(painter, y);
-        painter.setFont(footer_.font);
+            paintTotals(ink, y);
         // Until every page is found the count is not known: the page is drawn again then.
         const QString foot = placing_.complete
                                  ? QStringLiteral("Pagina %1 di %2").arg(index + 1).arg(pageCount())
                                  : QStringLiteral("Pagina %1 di \u2026").arg(index + 1);
-        const double footWidth = footer_.metrics.horizontalAdvance(foot);
-        painter.drawText(
-            QPointF((width_ - footWidth) / 2, height_ - footer_.lineSpacing + footer_.ascent),
-            foot);
+        const double footWidth = ink.width(footer_, foot);
+        ink.text(footer_, (width_ - footWidth) / 2, height_ - footer_.lineSpacing + footer_.ascent,
+                 foot);
+    }
+
+    // Paints one page with a painter; batchRows puts its rows into one glyph run (PainterInk),
+    // for PDF output.
+    void paintPage(QPainter& painter, int index, bool batchRows)
+    {
+        PainterInk ink(painter, body_, glyphs_, batchRows);
+        drawPage(ink, index);
     }
 
 private:
@@ -246,8 +270,9 @@ private:
 
     double bodyWidth(QStringView text)
     {
-        return glyphs_.covers(text) ? glyphs_.width(text)
-                                    : body_.metrics.horizontalAdvance(text.toString());
+        double width = 0;
+        return glyphs_.measure(text, &width) ? width
+                                             : body_.metrics.horizontalAdvance(text.toString());
     }
 
     // Breaks text into lines no wider than room: at line ends, then at blanks, and inside a word
@@ -303,28 +328,7 @@ private:
         return body_.metrics.elidedText(text, Qt::ElideRight, room);
     }
 
-    // A line of a row: into the page's glyph run where the font covers it, drawn on its own
-    // otherwise.
-    void bodyText(QPainter& painter, int column, double top, const QString& text)
-    {
-        if (text.isEmpty())
-            return;
-        if (!batchRows_ || !glyphs_.covers(text)) {
-            cellText(painter, body_, column, top, text);
-            return;
-        }
-        const Qt::Alignment alignment = doc_.columns[column].alignment;
-        double x = left_[column] + pad_;
-        if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
-            const double room = right_[column] - left_[column] - 2 * pad_;
-            const double width = glyphs_.width(text);
-            x += (alignment & Qt::AlignRight) ? room - width : (room - width) / 2;
-        }
-        glyphs_.append(text, QPointF(x, top + body_.ascent), &run_, &runPositions_);
-    }
-
-    void cellText(QPainter& painter, const Face& face, int column, double top,
-                  const QString& text) const
+    void cellText(PageInk& ink, const Face& face, int column, double top, const QString& text) const
     {
         if (text.isEmpty())
             return;
@@ -332,55 +336,51 @@ private:
         double x = left_[column] + pad_;
         if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
             const double room = right_[column] - left_[column] - 2 * pad_;
-            const double width = face.metrics.horizontalAdvance(text);
+            const double width = ink.width(face, text);
             x += (alignment & Qt::AlignRight) ? room - width : (room - width) / 2;
         }
-        painter.drawText(QPointF(x, top + face.ascent), text);
+        ink.text(face, x, top + face.ascent, text);
     }
 
-    void paintHeader(QPainter& painter) const
+    void paintHeader(PageInk& ink) const
     {
-        painter.setFont(title_.font);
-        painter.drawText(QPointF(0, title_.ascent), doc_.title);
-        painter.setFont(heading_.font);
+        ink.text(title_, 0, title_.ascent, doc_.title);
         double y = title_.lineSpacing;
         for (const QString& line : doc_.headings) {
-            painter.drawText(QPointF(0, y + heading_.ascent), line);
+            ink.text(heading_, 0, y + heading_.ascent, line);
             y += heading_.lineSpacing;
         }
         const double captionHeight = caption_.lineSpacing + 2 * vpad_;
-        painter.fillRect(QRectF(0, captionTop_, tableRight_, captionHeight), QColor(225, 225, 225));
-        painter.setFont(caption_.font);
+        ink.fill(QRectF(0, captionTop_, tableRight_, captionHeight), QColor(225, 225, 225));
         for (int c = 0; c < doc_.columns.size(); ++c)
-            cellText(painter, caption_, c, captionTop_ + vpad_, doc_.columns[c].caption);
-        painter.fillRect(QRectF(0, captionTop_ + captionHeight, tableRight_, rule_), Qt::black);
+            cellText(ink, caption_, c, captionTop_ + vpad_, doc_.columns[c].caption);
+        ink.fill(QRectF(0, captionTop_ + captionHeight, tableRight_, rule_), Qt::black);
     }
 
-    void paintTotals(QPainter& painter, double y) const
+    void paintTotals(PageInk& ink, double y) const
     {
-        painter.fillRect(QRectF(0, y + 0.5 * mm_, tableRight_, rule_), Qt::black);
+        ink.fill(QRectF(0, y + 0.5 * mm_, tableRight_, rule_), Qt::black);
         const double top = y + 1 * mm_ + vpad_;
-        painter.setFont(caption_.font);
         if (doc_.rowCount == 0) {
-            painter.drawText(QPointF(pad_, top + caption_.ascent),
-                             QStringLiteral("Nessun movimento da stampare."));
+            ink.text(caption_, pad_, top + caption_.ascent,
+                     QStringLiteral("Nessun movimento da stampare."));
             return;
         }
         if (doc_.totals.isEmpty())
             return;
-        painter.drawText(QPointF(pad_, top + caption_.ascent), doc_.totalsLabel);
+        ink.text(caption_, pad_, top + caption_.ascent, doc_.totalsLabel);
         for (int c = 0; c < doc_.columns.size() && c < doc_.totals.size(); ++c)
-            cellText(painter, caption_, c, top, doc_.totals[c]);
+            cellText(ink, caption_, c, top, doc_.totals[c]);
     }
 
     const ReportDocument& doc_;
+    CellTexts texts_{doc_};
     Face title_;
     Face heading_;
     Face caption_;
     Face body_;
     Face footer_;
     GlyphCache glyphs_;
-    bool batchRows_ = false;
     double mm_ = 1;
     double width_ = 0;
     double height_ = 0;
@@ -397,8 +397,6 @@ private:
     Placing placing_;
     QVector<QString> cells_ = QVector<QString>(doc_.columns.size());
     QVector<QStringList> broken_ = QVector<QStringList>(doc_.columns.size());
-    QVector<quint32> run_;
-    QVector<QPointF> runPositions_;
 };
 
 ReportLayout::ReportLayout(const ReportDocument& document, QPaintDevice* device,
@@ -413,6 +411,12 @@ ReportLayout::ReportLayout(const ReportDocument& document, QPaintDevice* device,
     do
         layout_->paginateFurther(kRowsAtOnce);
     while (layout_->pageCount() == 0);
+}
+
+ReportLayout::ReportLayout(const ReportLayout& pages, QPaintDevice* device)
+    : layout_(std::make_unique<Layout>(pages.layout_->document(), device))
+{
+    layout_->takePagesOf(*pages.layout_);
 }
 
 ReportLayout::~ReportLayout() = default;
@@ -440,14 +444,57 @@ void ReportLayout::paintPage(QPainter& painter, int page) const
     layout_->paintPage(painter, std::clamp(page, 0, pageCount() - 1), pdf);
 }
 
+void ReportLayout::drawPage(PageInk& ink, int page) const
+{
+    layout_->drawPage(ink, std::clamp(page, 0, pageCount() - 1));
+}
+
 void setReportPage(QPagedPaintDevice* device)
 {
     device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
 }
 
+namespace
+{
+
+Error cancelled()
+{
+    return Error{QStringLiteral("Salvataggio annullato."),
+                 QStringLiteral("the save was cancelled")};
+}
+
+Error unwritable(const QString& hostFile, const QString& detail)
+{
+    return Error{QStringLiteral("Il file PDF «%1» non si può scrivere.").arg(hostFile), detail};
+}
+
+// The document through the toolkit's PDF engine, into the temporary file.
+Result<int> writeWithEngine(const ReportDocument& document, const NewFile& out,
+                            PageProgress* progress)
+{
+    QFile file(out.temporaryPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return unwritable(
+            out.target(),
+            QStringLiteral("open %1: %2").arg(out.temporaryPath(), file.errorString()));
+    QPdfWriter writer(&file);
+    writer.setResolution(kPdfDpi);
+    writer.setTitle(document.title);
+    writer.setCreator(QStringLiteral("Gestione Conto Corrente"));
+    setReportPage(&writer);
+    auto painted = paintReport(document, &writer, 1, 0, progress);
+    if (painted.ok() && (!file.flush() || file.error() != QFileDevice::NoError))
+        return unwritable(
+            out.target(),
+            QStringLiteral("write %1: %2").arg(out.temporaryPath(), file.errorString()));
+    return painted;
+}
+
+} // namespace
+
 Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* device, int firstPage,
-                        int lastPage)
+                        int lastPage, PageProgress* progress)
 {
     QPainter painter;
     if (!painter.begin(device))
@@ -457,13 +504,24 @@ Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* devic
     const int first = std::clamp(firstPage, 1, layout.pageCount()) - 1;
     const int last = lastPage < 1 ? layout.pageCount() - 1
                                   : std::clamp(lastPage, first + 1, layout.pageCount()) - 1;
+    if (progress)
+        progress->setPages(last - first + 1);
     for (int page = first; page <= last; ++page) {
+        if (progress && progress->cancelled()) {
+            // A printer's job is dropped, not sent with the pages so far.
+            if (auto* printer = dynamic_cast<QPrinter*>(device))
+                printer->abort();
+            painter.end();
+            return cancelled();
+        }
         if (page > first && !device->newPage()) {
             painter.end();
             return Error{QStringLiteral("La stampa si è interrotta alla pagina %1.").arg(page + 1),
                          QStringLiteral("newPage failed before page %1").arg(page + 1)};
         }
         layout.paintPage(painter, page);
+        if (progress)
+            progress->setDone(page - first + 1);
     }
     if (!painter.end())
         return Error{QStringLiteral("La stampa non si è potuta completare."),
@@ -471,30 +529,66 @@ Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* devic
     return layout.pageCount();
 }
 
-Result<int> writeReportPdf(const ReportDocument& document, const QString& hostFile)
+Result<int> printReport(const ReportDocument& document, QPrinter& printer, int firstPage,
+                        int lastPage, PageProgress* progress)
 {
-    QSaveFile file(hostFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return Error{QStringLiteral("Il file PDF «%1» non si può scrivere.").arg(hostFile),
-                     QStringLiteral("open %1: %2").arg(hostFile, file.errorString())};
-    int pages = 0;
+    const QString target = printer.outputFileName();
+    if (target.isEmpty())
+        return paintReport(document, &printer, firstPage, lastPage, progress);
+    auto created = NewFile::create(target);
+    if (!created.ok())
+        return unwritable(target, created.error().detail);
+    const std::unique_ptr<NewFile> out = std::move(created).value();
+    printer.setOutputFileName(out->temporaryPath());
+    auto printed = paintReport(document, &printer, firstPage, lastPage, progress);
+    printer.setOutputFileName(target);
+    if (!printed.ok())
+        return printed;
+    if (const Status placed = out->placeReplacing(); !placed.ok())
+        return unwritable(target, placed.error().detail);
+    return printed;
+}
+
+Result<int> writeReportPdf(const ReportDocument& document, const QString& hostFile,
+                           PageProgress* progress)
+{
+    auto created = NewFile::create(hostFile);
+    if (!created.ok())
+        return unwritable(hostFile, created.error().detail);
+    std::unique_ptr<NewFile> out = std::move(created).value();
+    std::optional<Result<int>> written;
     {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setTitle(document.title);
-        writer.setCreator(QStringLiteral("Gestione Conto Corrente"));
-        setReportPage(&writer);
-        auto painted = paintReport(document, &writer);
-        if (!painted.ok()) {
-            file.cancelWriting();
-            return painted.error();
-        }
-        pages = painted.value();
+        // The page and its resolution as the toolkit's PDF engine has them; nothing is painted
+        // on it.
+        QBuffer unused;
+        QPdfWriter page(&unused);
+        page.setResolution(kPdfDpi);
+        setReportPage(&page);
+        const ReportLayout layout(document, &page);
+        if (progress)
+            progress->setPages(layout.pageCount());
+        written =
+            writeDirectPdf(document, layout, &page, page.pageLayout(), kPdfDpi, *out, progress);
     }
-    if (!file.commit())
-        return Error{QStringLiteral("Il file PDF «%1» non si può scrivere.").arg(hostFile),
-                     QStringLiteral("commit %1: %2").arg(hostFile, file.errorString())};
-    return pages;
+    if (!written) {
+        // A text the report's own writer cannot encode: the whole file again through the
+        // toolkit's engine, which draws any character from a font that has it.
+        out.reset();
+        created = NewFile::create(hostFile);
+        if (!created.ok())
+            return unwritable(hostFile, created.error().detail);
+        out = std::move(created).value();
+        if (progress)
+            progress->setDone(0);
+        written = writeWithEngine(document, *out, progress);
+    }
+    if (!written->ok())
+        return written->error();
+    if (progress && progress->cancelled())
+        return cancelled();
+    if (const Status placed = out->placeReplacing(); !placed.ok())
+        return unwritable(hostFile, placed.error().detail);
+    return written->value();
 }
 
 } // namespace platform

@@ -9,9 +9,13 @@
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
+class QPrinter;
 
 namespace platform
 {
+
+class PageInk;
+class PageProgress;
 
 // The page every report is laid out on: A4 portrait with 15 mm margins.
 void setReportPage(QPagedPaintDevice* device);
@@ -36,6 +40,9 @@ public:
 
     ReportLayout(const ReportDocument& document, QPaintDevice* device,
                  Pagination pagination = Pagination::Whole);
+    // The pages of another layout of the same document, on a device of the same page and
+    // resolution: to draw them on another thread, a layout drawing on one thread at a time.
+    ReportLayout(const ReportLayout& pages, QPaintDevice* device);
     ~ReportLayout();
     ReportLayout(const ReportLayout&) = delete;
     ReportLayout& operator=(const ReportLayout&) = delete;
@@ -50,6 +57,8 @@ public:
     // each the title, the headings and the column captions, its rows, "Pagina N di M" at the foot
     // ("Pagina N di …" while the count is not known yet), and on the last the totals line.
     void paintPage(QPainter& painter, int page) const;
+    // The same page drawn with another ink (reportink_p.h): the report's own PDF writer.
+    void drawPage(PageInk& ink, int page) const;
 
 private:
     class Layout;
@@ -63,11 +72,24 @@ private:
 // firstPage to lastPage (1-based; 0 for lastPage: to the end) are painted, as a print dialog's page
 // range asks; each keeps its number in the whole report. Returns the number of pages of the whole
 // report, or an error when the device cannot be painted on.
+//
+// With progress, the pages to paint and those painted are counted there, and an ask to stop is
+// heeded before each page: the print is then aborted (a printer's job is not sent) and the
+// result is an error. Another thread may read and ask while this one paints.
 Result<int> paintReport(const ReportDocument& document, QPagedPaintDevice* device,
-                        int firstPage = 1, int lastPage = 0);
+                        int firstPage = 1, int lastPage = 0, PageProgress* progress = nullptr);
 
-// Writes the document as a PDF file (A4 portrait) at a host path. The file is written whole or
-// not at all: an existing file is replaced only once the new one is complete.
-Result<int> writeReportPdf(const ReportDocument& document, const QString& hostFile);
+// The document printed on a printer as the print dialog left it (paintReport): a printer whose
+// output is a file writes it aside and puts it in place only once complete, so a print stopped
+// or failed leaves at that path what was there.
+Result<int> printReport(const ReportDocument& document, QPrinter& printer, int firstPage,
+                        int lastPage, PageProgress* progress = nullptr);
+
+// Writes the document as a PDF file (A4 portrait) at a host path. The file is built aside and
+// put in place whole (NewFile): an existing file is replaced only once the new one is complete,
+// and a failed or stopped save leaves nothing new at the path. progress as for paintReport; the
+// document may be written on any thread while nothing changes it.
+Result<int> writeReportPdf(const ReportDocument& document, const QString& hostFile,
+                           PageProgress* progress = nullptr);
 
 } // namespace platform

@@ -191,6 +191,34 @@ Status ReportPreview::savePdf(const QString& hostFile) const
     return {};
 }
 
+bool ReportPreview::startSavingPdf(const QString& hostFile)
+{
+    if (!document_)
+        return false;
+    // The worker holds the document it writes: a report shown meanwhile replaces only this
+    // window's.
+    std::shared_ptr<const ReportDocument> document = document_;
+    return startJob(QStringLiteral("Salvataggio del PDF"),
+                    [document, hostFile](PageProgress& progress) -> Status {
+                        auto written = writeReportPdf(*document, hostFile, &progress);
+                        if (!written.ok())
+                            return written.error();
+                        return {};
+                    });
+}
+
+bool ReportPreview::startJob(const QString& what, ReportJob::Work work)
+{
+    if (job_ && !job_->isFinished())
+        return false;
+    job_ = std::make_unique<ReportJob>(this, what, std::move(work));
+    connect(job_.get(), &ReportJob::finished, this, [this] {
+        if (!job_->result().ok() && !job_->wasCancelled())
+            showError(this, job_->result().error());
+    });
+    return true;
+}
+
 QString ReportPreview::proposedFile(const QString& suffix) const
 {
     return proposedReportFile(document_ ? document_->title : QString(), QDate::currentDate(),
@@ -215,15 +243,16 @@ void ReportPreview::updatePageInfo()
 
 void ReportPreview::printReport()
 {
-    if (!document_)
+    if (!document_ || (job_ && !job_->isFinished()))
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    setReportPage(&printer);
+    // Shared with the worker, which alone paints on it once the dialog is accepted.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    setReportPage(printer.get());
     // The print dialog proposes the document's name as its output file: the title "c/c 4827 -
     // Versamenti" would put it into a folder "c" that does not exist.
     const QString file = proposedFile(QStringLiteral("pdf"));
-    printer.setDocName(QFileInfo(file).completeBaseName());
-    QPrintDialog dialog(&printer, this);
+    printer->setDocName(QFileInfo(file).completeBaseName());
+    QPrintDialog dialog(printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Stampa"));
     // The dialog's own proposal lies in the current folder, the data folder here; the user's
     // documents folder is where the program puts every file it proposes.
@@ -231,11 +260,17 @@ void ReportPreview::printReport()
         output->setText(file);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const bool range = printer.printRange() == QPrinter::PageRange;
-    auto painted = paintReport(*document_, &printer, range ? printer.fromPage() : 1,
-                               range ? printer.toPage() : 0);
-    if (!painted.ok())
-        showError(this, painted.error());
+    const bool range = printer->printRange() == QPrinter::PageRange;
+    const int first = range ? printer->fromPage() : 1;
+    const int last = range ? printer->toPage() : 0;
+    // "Annulla" aborts the job before it is sent.
+    std::shared_ptr<const ReportDocument> document = document_;
+    startJob(QStringLiteral("Stampa"), [document, printer, first, last](PageProgress& progress) {
+        auto painted = platform::printReport(*document, *printer, first, last, &progress);
+        if (!painted.ok())
+            return Status(painted.error());
+        return Status();
+    });
 }
 
 void ReportPreview::chooseAndSavePdf()
@@ -250,10 +285,7 @@ void ReportPreview::chooseAndSavePdf()
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
-    const Status saved = savePdf(file);
-    if (!saved.ok())
-        showError(this, saved.error());
+    startSavingPdf(dialog.selectedFiles().constFirst());
 }
 
 void ReportPreview::setCsvSaver(CsvSaver saver)

@@ -2,6 +2,7 @@
 
 #include "platform/core/result.h"
 #include "platform/report/reportdocument.h"
+#include "platform/report/reportjob.h"
 #include "platform/report/reportpageview.h"
 
 #include <QWidget>
@@ -50,8 +51,16 @@ public:
     // the documents folder ("Versamenti 4827 2026-12-22.pdf").
     QString proposedFile(const QString& suffix) const;
 
-    // What the toolbar's "Salva PDF..." does once a file has been chosen.
+    // The report saved as a PDF file at once, on this thread.
     Status savePdf(const QString& hostFile) const;
+    // What the toolbar's "Salva PDF..." does once a file has been chosen: the report shown now is
+    // written on a thread of its own (ReportJob), with its progress and "Annulla", while this
+    // window and the others answer; a report shown later, or rows edited meanwhile, do not
+    // change what is written. A failure is shown once it is over; a cancelled save leaves no
+    // file. False, and nothing started, without a report or while a save or print runs.
+    bool startSavingPdf(const QString& hostFile);
+    // The save or print running or last run; null before the first.
+    ReportJob* job() const { return job_.get(); }
     // What "Salva CSV..." writes once a file has been chosen: the rows the report shows, read
     // again from its table. The report knows no ledger: the window that opens the preview says
     // how; without it the action stays disabled.
@@ -77,6 +86,8 @@ private:
     // Finds pages until page (1-based) is one of them or every page is found.
     void findPage(int page);
     void printReport();
+    // Runs work as the preview's job; false while one runs.
+    bool startJob(const QString& what, ReportJob::Work work);
     void chooseAndSavePdf();
     void chooseAndSaveCsv();
 
@@ -84,6 +95,7 @@ private:
     CsvSaver csvSaver_;
     std::unique_ptr<QPrinter> printer_; // the page the preview lays the report out on
     std::shared_ptr<ReportLayout> layout_;
+    std::unique_ptr<ReportJob> job_;
     QTimer* counting_ = nullptr; // finds further pages of a long report, a part at a time
     ReportPageView* preview_ = nullptr;
     QLabel* pageInfo_ = nullptr;

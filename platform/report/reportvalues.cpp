@@ -72,6 +72,14 @@ QVariant ReportDocument::Values::value(int row) const
     return {};
 }
 
+std::optional<std::int32_t> ReportDocument::Values::day(int row) const
+{
+    const std::size_t at = std::size_t(row);
+    if (kinds_[at] != Kind::Date)
+        return std::nullopt;
+    return std::int32_t(numbers_[at]);
+}
+
 std::optional<double> ReportDocument::Values::number(int row) const
 {
     const std::size_t at = std::size_t(row);
