@@ -7,6 +7,7 @@
 #include "ledger/importbackup.h"
 #include "ledger/schema.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/waitprogress.h"
 #include "platform/controls/label.h"
 #include "platform/core/displayformat.h"
 #include "platform/data/datasource.h"
@@ -18,6 +19,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTableView>
 #include <QUrl>
@@ -157,14 +159,22 @@ StatementImportAccess::readAndPlan(const QString& path,
     statements::ReadOptions options;
     options.roles = roles;
     options.accountDigits = platform::plainNumber(ledger::accountNumber(accountFile_));
-    auto reading = steps_.read(path, accountFile_, options);
-    if (!reading)
-        return reading.error();
-    auto plan = steps_.plan(accountFile_, reading.value().read);
-    if (!plan)
-        return plan.error();
-    return ImportDialog::Shown{path, accountCaption_, std::move(reading.value()),
-                               std::move(plan.value())};
+    // A large statement takes a while to read and to set against the ledgers: both run on a
+    // thread of their own (they read the files through connections of their own), and a wait
+    // past 300 ms says so.
+    WaitProgress wait(&window_, QStringLiteral("Importa estratto conto"));
+    std::optional<platform::Result<StatementReading>> reading;
+    wait.run(QStringLiteral("Lettura di %1…").arg(QFileInfo(path).fileName()), 0, 2,
+             [&] { reading = steps_.read(path, accountFile_, options); });
+    if (!*reading)
+        return reading->error();
+    std::optional<platform::Result<statements::ImportPlan>> plan;
+    wait.run(QStringLiteral("Confronto con i movimenti del conto…"), 1, 2,
+             [&] { plan = steps_.plan(accountFile_, reading->value().read); });
+    if (!*plan)
+        return plan->error();
+    return ImportDialog::Shown{path, accountCaption_, std::move(reading->value()),
+                               std::move(plan->value())};
 }
 
 void StatementImportAccess::openFor(const QString& path)
