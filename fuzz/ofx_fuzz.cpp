@@ -5,6 +5,7 @@
 // statement, and each comes back as its movement with that name, blanks folded, or refused for
 // the control character it holds.
 #include "fuzzsupport.h"
+#include "statementchecks.h"
 #include "statements/recordstatements.h"
 
 #include <QByteArray>
@@ -12,28 +13,6 @@
 
 namespace
 {
-
-constexpr std::int64_t kLimit = 1'000'000'000'000'000LL;
-
-void checkRead(const statements::StatementRead& read, const QString& input)
-{
-    if (read.format != QStringLiteral("OFX") || !read.marksDebitCredit)
-        fuzzsupport::broken("a read without its format", input);
-    std::int64_t last = 0;
-    for (const statements::Movement& m : read.movements) {
-        if (m.place.line <= last)
-            fuzzsupport::broken("a movement out of file order", input);
-        last = m.place.line;
-        if (!m.date.isValid() || m.cents <= -kLimit || m.cents >= kLimit)
-            fuzzsupport::broken("a movement without a real date or a whole amount", input);
-        for (const QChar c : m.description)
-            if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-                fuzzsupport::broken("a control character in a description", input);
-    }
-    for (const statements::StatementProblem& p : read.problems)
-        if (p.place.line < 1 || p.reason.isEmpty())
-            fuzzsupport::broken("a refused movement without its place or reason", input);
-}
 
 QByteArray escaped(const QString& text)
 {
@@ -107,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!read.ok() && read.error().userMessage.isEmpty())
         fuzzsupport::broken("a refused file without a message", input);
     if (read.ok())
-        checkRead(read.value(), input);
+        fuzzsupport::checkStatementRead(read.value(), input, QStringLiteral("OFX"));
     checkRoundTrip(bytes, input);
     return 0;
 }

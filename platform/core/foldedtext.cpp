@@ -10,42 +10,6 @@ namespace platform
 namespace
 {
 
-// The character at p, p moved past it; a byte that starts no well-formed character stands for
-// itself.
-char32_t decodeAt(const unsigned char*& p, const unsigned char* end)
-{
-    const unsigned char lead = *p;
-    if (lead < 0x80) {
-        ++p;
-        return lead;
-    }
-    int extra = 0;
-    char32_t c = 0;
-    if (lead >= 0xF0 && lead < 0xF5) {
-        extra = 3;
-        c = lead & 0x07;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        extra = 2;
-        c = lead & 0x0F;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        extra = 1;
-        c = lead & 0x1F;
-    }
-    if (extra == 0 || end - p <= extra) {
-        ++p;
-        return lead;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80) {
-            ++p;
-            return lead;
-        }
-        c = (c << 6) | (p[i] & 0x3F);
-    }
-    p += extra + 1;
-    return c;
-}
-
 bool isBlank(char32_t c)
 {
     if (c < 0x80)
@@ -81,7 +45,7 @@ void foldText(QByteArrayView utf8, std::string& folded)
     const unsigned char* end = p + utf8.size();
     bool blankPending = false;
     while (p < end) {
-        const char32_t c = decodeAt(p, end);
+        const char32_t c = platform::decodeUtf8Character(p, end);
         if (isBlank(c)) {
             blankPending = !folded.empty();
             continue;

@@ -52,9 +52,9 @@ const std::array<char32_t, kTableEnd>& foldTable()
     return table;
 }
 
-// The character at p (a lead byte of two or more bytes), p moved past it. Bytes that are no UTF-8
-// stand for themselves one by one, so a damaged text is still searched.
-char32_t decodeLonger(const unsigned char*& p, const unsigned char* end)
+} // namespace
+
+char32_t decodeUtf8Character(const unsigned char*& p, const unsigned char* end)
 {
     const unsigned char lead = *p;
     int extra = 0;
@@ -62,10 +62,10 @@ char32_t decodeLonger(const unsigned char*& p, const unsigned char* end)
     if (lead >= 0xF0 && lead < 0xF5) {
         extra = 3;
         c = lead & 0x07;
-    } else if (lead >= 0xE0) {
+    } else if (lead >= 0xE0 && lead < 0xF0) {
         extra = 2;
         c = lead & 0x0F;
-    } else if (lead >= 0xC2) {
+    } else if (lead >= 0xC2 && lead < 0xE0) {
         extra = 1;
         c = lead & 0x1F;
     }
@@ -83,8 +83,6 @@ char32_t decodeLonger(const unsigned char*& p, const unsigned char* end)
     p += extra + 1;
     return c;
 }
-
-} // namespace
 
 char32_t foldedCharacter(char32_t c)
 {
@@ -116,7 +114,7 @@ bool FoldedNeedle::matchesAt(const unsigned char* p, const unsigned char* end) c
         if (*p < 0x80) {
             c = table[*p++];
         } else {
-            c = foldedCharacter(decodeLonger(p, end));
+            c = foldedCharacter(decodeUtf8Character(p, end));
             if (c == 0)
                 continue;
         }

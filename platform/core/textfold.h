@@ -37,6 +37,10 @@ private:
     std::array<bool, 256> startsMatch_{};
 };
 
+// The character of UTF-8 at p, p moved past it. A byte that starts no well-formed character
+// stands for itself, one by one, so a damaged text is still read whole.
+char32_t decodeUtf8Character(const unsigned char*& p, const unsigned char* end);
+
 // One character folded as FoldedNeedle folds it; 0 for a mark.
 char32_t foldedCharacter(char32_t c);
 
