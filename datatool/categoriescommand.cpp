@@ -4,6 +4,7 @@
 #include "categories/categorysummary.h"
 #include "datatool/subcommand.h"
 #include "ledger/ledgerexport.h"
+#include "platform/core/csvcell.h"
 #include "platform/core/displayformat.h"
 
 #include <QCommandLineParser>
@@ -45,16 +46,6 @@ QString exportAmount(const ledger::Figure& figure)
 QString shownAmount(const ledger::Figure& figure)
 {
     return figure ? platform::formatNumber(*figure, QStringLiteral("#,##0.00")) : QString();
-}
-
-QString csvText(const QString& text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 // The --anno option: false for a value that is not a year; *year stays empty without it.
@@ -121,8 +112,8 @@ int CategoriesCommand::run(const QStringList& arguments, Io& io, const QDateTime
     io.line(QStringLiteral("categoria;versamenti;prelievi;movimenti"));
     for (const categories::CategoryFigures& f : summary.figures())
         io.line(QStringLiteral("%1;%2;%3;%4")
-                    .arg(csvText(f.category), exportAmount(f.deposits.value()),
-                         exportAmount(f.withdrawals.value()))
+                    .arg(platform::csvField(f.category, QLatin1Char(';')),
+                         exportAmount(f.deposits.value()), exportAmount(f.withdrawals.value()))
                     .arg(f.movements));
     return 0;
 }

@@ -1,13 +1,10 @@
 #include "ledger/accountsetting.h"
 
+#include "ledger/settingfile.h"
 #include "platform/core/displayformat.h"
-#include "platform/core/newfile.h"
 #include "platform/core/programpath.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
 
 namespace ledger
 {
@@ -171,25 +168,19 @@ platform::Result<QVector<AccountEntry>> parseAccountSetting(const QByteArray& te
 {
     QVector<AccountEntry> accounts;
     QVector<int> lines;
-    const QList<QByteArray> raw = text.split('\n');
-    for (int i = 0; i < raw.size(); ++i) {
-        QByteArray bytes = raw[i];
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString line = decoder(bytes);
-        if (decoder.hasError())
-            return lineError(i + 1, QStringLiteral("la riga non è testo UTF-8: salvare il file "
-                                                   "come UTF-8."));
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
-            continue;
-        auto entry = parseLine(trimmed, i + 1);
-        if (!entry)
-            return entry.error();
-        accounts.push_back(entry.value());
-        lines.push_back(i + 1);
-    }
+    const platform::Status read = forEachSettingLine(
+        text,
+        [&](int number, const QString& line) -> platform::Status {
+            auto entry = parseLine(line, number);
+            if (!entry)
+                return entry.error();
+            accounts.push_back(entry.value());
+            lines.push_back(number);
+            return {};
+        },
+        lineError);
+    if (!read)
+        return read.error();
     const auto problem = findAccountProblem(
         accounts, [&](int j) { return QStringLiteral("del conto della riga %1").arg(lines[j]); });
     if (!problem)
@@ -217,17 +208,15 @@ QByteArray accountSettingText(const QVector<AccountEntry>& accounts)
 platform::Result<std::optional<QVector<AccountEntry>>> readAccountSetting()
 {
     const QString host = platform::hostPath(accountSettingFile());
-    const QFileInfo info(host);
-    if (!info.exists() && !info.isSymLink())
+    auto bytes = readSettingFile(
+        host, QStringLiteral("Il file dei conti %1 non si può leggere: dare all'utente il permesso "
+                             "di leggerlo, oppure toglierlo per usare i conti predefiniti.")
+                  .arg(host));
+    if (!bytes)
+        return bytes.error();
+    if (!bytes.value())
         return std::optional<QVector<AccountEntry>>();
-    QFile file(host);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return platform::Error{QStringLiteral("Il file dei conti %1 non si può leggere: dare "
-                                              "all'utente il permesso di leggerlo, oppure "
-                                              "toglierlo per usare i conti predefiniti.")
-                                   .arg(host),
-                               QStringLiteral("cannot read %1: %2").arg(host, file.errorString())};
-    auto parsed = parseAccountSetting(file.readAll());
+    auto parsed = parseAccountSetting(*bytes.value());
     if (!parsed)
         return parsed.error();
     return std::optional<QVector<AccountEntry>>(std::move(parsed.value()));
@@ -241,21 +230,10 @@ platform::Status writeAccountSetting(const QVector<AccountEntry>& accounts)
             QStringLiteral("I conti non sono stati salvati: %1").arg(problem->reason),
             QStringLiteral("account list refused")};
     const QString host = platform::hostPath(accountSettingFile());
-    auto file = platform::NewFile::create(host);
-    const auto refused = [&](const QString& detail) {
-        return platform::Error{
-            QStringLiteral("Il file dei conti %1 non si può scrivere: i conti restano come "
-                           "erano.")
-                .arg(host),
-            detail};
-    };
-    if (!file)
-        return refused(file.error().detail);
-    if (const auto written = file.value()->write(accountSettingText(accounts)); !written)
-        return refused(written.error().detail);
-    if (const auto placed = file.value()->placeReplacing(); !placed)
-        return refused(placed.error().detail);
-    return {};
+    return writeSettingFile(
+        host, accountSettingText(accounts),
+        QStringLiteral("Il file dei conti %1 non si può scrivere: i conti restano come erano.")
+            .arg(host));
 }
 
 } // namespace ledger

@@ -1,9 +1,9 @@
 #pragma once
 
 // The small text files of the data folder that the user may also edit by hand (the accounts, the
-// category rules, the plan of recurring movements): read as UTF-8 lines, with comment lines
-// ("#") and blank lines passed over, and written whole (built aside, 0600, put in place replacing
-// the old file), so a kill leaves the old file or the new one.
+// category rules, the plan of recurring movements, the import's memory): read as UTF-8 lines,
+// with comment lines ("#") and blank lines passed over, and written whole (built aside, 0600, put
+// in place replacing the old file), so a kill leaves the old file or the new one.
 
 #include "platform/core/result.h"
 

@@ -1,6 +1,7 @@
 #include "printing/categorytable.h"
 
 #include "ledger/ledgerexport.h"
+#include "platform/core/csvcell.h"
 #include "platform/core/displayformat.h"
 #include "platform/core/newfile.h"
 
@@ -20,16 +21,6 @@ QString euro(const ledger::Figure& figure)
 QString csvAmount(const ledger::Figure& figure)
 {
     return ledger::exportedAmount(figure);
-}
-
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString dateText(const QDate& date)
@@ -180,7 +171,7 @@ QByteArray categoryCsv(const CategoryTextTable& table)
     const auto line = [](const QStringList& cells) {
         QStringList fields;
         for (const QString& cell : cells)
-            fields << csvField(cell);
+            fields << platform::csvField(cell, QLatin1Char(';'));
         return fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     };
     QString csv = line(table.captions);

@@ -1,5 +1,6 @@
 #include "printing/summarytable.h"
 
+#include "platform/core/csvcell.h"
 #include "platform/core/displayformat.h"
 #include "platform/core/newfile.h"
 
@@ -44,17 +45,6 @@ bool severalAccounts(const ledger::Summary& summary)
     return false;
 }
 
-// A CSV field, quoted when it holds the separator, a quote or a line end.
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 QString csvNumber(ledger::Figure figure, int decimals)
 {
     return platform::formatNumber(figure, decimals ? QStringLiteral("0.00") : QStringLiteral("0"));
@@ -62,7 +52,7 @@ QString csvNumber(ledger::Figure figure, int decimals)
 
 QString csvLine(const QString& label, const ledger::SummaryLine& line, double factor, int decimals)
 {
-    QStringList fields{csvField(label)};
+    QStringList fields{platform::csvField(label, QLatin1Char(';'))};
     for (const ledger::Figure f : {line.deposits, line.withdrawals, line.difference, line.balance})
         fields << csvNumber(ledger::times(factor, f), decimals);
     return fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");

@@ -1,14 +1,11 @@
 #include "statements/importmemory.h"
 
 #include "ledger/accounttable.h"
+#include "ledger/settingfile.h"
 #include "platform/core/foldedtext.h"
-#include "platform/core/newfile.h"
 #include "platform/core/programpath.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace statements
 {
@@ -112,61 +109,60 @@ QString memoryAccount(const QString& accountFile)
 platform::Result<ImportMemory> ImportMemory::parse(const QByteArray& text)
 {
     ImportMemory memory;
-    const QList<QByteArray> raw = text.split('\n');
-    for (int i = 0; i < raw.size(); ++i) {
-        QByteArray bytes = raw[i];
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString line = QString(decoder(bytes)).trimmed();
-        if (decoder.hasError())
-            return lineError(i + 1, QStringLiteral("la riga non è testo UTF-8."));
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList parts = splitLine(line);
-        if (parts.size() < 3 || parts[0].isEmpty())
-            return lineError(i + 1, QStringLiteral("la riga vuole il conto, «colonne» o "
-                                                   "«differenza» e i valori, separati da «|»."));
-        if (parts[1] == kDifference) {
-            const auto cents = parts.size() == 3 ? centsOfText(parts[2]) : std::nullopt;
-            if (!cents)
-                return lineError(i + 1, QStringLiteral("«%1» non è una differenza in euro come "
-                                                       "-12,34.")
-                                            .arg(parts.mid(2).join(QStringLiteral(" | "))));
-            memory.rememberDifference(parts[0], *cents);
-        } else if (parts[1] == kColumns) {
-            Columns columns{parts[0], {}, {}};
-            for (const QString& part : parts.mid(2)) {
-                const qsizetype eq = part.indexOf(QLatin1Char('='));
-                const auto role = eq < 0 ? std::nullopt : roleNamed(part.left(eq).trimmed());
-                if (!role)
-                    return lineError(i + 1, QStringLiteral("«%1» non è un ruolo e un'intestazione "
-                                                           "come descrizione=causale.")
-                                                .arg(part));
-                columns.roles << *role;
-                columns.header << folded(part.mid(eq + 1));
-            }
-            memory.rememberColumns(columns.account, columns.header, columns.roles);
-        } else {
-            return lineError(
-                i + 1, QStringLiteral("«%1» non è né «colonne» né «differenza».").arg(parts[1]));
-        }
-    }
+    const platform::Status read = ledger::forEachSettingLine(
+        text, [&](int number, const QString& line) { return memory.takeLine(number, line); },
+        // The memory's own shorter word for a line that is not UTF-8.
+        [](int number, const QString&) {
+            return lineError(number, QStringLiteral("la riga non è testo UTF-8."));
+        });
+    if (!read)
+        return read.error();
     return memory;
+}
+
+platform::Status ImportMemory::takeLine(int number, const QString& line)
+{
+    const QStringList parts = splitLine(line);
+    if (parts.size() < 3 || parts[0].isEmpty())
+        return lineError(number, QStringLiteral("la riga vuole il conto, «colonne» o «differenza» "
+                                                "e i valori, separati da «|»."));
+    if (parts[1] == kDifference) {
+        const auto cents = parts.size() == 3 ? centsOfText(parts[2]) : std::nullopt;
+        if (!cents)
+            return lineError(number,
+                             QStringLiteral("«%1» non è una differenza in euro come -12,34.")
+                                 .arg(parts.mid(2).join(QStringLiteral(" | "))));
+        rememberDifference(parts[0], *cents);
+        return {};
+    }
+    if (parts[1] != kColumns)
+        return lineError(number,
+                         QStringLiteral("«%1» non è né «colonne» né «differenza».").arg(parts[1]));
+    Columns columns{parts[0], {}, {}};
+    for (const QString& part : parts.mid(2)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        const auto role = eq < 0 ? std::nullopt : roleNamed(part.left(eq).trimmed());
+        if (!role)
+            return lineError(number, QStringLiteral("«%1» non è un ruolo e un'intestazione come "
+                                                    "descrizione=causale.")
+                                         .arg(part));
+        columns.roles << *role;
+        columns.header << folded(part.mid(eq + 1));
+    }
+    rememberColumns(columns.account, columns.header, columns.roles);
+    return {};
 }
 
 platform::Result<ImportMemory> ImportMemory::read()
 {
     const QString host = platform::hostPath(importMemoryFile());
-    const QFileInfo info(host);
-    if (!info.exists() && !info.isSymLink())
+    auto bytes = ledger::readSettingFile(
+        host, QStringLiteral("Il file delle importazioni %1 non si può leggere.").arg(host));
+    if (!bytes)
+        return bytes.error();
+    if (!bytes.value())
         return ImportMemory();
-    QFile file(host);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return platform::Error{
-            QStringLiteral("Il file delle importazioni %1 non si può leggere.").arg(host),
-            QStringLiteral("cannot read %1: %2").arg(host, file.errorString())};
-    return parse(file.readAll());
+    return parse(*bytes.value());
 }
 
 QByteArray ImportMemory::text() const
@@ -190,18 +186,9 @@ QByteArray ImportMemory::text() const
 platform::Status ImportMemory::write() const
 {
     const QString host = platform::hostPath(importMemoryFile());
-    const auto refused = [&](const QString& detail) {
-        return platform::Error{
-            QStringLiteral("Il file delle importazioni %1 non si può scrivere.").arg(host), detail};
-    };
-    auto file = platform::NewFile::create(host);
-    if (!file)
-        return refused(file.error().detail);
-    if (const auto written = file.value()->write(text()); !written)
-        return refused(written.error().detail);
-    if (const auto placed = file.value()->placeReplacing(); !placed)
-        return refused(placed.error().detail);
-    return {};
+    return ledger::writeSettingFile(
+        host, text(),
+        QStringLiteral("Il file delle importazioni %1 non si può scrivere.").arg(host));
 }
 
 std::optional<ColumnRoles> ImportMemory::columnsFor(const QString& account,

@@ -58,6 +58,9 @@ public:
     void rememberDifference(const QString& account, std::int64_t cents);
 
 private:
+    // One line of the file that is neither blank nor a comment, trimmed, taken into the memory.
+    platform::Status takeLine(int number, const QString& line);
+
     struct Columns {
         QString account;
         QStringList header; // folded cells

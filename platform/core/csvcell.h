@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 
 namespace platform
 {
@@ -17,5 +18,10 @@ bool csvCellNeedsApostrophe(QByteArrayView cell);
 // A cell of a CSV file with the apostrophe the export put before it taken off; any other cell as
 // it is.
 QByteArrayView csvCellWithoutApostrophe(QByteArrayView cell);
+
+// A field of a CSV line with separator between fields: quoted, with each quote inside doubled,
+// when it holds the separator, a quote or a line end; as it is otherwise. No apostrophe is put
+// before it: the printed tables' fields are labels and amounts ("-12,34") read back as numbers.
+QString csvField(const QString& text, QChar separator);
 
 } // namespace platform

@@ -10,13 +10,12 @@
 // said on standard error.
 #include "app/logindialog.h"
 #include "mainwindow/mainwindow.h"
-#include "platform/core/displayformat.h"
 #include "platform/core/programpath.h"
+#include "support/italianapplication.h"
 #include "support/messagerecorder.h"
 #include "support/reportline.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QTest>
 #include <cstdio>
 #include <memory>
@@ -50,17 +49,10 @@ protected:
 
 int main(int argc, char** argv)
 {
-    static char arg0[] = "frame_child";
-    static char arg1[] = "-platform";
-    static char arg2[] = "xcb";
-    static char* qtArgv[] = {arg0, arg1, arg2, nullptr};
-    int qtArgc = 3;
-    QApplication application(qtArgc, qtArgv);
+    const testsupport::ItalianApplication application("frame_child", "xcb");
     if (argc != 3)
         return fail("usage: frame_child <drive C folder> finestra|accesso");
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    platform::setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    application.setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(false);
     const QString drive = QString::fromLocal8Bit(argv[1]);
     platform::setDriveRoot(QLatin1Char('C'), drive);
     testsupport::MessageRecorder messages;
@@ -75,8 +67,7 @@ int main(int argc, char** argv)
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return fail("the form did not come into view");
-    for (const QString& text : messages.texts)
-        testsupport::reportLine("messaggio: " + text.toUtf8());
+    testsupport::reportMessages(messages);
     testsupport::reportLine("finestra 0x" + QByteArray::number(qulonglong(form->winId()), 16));
 
     while (!watch.seen)

@@ -14,16 +14,15 @@
 #include "app/shutdownrequests.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/controls/messagebox.h"
-#include "platform/core/displayformat.h"
 #include "platform/core/programpath.h"
 #include "platform/grid/datagrid.h"
+#include "support/italianapplication.h"
 #include "support/mainwindowfixture.h"
 #include "support/messagerecorder.h"
 #include "support/reportline.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTest>
 #include <cstdio>
 #include <memory>
@@ -60,20 +59,13 @@ void typeRow(int n)
     typeKeys(QString::number(n));
 }
 
-void reportMessages(testsupport::MessageRecorder& messages)
-{
-    for (const QString& text : messages.texts)
-        testsupport::reportLine("messaggio: " + text.toUtf8());
-    messages.texts.clear();
-}
-
 // Rows first.. of one phase, each moved past with Tab, which writes it.
 void typePhase(int first, testsupport::MessageRecorder& messages)
 {
     for (int n = first; n < first + kRowsPerPhase; ++n) {
         typeRow(n);
         press(Qt::Key_Tab);
-        reportMessages(messages);
+        testsupport::reportMessages(messages);
         testsupport::reportLine("riga " + QByteArray::number(n));
     }
 }
@@ -82,17 +74,10 @@ void typePhase(int first, testsupport::MessageRecorder& messages)
 
 int main(int argc, char** argv)
 {
-    static char arg0[] = "window_child";
-    static char arg1[] = "-platform";
-    static char arg2[] = "offscreen";
-    static char* qtArgv[] = {arg0, arg1, arg2, nullptr};
-    int qtArgc = 3;
-    QApplication application(qtArgc, qtArgv);
+    const testsupport::ItalianApplication application("window_child");
     if (argc != 3)
         return fail("usage: window_child <drive C folder> righe|in-modifica");
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    platform::setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    application.setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(false);
     const QString drive = QString::fromLocal8Bit(argv[1]);
     const QByteArray mode = argv[2];
     platform::setDriveRoot(QLatin1Char('C'), drive);
@@ -109,10 +94,10 @@ int main(int argc, char** argv)
 
     if (mode == "in-modifica") {
         typeRow(1);
-        reportMessages(messages);
+        testsupport::reportMessages(messages);
         testsupport::reportLine("in modifica");
-        const int code = application.exec();
-        reportMessages(messages);
+        const int code = QApplication::exec();
+        testsupport::reportMessages(messages);
         return code;
     }
     typePhase(1, messages);

@@ -11,14 +11,13 @@
 #include "mainwindow/importdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/statementimportaccess.h"
-#include "platform/core/displayformat.h"
 #include "platform/core/programpath.h"
+#include "support/italianapplication.h"
 #include "support/mainwindowfixture.h"
 #include "support/messagerecorder.h"
 #include "support/reportline.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
@@ -33,27 +32,13 @@ int fail(const char* what)
     return 2;
 }
 
-void reportMessages(testsupport::MessageRecorder& messages)
-{
-    for (const QString& text : messages.texts)
-        testsupport::reportLine("messaggio: " + text.toUtf8());
-    messages.texts.clear();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    static char arg0[] = "import_child";
-    static char arg1[] = "-platform";
-    static char arg2[] = "offscreen";
-    static char* qtArgv[] = {arg0, arg1, arg2, nullptr};
-    int qtArgc = 3;
-    QApplication application(qtArgc, qtArgv);
+    const testsupport::ItalianApplication application("import_child");
     if (argc != 3)
         return fail("usage: import_child <drive C folder> <statement file>");
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    platform::setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     platform::setDriveRoot(QLatin1Char('C'), QString::fromLocal8Bit(argv[1]));
     testsupport::MessageRecorder messages;
 
@@ -65,12 +50,12 @@ int main(int argc, char** argv)
     mainwindow::StatementImportAccess* access = window->statementImport();
     access->setSteps(fakestatements::steps());
     access->openFor(QString::fromLocal8Bit(argv[2]));
-    reportMessages(messages);
+    testsupport::reportMessages(messages);
     if (!access->dialog())
         return fail("the dialog did not open");
     testsupport::reportLine("pronto");
     access->dialog()->importButton()->click();
-    reportMessages(messages);
+    testsupport::reportMessages(messages);
     QApplication::processEvents();
     if (access->dialog())
         return fail("the import was not written");
@@ -81,7 +66,7 @@ int main(int argc, char** argv)
         return fail("the window did not become active again");
     testsupport::clickCell(window->controls().deposits.grid, 0, 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    reportMessages(messages);
+    testsupport::reportMessages(messages);
     testsupport::reportLine("annullato");
     for (;;)
         QTest::qWait(1000);

@@ -10,13 +10,12 @@
 #include "mainwindow/duemovementsdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/recurringaccess.h"
-#include "platform/core/displayformat.h"
 #include "platform/core/programpath.h"
+#include "support/italianapplication.h"
 #include "support/messagerecorder.h"
 #include "support/reportline.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
@@ -35,16 +34,9 @@ int fail(const char* what)
 
 int main(int argc, char** argv)
 {
-    static char arg0[] = "recurring_child";
-    static char arg1[] = "-platform";
-    static char arg2[] = "offscreen";
-    static char* qtArgv[] = {arg0, arg1, arg2, nullptr};
-    int qtArgc = 3;
-    QApplication application(qtArgc, qtArgv);
+    const testsupport::ItalianApplication application("recurring_child");
     if (argc != 3)
         return fail("usage: recurring_child <drive C folder> <yyyy-MM-dd>");
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    platform::setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     platform::setDriveRoot(QLatin1Char('C'), QString::fromLocal8Bit(argv[1]));
     const QDate today = QDate::fromString(QString::fromLatin1(argv[2]), Qt::ISODate);
     testsupport::MessageRecorder messages;
@@ -54,14 +46,12 @@ int main(int argc, char** argv)
     mainwindow::RecurringAccess* access = window->recurring();
     access->setToday([today] { return today; });
     access->startAtLogin();
-    for (const QString& text : messages.texts)
-        testsupport::reportLine("messaggio: " + text.toUtf8());
+    testsupport::reportMessages(messages);
     if (!access->dueDialog())
         return fail("nothing was proposed");
     testsupport::reportLine("pronto");
     access->dueDialog()->registerButton->click();
-    for (const QString& text : messages.texts)
-        testsupport::reportLine("messaggio: " + text.toUtf8());
+    testsupport::reportMessages(messages);
     testsupport::reportLine("fatto");
     for (;;)
         QTest::qWait(1000);
