@@ -199,6 +199,24 @@ TEST_F(AccountSettingFolder, ASettingWithAMistakeLeavesTheFixedTableAndIsNamed)
     EXPECT_EQ(ledger::accounts(), ledger::defaultAccounts());
 }
 
+// The setting is read through the reader of every setting file, which does not take in a file
+// far larger than any list of accounts (the older reader of this file alone read it whole).
+TEST_F(AccountSettingFolder, AFileFarLargerThanAnyListIsNotReadAndStaysAsItWas)
+{
+    drive.createAccounts();
+    const QByteArray huge = "04827.mdb | mostrato | Uno\n" + QByteArray(17 << 20, '#') + '\n';
+    testsupport::writeBytes(settingHost(), huge);
+    const auto read = ledger::readAccountSetting();
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().userMessage,
+              QStringLiteral("Il file dei conti %1 non si può leggere: dare all'utente il "
+                             "permesso di leggerlo, oppure toglierlo per usare i conti "
+                             "predefiniti.")
+                  .arg(settingHost()));
+    EXPECT_EQ(ledger::accounts(), ledger::defaultAccounts());
+    EXPECT_EQ(testsupport::readBytes(settingHost()), huge);
+}
+
 TEST_F(AccountSettingFolder, AMissingFileOfTheUsersAccountsDoesNotStopTheStart)
 {
     drive.createAccounts();
