@@ -61,13 +61,8 @@ platform::Result<std::optional<QByteArray>> readSettingFile(const QString& host,
 platform::Status writeSettingFile(const QString& host, const QByteArray& bytes,
                                   const QString& refused)
 {
-    auto file = platform::NewFile::create(host);
-    if (!file)
-        return platform::Error{refused, file.error().detail};
-    if (const auto written = file.value()->write(bytes); !written)
+    if (const auto written = platform::writeFileReplacing(host, bytes); !written)
         return platform::Error{refused, written.error().detail};
-    if (const auto placed = file.value()->placeReplacing(); !placed)
-        return platform::Error{refused, placed.error().detail};
     return {};
 }
 

@@ -184,12 +184,7 @@ QByteArray categoryCsv(const CategoryTextTable& table)
 
 platform::Status saveCategoryCsv(const CategoryTextTable& table, const QString& hostFile)
 {
-    auto file = platform::NewFile::create(hostFile);
-    if (!file)
-        return file.error();
-    if (const auto written = file.value()->write(categoryCsv(table)); !written)
-        return written.error();
-    return file.value()->placeReplacing();
+    return platform::writeFileReplacing(hostFile, categoryCsv(table));
 }
 
 } // namespace printing

@@ -172,12 +172,7 @@ QByteArray summaryCsv(const ledger::Summary& summary)
 
 platform::Status saveSummaryCsv(const ledger::Summary& summary, const QString& hostFile)
 {
-    auto file = platform::NewFile::create(hostFile);
-    if (!file)
-        return file.error();
-    if (const auto written = file.value()->write(summaryCsv(summary)); !written)
-        return written.error();
-    return file.value()->placeReplacing();
+    return platform::writeFileReplacing(hostFile, summaryCsv(summary));
 }
 
 } // namespace printing

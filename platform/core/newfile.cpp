@@ -250,4 +250,14 @@ Result<bool> writeNewFile(const QString& target, const QByteArray& bytes)
     return file.value()->placeWithoutReplacing();
 }
 
+Status writeFileReplacing(const QString& target, const QByteArray& bytes)
+{
+    auto file = NewFile::create(target);
+    if (!file)
+        return file.error();
+    if (const auto written = file.value()->write(bytes); !written)
+        return written;
+    return file.value()->placeReplacing();
+}
+
 } // namespace platform

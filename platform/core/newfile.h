@@ -65,4 +65,8 @@ private:
 // already at the target, which is left as it was.
 Result<bool> writeNewFile(const QString& target, const QByteArray& bytes);
 
+// Writes bytes through NewFile in place of whatever is at the host path target: a kill leaves the
+// old file or the new one whole; an error leaves the old one.
+Status writeFileReplacing(const QString& target, const QByteArray& bytes);
+
 } // namespace platform
