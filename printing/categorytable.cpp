@@ -4,6 +4,7 @@
 #include "platform/core/csvcell.h"
 #include "platform/core/displayformat.h"
 #include "platform/core/newfile.h"
+#include "textcolumns_p.h"
 
 #include <cmath>
 
@@ -144,21 +145,16 @@ platform::ReportDocument categoryDocument(const CategoryTextTable& table, const 
     doc.title = title;
     doc.headings << QStringLiteral("Stampato il %1").arg(platform::shortDate(printedOn));
     doc.headings << headings;
+    std::vector<platform::ReportDocument::Column> columns;
     for (int c = 0; c < table.captions.size(); ++c) {
         platform::ReportDocument::Column column;
         column.caption = table.captions[c];
         column.widthMm = table.widthsMm.value(c, 30);
         column.alignment = table.rightAligned.value(c) ? Qt::AlignRight : Qt::AlignLeft;
         column.wraps = !table.rightAligned.value(c) && c > 0;
-        doc.columns.push_back(column);
-        doc.values.emplace_back();
-        doc.values.back().reserve(qsizetype(table.rows.size()));
-        for (const QStringList& row : table.rows)
-            doc.values.back().appendText(QStringView(row[c]));
+        columns.push_back(column);
     }
-    doc.rowCount = int(table.rows.size());
-    for (int r = 0; r < doc.rowCount; ++r)
-        doc.order.push_back(r);
+    setTextColumns(doc, columns, table.rows);
     if (!table.totals.isEmpty()) {
         doc.totalsLabel = table.totals[0];
         doc.totals = QStringList{QString()} + table.totals.mid(1);

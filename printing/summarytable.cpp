@@ -3,6 +3,7 @@
 #include "platform/core/csvcell.h"
 #include "platform/core/displayformat.h"
 #include "platform/core/newfile.h"
+#include "textcolumns_p.h"
 
 namespace printing
 {
@@ -140,20 +141,15 @@ platform::ReportDocument summaryDocument(const ledger::Summary& summary, const Q
             doc.headings << QStringLiteral("    ") + withdrawalLine(w, withAccount);
     }
     const double widths[] = {32, 34, 34, 34, 40};
+    std::vector<platform::ReportDocument::Column> columns;
     for (int c = 0; c < table.captions.size(); ++c) {
         platform::ReportDocument::Column column;
         column.caption = table.captions[c];
         column.widthMm = widths[c];
         column.alignment = c == 0 ? Qt::AlignLeft : Qt::AlignRight;
-        doc.columns.push_back(column);
-        doc.values.emplace_back();
-        doc.values.back().reserve(qsizetype(table.rows.size()));
-        for (const QStringList& row : table.rows)
-            doc.values.back().appendText(QStringView(row[c]));
+        columns.push_back(column);
     }
-    doc.rowCount = int(table.rows.size());
-    for (int r = 0; r < doc.rowCount; ++r)
-        doc.order.push_back(r);
+    setTextColumns(doc, columns, table.rows);
     doc.totalsLabel = table.totals[0];
     doc.totals = QStringList{QString()} + table.totals.mid(1);
     return doc;
