@@ -112,7 +112,7 @@ int CategoriesCommand::run(const QStringList& arguments, Io& io, const QDateTime
     io.line(QStringLiteral("categoria;versamenti;prelievi;movimenti"));
     for (const categories::CategoryFigures& f : summary.figures())
         io.line(QStringLiteral("%1;%2;%3;%4")
-                    .arg(platform::csvField(f.category, QLatin1Char(';')),
+                    .arg(platform::csvTextField(f.category, QLatin1Char(';')),
                          exportAmount(f.deposits.value()), exportAmount(f.withdrawals.value()))
                     .arg(f.movements));
     return 0;

@@ -167,7 +167,7 @@ QByteArray categoryCsv(const CategoryTextTable& table)
     const auto line = [](const QStringList& cells) {
         QStringList fields;
         for (const QString& cell : cells)
-            fields << platform::csvField(cell, QLatin1Char(';'));
+            fields << platform::csvTextField(cell, QLatin1Char(';'));
         return fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     };
     QString csv = line(table.captions);

@@ -53,7 +53,7 @@ QString csvNumber(ledger::Figure figure, int decimals)
 
 QString csvLine(const QString& label, const ledger::SummaryLine& line, double factor, int decimals)
 {
-    QStringList fields{platform::csvField(label, QLatin1Char(';'))};
+    QStringList fields{platform::csvTextField(label, QLatin1Char(';'))};
     for (const ledger::Figure f : {line.deposits, line.withdrawals, line.difference, line.balance})
         fields << csvNumber(ledger::times(factor, f), decimals);
     return fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");

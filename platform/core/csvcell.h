@@ -24,4 +24,10 @@ QByteArrayView csvCellWithoutApostrophe(QByteArrayView cell);
 // before it: the printed tables' fields are labels and amounts ("-12,34") read back as numbers.
 QString csvField(const QString& text, QChar separator);
 
+// A text field of a printed table (a label, a category, a movement's description, which may come
+// from a bank's file): as csvField, with the export's apostrophe before a text a spreadsheet would
+// run as a formula ("=HYPERLINK(...)", "+39 02...", "@SUM"). A text that is a plain number as the
+// tables write amounts ("-1234,56", "-1.234,56") stays as it is, so that it is read back as one.
+QString csvTextField(const QString& text, QChar separator);
+
 } // namespace platform
