@@ -31,7 +31,7 @@ namespace mainwindow
 CategorySummaryWindow::CategorySummaryWindow(MainWindow& window)
     : QWidget(&window, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      window_(window)
+      window_(window), sums_(window)
 {
     setObjectName(QStringLiteral("frmRiepilogoCategorie"));
     setWindowTitle(QStringLiteral("Riepilogo per categoria"));
@@ -159,13 +159,13 @@ void CategorySummaryWindow::refresh()
     const int category = table->currentRow();
     if (category >= 0)
         scope.collect = category;
-    CategoryResult result = summarizeCategories(window_, scope);
+    CategoryResult result = sums_.summarize(scope);
     fillYears(result.summary->years(), result.summary->openingYear(QDate::currentDate()));
     // At the first opening the year is chosen from the movements: summed again for it.
     if (const QVariant year = yearChoice->currentData();
         year.isValid() && year.toInt() != scope.year) {
         scope.year = year.toInt();
-        result = summarizeCategories(window_, scope);
+        result = sums_.summarize(scope);
     }
     summary_ = std::move(result.summary);
     accountName_ = result.accountName;
@@ -211,7 +211,7 @@ void CategorySummaryWindow::showCategory()
                          ? std::optional<int>(yearChoice->currentData().toInt())
                          : std::nullopt;
         scope.collect = category;
-        movements_ = summarizeCategories(window_, scope).summary->movements();
+        movements_ = sums_.summarize(scope).summary->movements();
     }
     std::vector<QStringList> months;
     for (int m = 0; m < 12; ++m)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "categories/categorysummary.h"
+#include "mainwindow/categoryscope.h"
 
 #include <QWidget>
 #include <memory>
@@ -74,7 +75,8 @@ private:
     void chooseAndSaveCsv();
 
     MainWindow& window_;
-    std::unique_ptr<categories::CategorySummary> summary_;
+    CategorySums sums_;
+    std::shared_ptr<const categories::CategorySummary> summary_;
     QVector<categories::CategoryMovement> movements_;
     QString accountName_;
     std::unique_ptr<platform::ReportPreview> preview_;
