@@ -75,10 +75,9 @@ CategorySums::otherAccount(const QString& file, const QString& caption, QString*
         return nullptr;
     }
     // A write within the file system's clock step after the stamp leaves the same times: a
-    // file changed this recently is read again at the next summary.
+    // file written this recently is read again at the next summary.
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-    const bool uncertain = std::max(stamp.file[3], stamp.log[3]) >= now - 2 ||
-                           std::max(stamp.file[5], stamp.log[5]) >= now - 2;
+    const bool uncertain = std::max(stamp.file[3], stamp.log[3]) >= now - 2;
     others_[key] = Other{stamp, uncertain, part};
     return part;
 }
