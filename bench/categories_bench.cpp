@@ -99,8 +99,8 @@ void CategorySummaryAfterEdit(benchmark::State& state)
     if (!summary)
         return;
     const QString before = summary->table->item(summary->table->rowCount() - 1, 1)->text();
-    // Whole cents, as typed amounts are.
-    int cents = 100;
+    // Whole cents, as typed amounts are; new ones in each repetition, so the figure moves.
+    static int cents = 100;
     for (auto _ : state) {
         w.controls().deposits.grid->setCurrentCell(0, 2);
         w.controls().deposits.grid->columns(2).setText(QVariant(cents++ / 100.0));
