@@ -8,6 +8,7 @@
 #include "platform/data/recordchange.h"
 #include "platform/data/recordset.h"
 #include "support/driveroot.h"
+#include "support/ledgeredits.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -82,21 +83,9 @@ struct Ledgers {
     std::function<void()> look; // the windows looking at the rows halfway through the edits
 };
 
-QVector<QVariant> row(const char* date, const char* description, QVariant amount)
-{
-    return {date ? QVariant(QDate::fromString(QLatin1String(date), Qt::ISODate)) : QVariant(),
-            QString::fromUtf8(description), amount};
-}
-
-struct EditCase {
-    const char* name;
-    std::function<void(Ledgers&)> edit;
-};
-
-void PrintTo(const EditCase& edit, std::ostream* out)
-{
-    *out << edit.name;
-}
+using EditCase = testsupport::LedgerEdit<Ledgers>;
+using testsupport::ledgerRow;
+using testsupport::rewriteRow;
 
 class CategoryKeeperFollows : public testing::TestWithParam<EditCase>
 {
@@ -123,12 +112,7 @@ protected:
             INSERT INTO prelievi VALUES ('2025-03-01', 'SUPERMERCATO', NULL);
             INSERT INTO prelievi VALUES ('2025-04-01', 12.5, 12.50);
         )sql"));
-        for (auto [source, table] :
-             {std::pair{&ledgers.deposits, "versamenti"}, {&ledgers.withdrawals, "prelievi"}}) {
-            source->setDatabaseName(kFile);
-            source->setRecordSource(QLatin1String(table));
-            ASSERT_TRUE(source->refresh().ok());
-        }
+        testsupport::readLedgers(kFile, ledgers.deposits, ledgers.withdrawals);
         ledgers.withdrawals.setChangeListener(
             [this](platform::RecordChange&& change) { ledgers.changes.push_back(change); });
     }
@@ -178,52 +162,59 @@ TEST_P(CategoryKeeperFollows, TheEditAsAWholeFoldGivesIt)
     EXPECT_EQ(kept(), after);
 }
 
-void update(platform::DataSource& source, int at, const QVector<QVariant>& values)
-{
-    ASSERT_TRUE(source.recordset()->updateRecord(at, values).ok());
-}
-
 const EditCase kEdits[] = {
     {"AnAmountRewritten",
-     [](Ledgers& l) { update(l.withdrawals, 1, row("2024-03-10", "FARMACIA CENTRALE", 25.00)); }},
+     [](Ledgers& l) {
+         rewriteRow(l.withdrawals, 1, ledgerRow("2024-03-10", "FARMACIA CENTRALE", 25.00));
+     }},
     {"AnAmountMadeWithoutValue",
      [](Ledgers& l) {
-         update(l.withdrawals, 1, row("2024-03-10", "FARMACIA CENTRALE", QVariant()));
+         rewriteRow(l.withdrawals, 1, ledgerRow("2024-03-10", "FARMACIA CENTRALE", QVariant()));
      }},
     {"ADescriptionMovesTheRowToAnotherCategory",
-     [](Ledgers& l) { update(l.withdrawals, 5, row("2025-02-14", "FARMACIA DA MARIO", 40.00)); }},
+     [](Ledgers& l) {
+         rewriteRow(l.withdrawals, 5, ledgerRow("2025-02-14", "FARMACIA DA MARIO", 40.00));
+     }},
     {"ADescriptionNeverSeenBefore",
-     [](Ledgers& l) { update(l.withdrawals, 3, row("2024-06-30", "ESSELUNGA MILANO", 34.20)); }},
+     [](Ledgers& l) {
+         rewriteRow(l.withdrawals, 3, ledgerRow("2024-06-30", "ESSELUNGA MILANO", 34.20));
+     }},
     {"ADateMovedAcrossAYear",
-     [](Ledgers& l) { update(l.deposits, 1, row("2025-01-02", "STIPENDIO DICEMBRE", 1500.10)); }},
+     [](Ledgers& l) {
+         rewriteRow(l.deposits, 1, ledgerRow("2025-01-02", "STIPENDIO DICEMBRE", 1500.10));
+     }},
     {"ADateTakenAway",
-     [](Ledgers& l) { update(l.withdrawals, 2, row(nullptr, "FARMACIA CENTRALE", 23.50)); }},
+     [](Ledgers& l) {
+         rewriteRow(l.withdrawals, 2, ledgerRow(nullptr, "FARMACIA CENTRALE", 23.50));
+     }},
     {"AYearLeftWithoutRows",
      [](Ledgers& l) {
          for (int r = 0; r < 4; ++r) {
              const QVector<QVariant> was = {l.withdrawals.recordset()->value(r, 0),
                                             l.withdrawals.recordset()->value(r, 1),
                                             l.withdrawals.recordset()->value(r, 2)};
-             update(l.withdrawals, r, {QDate(2026, 5, 5), was[1], was[2]});
+             rewriteRow(l.withdrawals, r, {QDate(2026, 5, 5), was[1], was[2]});
          }
-         update(l.deposits, 0, row("2026-05-05", "ACCREDITO STIPENDIO", 1500.10));
-         update(l.deposits, 1, row("2026-05-05", "STIPENDIO DICEMBRE", 1500.10));
+         rewriteRow(l.deposits, 0, ledgerRow("2026-05-05", "ACCREDITO STIPENDIO", 1500.10));
+         rewriteRow(l.deposits, 1, ledgerRow("2026-05-05", "STIPENDIO DICEMBRE", 1500.10));
      }},
     {"RowsAdded",
      [](Ledgers& l) {
          ASSERT_TRUE(l.withdrawals.recordset()
-                         ->addRecord(row("2024-03-11", "FARMACIA SAN ROCCO", 9.90))
+                         ->addRecord(ledgerRow("2024-03-11", "FARMACIA SAN ROCCO", 9.90))
                          .ok());
-         ASSERT_TRUE(l.deposits.recordset()->addRecord(row("2025-07-01", "NUOVO", 10.0)).ok());
-         ASSERT_TRUE(l.deposits.recordset()->addRecord(row(nullptr, "SENZA", QVariant())).ok());
+         ASSERT_TRUE(
+             l.deposits.recordset()->addRecord(ledgerRow("2025-07-01", "NUOVO", 10.0)).ok());
+         ASSERT_TRUE(
+             l.deposits.recordset()->addRecord(ledgerRow(nullptr, "SENZA", QVariant())).ok());
      }},
     {"ARowDeleted",
      [](Ledgers& l) { ASSERT_TRUE(l.withdrawals.recordset()->deleteRecord(1).ok()); }},
     {"AnEditTakenBack",
      [](Ledgers& l) {
-         update(l.withdrawals, 0, row("2024-01-05", "AFFITTO GENNAIO", 700.0));
+         rewriteRow(l.withdrawals, 0, ledgerRow("2024-01-05", "AFFITTO GENNAIO", 700.0));
          l.look();
-         update(l.withdrawals, 5, row("2025-02-14", "BOLLO AUTO", 90.0));
+         rewriteRow(l.withdrawals, 5, ledgerRow("2025-02-14", "BOLLO AUTO", 90.0));
          ASSERT_TRUE(l.withdrawals.recordset()
                          ->applyChange(l.changes.back(), platform::ChangeDirection::Undo)
                          .ok());
@@ -237,9 +228,9 @@ const EditCase kEdits[] = {
     {"ManyEdits",
      [](Ledgers& l) {
          for (int i = 0; i < 100; ++i)
-             update(l.withdrawals, 1,
-                    row(i % 2 ? "2024-03-10" : "2025-03-10", i % 3 ? "FARMACIA CENTRALE" : "VARIE",
-                        23.5 + i));
+             rewriteRow(l.withdrawals, 1,
+                        ledgerRow(i % 2 ? "2024-03-10" : "2025-03-10",
+                                  i % 3 ? "FARMACIA CENTRALE" : "VARIE", 23.5 + i));
      }},
     {"ReadAgainAfterAnotherProgramWrote",
      [](Ledgers& l) {
@@ -249,16 +240,14 @@ const EditCase kEdits[] = {
      }},
     {"AnAmountNotWholeCents",
      [](Ledgers& l) {
-         update(l.withdrawals, 1, row("2024-03-10", "FARMACIA CENTRALE", 0.125));
+         rewriteRow(l.withdrawals, 1, ledgerRow("2024-03-10", "FARMACIA CENTRALE", 0.125));
          l.look();
-         update(l.withdrawals, 2, row("2024-03-10", "FARMACIA CENTRALE", 0.1));
+         rewriteRow(l.withdrawals, 2, ledgerRow("2024-03-10", "FARMACIA CENTRALE", 0.1));
      }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, CategoryKeeperFollows, testing::ValuesIn(kEdits),
-                         [](const testing::TestParamInfo<EditCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         testsupport::LedgerEditName());
 
 // Two accounts' summaries added together give the sums of one fold over both, figure for figure.
 TEST(CategorySummaryParts, TwoAccountsAddedGiveTheFoldOfBoth)
