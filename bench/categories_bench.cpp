@@ -101,11 +101,8 @@ void CategorySummaryAfterEdit(benchmark::State& state)
     const QString before = summary->table->item(summary->table->rowCount() - 1, 1)->text();
     // Whole cents, as typed amounts are; new ones in each repetition, so the figure moves.
     static int cents = 100;
-    for (auto _ : state) {
-        w.controls().deposits.grid->setCurrentCell(0, 2);
-        w.controls().deposits.grid->columns(2).setText(QVariant(cents++ / 100.0));
-        w.controls().deposits.grid->setCurrentCell(1, 2);
-    }
+    for (auto _ : state)
+        fixture.typeFirstDepositAmount(cents++ / 100.0);
     if (w.controls().deposits.grid->hasPendingEdit())
         state.SkipWithError("the row was not written");
     if (summary->table->item(summary->table->rowCount() - 1, 1)->text() == before)
@@ -128,13 +125,10 @@ void CategorySummaryCatchUp(benchmark::State& state)
     mainwindow::CategorySummaryWindow* summary = openSummaryByCategory(w, state);
     if (!summary)
         return;
-    platform::RecordSet* deposits = w.controls().deposits.source->recordset();
-    QVector<QVariant> row{deposits->value(0, 0), deposits->value(0, 1), QVariant()};
     int cents = 100;
     for (auto _ : state) {
         state.PauseTiming();
-        row[2] = cents++ / 100.0;
-        if (!deposits->updateRecord(0, row))
+        if (!fixture.writeFirstDepositAmount(cents++ / 100.0))
             state.SkipWithError("the row was not written");
         state.ResumeTiming();
         summary->refresh();
