@@ -42,7 +42,10 @@ QVector<categories::CategoryRule> rulesInForce(QStringList* notes)
     return categories::defaultCategoryRules();
 }
 
-// Size, inode, device, change and modification times to the nanosecond; all -1 for no file.
+// Where statOf puts the seconds of the modification time.
+constexpr std::size_t kModifiedSeconds = 3;
+
+// Size, inode, device, modification and change times to the nanosecond; all -1 for no file.
 std::array<std::int64_t, 7> statOf(const QString& hostFile)
 {
     struct stat st {
@@ -63,8 +66,9 @@ CategorySums::otherAccount(const QString& file, const QString& caption, QString*
     const QString host = platform::hostPath(file);
     FileStamp stamp{statOf(host), statOf(host + QStringLiteral("-wal"))};
     const QString key = file.toCaseFolded();
-    if (const auto it = others_.find(key);
-        it != others_.end() && !it->second.uncertain && it->second.stamp == stamp)
+    if (const auto it = others_.find(key); it != others_.end() && !it->second.uncertain &&
+                                           it->second.stamp == stamp &&
+                                           it->second.caption == caption)
         return it->second.part;
     others_.erase(key);
     auto part = std::make_shared<categories::CategorySummary>(othersRules_, othersScope_.year,
@@ -77,8 +81,9 @@ CategorySums::otherAccount(const QString& file, const QString& caption, QString*
     // A write within the file system's clock step after the stamp leaves the same times: a
     // file written this recently is read again at the next summary.
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-    const bool uncertain = std::max(stamp.file[3], stamp.log[3]) >= now - 2;
-    others_[key] = Other{stamp, uncertain, part};
+    const bool uncertain =
+        std::max(stamp.file[kModifiedSeconds], stamp.log[kModifiedSeconds]) >= now - 2;
+    others_[key] = Other{stamp, uncertain, caption, part};
     return part;
 }
 

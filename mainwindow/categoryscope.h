@@ -27,7 +27,8 @@ struct CategoryScope {
 };
 
 struct CategoryResult {
-    // Valid until the next summarize of the CategorySums that gave it.
+    // Read it before the next summarize of the CategorySums that gave it: the account in view's
+    // sums, kept there, change in place as they follow the edits.
     std::shared_ptr<const categories::CategorySummary> summary;
     QStringList notes;   // accounts left out and why, a mistake of the rules file
     QString accountName; // "c/c  4827" or "Tutti i conti"
@@ -46,18 +47,20 @@ public:
     // over the scope.
     CategoryResult summarize(const CategoryScope& scope);
 
-    // What a file looked like on disk when its sums were made.
+private:
+    // What an account file and its write-ahead log (where another program's commit lands
+    // first) looked like on disk when its sums were made.
     struct FileStamp {
         bool operator==(const FileStamp&) const = default;
         std::array<std::int64_t, 7> file{};
         std::array<std::int64_t, 7> log{};
     };
-
-private:
     struct Other {
         FileStamp stamp;
-        // Read while the file was being written, within the clock's step: read again next time.
+        // Written within two seconds of the read: a later write in the same step of the file
+        // system's clock leaves the same stamp, so it is read again next time.
         bool uncertain = false;
+        QString caption; // as its movements name the account
         std::shared_ptr<const categories::CategorySummary> part;
     };
     std::shared_ptr<const categories::CategorySummary>
