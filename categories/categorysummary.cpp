@@ -6,6 +6,7 @@
 #include "platform/data/recordset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <numeric>
 
@@ -34,11 +35,19 @@ QVector<CategoryMovement> inDateOrder(QVector<CategoryMovement> movements)
     return movements;
 }
 
+// Stamps for the collected movements, from one count for the process.
+std::uint64_t nextStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 CategorySummary::CategorySummary(QVector<CategoryRule> rules, std::optional<int> year,
                                  std::optional<int> collect)
-    : matcher_(std::move(rules)), year_(year), collect_(collect), rules_(matcher_.rules().size())
+    : matcher_(std::move(rules)), year_(year), collect_(collect), rules_(matcher_.rules().size()),
+      collectedStamp_(nextStamp())
 {
     for (const QString& category : matcher_.categories())
         figures_.push_back(CategoryFigures{category, {}, {}, {}, {}, 0});
@@ -172,6 +181,8 @@ void CategorySummary::count(const Row& row, ledger::Ledger ledger, int sign,
                              f.category,
                              account_,
                              accountFile_};
+    if (collected)
+        collectedStamp_ = nextStamp();
     for (auto [kept, wanted] : {std::pair{&collected_, collected}, {&deductible_, deductible}}) {
         if (!wanted)
             continue;
@@ -314,6 +325,7 @@ void CategorySummary::addSummary(std::shared_ptr<const CategorySummary> part)
         for (std::size_t m = 0; m < 12; ++m)
             years_[y][m] += part->years_[y][m];
     collected_ += part->collected_;
+    collectedStamp_ = nextStamp();
     deductible_ += part->deductible_;
     amounts_.add(part->amounts_);
     parts_.push_back(std::move(part));

@@ -101,6 +101,10 @@ public:
     // account, description, ledger and amount (equal movements are interchangeable).
     QVector<CategoryMovement> movements() const;
     QVector<CategoryMovement> deductible() const;
+    // Changes whenever the collected movements (and so the collected category's figures) do, and
+    // differs between any two summaries: a window that shows them need not list them again
+    // while it is the same.
+    std::uint64_t collectedStamp() const { return collectedStamp_; }
     const CategoryMatcher& matcher() const { return matcher_; }
     // Every year a dated movement of the accounts added falls in, whatever the period.
     std::vector<int> years() const;
@@ -171,6 +175,7 @@ private:
     QVector<CategoryMovement> deductible_;
     QString account_;                   // the caption of the account addLedgers adds
     platform::HundredthsTotal amounts_; // every amount with a value, for exact()
+    std::uint64_t collectedStamp_;
     // The summaries added, whose descriptions uncategorised() reads with this one's.
     std::vector<std::shared_ptr<const CategorySummary>> parts_;
 };

@@ -71,6 +71,7 @@ private:
     void fillYears(const std::vector<int>& years, int opening);
     void showTable();
     void showCategory();
+    void showMonthsAndMovements(const categories::CategoryFigures& figures);
     QString title() const;
     void chooseAndSaveCsv();
 
@@ -78,6 +79,9 @@ private:
     CategorySums sums_;
     std::shared_ptr<const categories::CategorySummary> summary_;
     QVector<categories::CategoryMovement> movements_;
+    // The category whose months and movements are listed, and its summary's collectedStamp().
+    int shownCategory_ = -1;
+    std::uint64_t shownStamp_ = 0;
     QString accountName_;
     std::unique_ptr<platform::ReportPreview> preview_;
 };

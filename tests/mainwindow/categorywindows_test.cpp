@@ -185,6 +185,9 @@ TEST_F(CategoryWindows, TheOpenSummaryByCategoryFollowsEachTypedRow)
     };
     ASSERT_EQ(figureOf("Casa", 2), QStringLiteral("650,00"));
     ASSERT_EQ(figureOf("Salute", 2), QStringLiteral("0,00"));
+    // "Casa" chosen: its movements listed below.
+    s->table->setCurrentCell(rowOf(s->table, QStringLiteral("Casa")), 0);
+    ASSERT_EQ(s->movementsTable->rowCount(), 1);
 
     // A new row typed on the new-row line of the withdrawals.
     platform::DataGrid* grid = w->controls().withdrawals.grid;
@@ -200,6 +203,9 @@ TEST_F(CategoryWindows, TheOpenSummaryByCategoryFollowsEachTypedRow)
     EXPECT_EQ(figureOf("Casa", 2), QStringLiteral("770,00"));
     EXPECT_EQ(figureOf("Casa", 4), QStringLiteral("2"));
     EXPECT_EQ(cell(s->table, s->table->rowCount() - 1, 2), QStringLiteral("845,00"));
+    ASSERT_EQ(s->movementsTable->rowCount(), 2);
+    EXPECT_EQ(cell(s->movementsTable, 1, 1), QStringLiteral("AFFITTO BOX"));
+    EXPECT_EQ(cell(s->monthsTable, 0, 2), QStringLiteral("770,00"));
 
     // A description rewritten: the row goes over to another category.
     const platform::RecordSet* rows = w->controls().withdrawals.source->recordset();
@@ -214,6 +220,11 @@ TEST_F(CategoryWindows, TheOpenSummaryByCategoryFollowsEachTypedRow)
     press(Qt::Key_Up);
     EXPECT_EQ(figureOf("Salute", 2), QStringLiteral("40,00"));
     EXPECT_EQ(figureOf("Senza categoria", 2), QStringLiteral("35,00"));
+    EXPECT_EQ(s->movementsTable->rowCount(), 2);
+    EXPECT_EQ(cell(s->monthsTable, 0, 2), QStringLiteral("770,00"));
+    s->table->setCurrentCell(rowOf(s->table, QStringLiteral("Salute")), 0);
+    ASSERT_EQ(s->movementsTable->rowCount(), 1);
+    EXPECT_EQ(cell(s->movementsTable, 0, 1), QStringLiteral("FARMACIA NOTTURNA"));
 
     // All the accounts: the other one read from its file, and again once another program wrote
     // it. Its file dated a minute back: it was not being written when it was read.
@@ -228,6 +239,8 @@ TEST_F(CategoryWindows, TheOpenSummaryByCategoryFollowsEachTypedRow)
     typeKeys(QStringLiteral("41"));
     press(Qt::Key_Up);
     EXPECT_EQ(figureOf("Salute", 2), QStringLiteral("41,00"));
+    ASSERT_EQ(s->movementsTable->rowCount(), 1);
+    EXPECT_EQ(cell(s->movementsTable, 0, 3), QStringLiteral("41,00"));
     EXPECT_EQ(figureOf("Spesa", 2), QStringLiteral("100,00"));
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
 }
