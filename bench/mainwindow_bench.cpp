@@ -82,9 +82,7 @@ void LedgerRecompute(benchmark::State& state)
     for (auto _ : state) {
         // Edit the first row's amount and move on: the row is written and the deposits ledger
         // summed again.
-        w.controls().deposits.grid->setCurrentCell(0, 2);
-        w.controls().deposits.grid->columns(2).setText(QVariant(amount));
-        w.controls().deposits.grid->setCurrentCell(1, 2);
+        fixture.typeFirstDepositAmount(amount);
         amount += 0.01;
     }
     if (w.controls().deposits.grid->hasPendingEdit())

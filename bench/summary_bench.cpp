@@ -102,11 +102,8 @@ void Summary(benchmark::State& state)
     QApplication::processEvents();
     // Whole cents, as typed amounts are.
     int cents = 100;
-    for (auto _ : state) {
-        w.controls().deposits.grid->setCurrentCell(0, 2);
-        w.controls().deposits.grid->columns(2).setText(QVariant(cents++ / 100.0));
-        w.controls().deposits.grid->setCurrentCell(1, 2);
-    }
+    for (auto _ : state)
+        fixture.typeFirstDepositAmount(cents++ / 100.0);
     if (w.controls().deposits.grid->hasPendingEdit())
         state.SkipWithError("the row was not written");
     if (summary->summary().lines.size() != 12)
@@ -124,13 +121,10 @@ void SummaryCatchUp(benchmark::State& state)
     w.controls().summaryAction->trigger();
     mainwindow::SummaryWindow* summary = w.summaryWindow();
     QApplication::processEvents();
-    platform::RecordSet* deposits = w.controls().deposits.source->recordset();
-    QVector<QVariant> row{deposits->value(0, 0), deposits->value(0, 1), QVariant()};
     int cents = 100;
     for (auto _ : state) {
         state.PauseTiming();
-        row[2] = cents++ / 100.0;
-        if (!deposits->updateRecord(0, row))
+        if (!fixture.writeFirstDepositAmount(cents++ / 100.0))
             state.SkipWithError("the row was not written");
         state.ResumeTiming();
         summary->refresh();

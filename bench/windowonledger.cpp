@@ -5,6 +5,9 @@
 #include "ledgerfixture.h"
 #include "platform/core/programpath.h"
 #include "platform/data/database.h"
+#include "platform/data/datasource.h"
+#include "platform/data/recordset.h"
+#include "platform/grid/datagrid.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +35,20 @@ WindowOnLedger::~WindowOnLedger()
     window_.reset();
     (void)platform::setCurrentDirectory(QStringLiteral("C:\\"));
     platform::setDriveRoot(QLatin1Char('C'), previousRoot_);
+}
+
+void WindowOnLedger::typeFirstDepositAmount(double amount)
+{
+    platform::DataGrid* grid = window_->controls().deposits.grid;
+    grid->setCurrentCell(0, 2);
+    grid->columns(2).setText(QVariant(amount));
+    grid->setCurrentCell(1, 2);
+}
+
+bool WindowOnLedger::writeFirstDepositAmount(double amount)
+{
+    platform::RecordSet* deposits = window_->controls().deposits.source->recordset();
+    return deposits->updateRecord(0, {deposits->value(0, 0), deposits->value(0, 1), amount}).ok();
 }
 
 } // namespace bench

@@ -18,6 +18,12 @@ public:
     explicit WindowOnLedger(int rows);
     ~WindowOnLedger();
     mainwindow::MainWindow& window() { return *window_; }
+    // The first deposit's amount typed in its grid and the row left, as a user does it: the row
+    // is written and whatever is open follows it.
+    void typeFirstDepositAmount(double amount);
+    // The same amount written straight to the record set, no grid, so nothing refreshes; false
+    // when it was refused.
+    bool writeFirstDepositAmount(double amount);
 
 private:
     QTemporaryDir drive_;

@@ -6,7 +6,7 @@
 #include "platform/data/recordset.h"
 
 #include <algorithm>
-#include <bit>
+#include <atomic>
 #include <limits>
 #include <numeric>
 
@@ -24,16 +24,30 @@ QVector<CategoryMovement> inDateOrder(QVector<CategoryMovement> movements)
                              return a.date < b.date;
                          if (a.account != b.account)
                              return a.account < b.account;
-                         return a.description < b.description;
+                         if (a.description != b.description)
+                             return a.description < b.description;
+                         if (a.ledger != b.ledger)
+                             return a.ledger < b.ledger;
+                         if (a.amount != b.amount)
+                             return a.amount < b.amount;
+                         return a.accountFile < b.accountFile;
                      });
     return movements;
+}
+
+// Stamps for the collected movements, from one count for the process.
+std::uint64_t nextStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 } // namespace
 
 CategorySummary::CategorySummary(QVector<CategoryRule> rules, std::optional<int> year,
                                  std::optional<int> collect)
-    : matcher_(std::move(rules)), year_(year), collect_(collect), rules_(matcher_.rules().size())
+    : matcher_(std::move(rules)), year_(year), collect_(collect), rules_(matcher_.rules().size()),
+      collectedStamp_(nextStamp())
 {
     for (const QString& category : matcher_.categories())
         figures_.push_back(CategoryFigures{category, {}, {}, {}, {}, 0});
@@ -122,112 +136,199 @@ template <typename Classify> struct TextReader : platform::RecordSet::CellReader
 
 } // namespace
 
-void CategorySummary::addLedger(const platform::RecordSet& rows, ledger::Ledger ledger,
-                                int dateField, int descriptionField, int amountField,
-                                const QString& account)
+template <typename Description>
+void CategorySummary::count(const Row& row, ledger::Ledger ledger, int sign,
+                            const Description& description)
 {
+    if (row.day != kNoDay && row.year >= 0) {
+        if (std::size_t(row.year) >= years_.size())
+            years_.resize(std::size_t(row.year) + 1);
+        years_[std::size_t(row.year)][std::size_t(row.month - 1)] += sign;
+    }
+    if (year_ && (row.day == kNoDay || row.year != *year_))
+        return;
     const bool deposits = ledger == ledger::Ledger::Deposits;
+    Text& text = texts_[std::size_t(row.text)];
+    const int rule = text.rule;
+    const int category = rule < 0 ? int(figures_.size()) - 1 : matcher_.categoryOfRule(rule);
+    CategoryFigures& f = figures_[category];
+    f.movements += sign;
+    text.movements += sign;
+    if (rule >= 0)
+        rules_[rule].movements += sign;
+    if (row.hasAmount) {
+        // Taking an amount out adds its opposite: exactly the sum without it while every amount is
+        // whole cents, which the keeper checks (exact()) before it trusts a sum followed so.
+        const double amount = sign > 0 ? row.amount : -row.amount;
+        if (sign > 0)
+            amounts_.add(row.amount);
+        else
+            amounts_.remove(row.amount);
+        (deposits ? f.deposits : f.withdrawals).add(amount);
+        if (row.day != kNoDay)
+            (deposits ? f.depositsByMonth : f.withdrawalsByMonth)[row.month - 1].add(amount);
+        if (rule >= 0)
+            rules_[rule].amount.add(amount);
+    }
+    const bool collected = collect_ && *collect_ == category;
+    const bool deductible = rule >= 0 && matcher_.rules()[rule].deductible && row.hasAmount;
+    if (!collected && !deductible)
+        return;
+    const CategoryMovement m{row.day == kNoDay ? QDate() : QDate::fromJulianDay(row.day),
+                             description(),
+                             row.amount,
+                             ledger,
+                             f.category,
+                             account_,
+                             accountFile_};
+    if (collected)
+        collectedStamp_ = nextStamp();
+    for (auto [kept, wanted] : {std::pair{&collected_, collected}, {&deductible_, deductible}}) {
+        if (!wanted)
+            continue;
+        if (sign > 0) {
+            kept->push_back(m);
+            continue;
+        }
+        // Equal movements are interchangeable: any one of them goes.
+        const auto it = std::find(kept->begin(), kept->end(), m);
+        if (it != kept->end()) {
+            std::swap(*it, kept->back());
+            kept->pop_back();
+        }
+    }
+}
+
+void CategorySummary::addLedger(const platform::RecordSet& rows, ledger::Ledger ledger,
+                                const Fields& fields)
+{
     const int count = rows.recordCount();
     std::vector<int> all(static_cast<std::size_t>(count));
     std::iota(all.begin(), all.end(), 0);
     DayReader days;
     days.days.reserve(all.size());
-    rows.readCells(dateField, all, days);
+    rows.readCells(fields.date, all, days);
     AmountReader amounts;
     amounts.amounts.reserve(all.size());
-    rows.readCells(amountField, all, amounts);
+    rows.readCells(fields.amount, all, amounts);
     TextReader texts([this, ledger](std::string_view utf8) { return textOf(ledger, utf8); });
     texts.texts.reserve(all.size());
-    if (descriptionField >= 0)
-        rows.readCells(descriptionField, all, texts);
+    if (fields.description >= 0)
+        rows.readCells(fields.description, all, texts);
     else
         texts.texts.assign(all.size(), textOf(ledger, std::string_view()));
     std::int32_t lastDay = kNoDay;
-    int year = 0, month = 0;
+    Row r{kNoDay, 0, 0, 0, false, 0};
     for (int row = 0; row < count; ++row) {
-        const std::int32_t day = days.days[std::size_t(row)];
-        if (day != kNoDay && day != lastDay) {
+        r.day = days.days[std::size_t(row)];
+        if (r.day != kNoDay && r.day != lastDay) {
             int d = 0;
-            QDate::fromJulianDay(day).getDate(&year, &month, &d);
-            lastDay = day;
-            if (year >= 0) {
-                if (std::size_t(year) >= years_.size())
-                    years_.resize(std::size_t(year) + 1);
-                years_[std::size_t(year)] |= std::uint16_t(1u << (month - 1));
-            }
+            QDate::fromJulianDay(r.day).getDate(&r.year, &r.month, &d);
+            lastDay = r.day;
         }
-        if (year_ && (day == kNoDay || year != *year_))
-            continue;
-        Text& text = texts_[std::size_t(texts.texts[std::size_t(row)])];
-        const int rule = text.rule;
-        const int category = rule < 0 ? int(figures_.size()) - 1 : matcher_.categoryOfRule(rule);
-        CategoryFigures& f = figures_[category];
-        ++f.movements;
-        ++text.movements;
-        if (rule >= 0)
-            ++rules_[rule].movements;
-        const bool hasAmount = amounts.valued[std::size_t(row)];
-        const double amount = amounts.amounts[std::size_t(row)];
-        if (hasAmount) {
-            (deposits ? f.deposits : f.withdrawals).add(amount);
-            if (day != kNoDay)
-                (deposits ? f.depositsByMonth : f.withdrawalsByMonth)[month - 1].add(amount);
-            if (rule >= 0)
-                rules_[rule].amount.add(amount);
-        }
-        const bool collected = collect_ && *collect_ == category;
-        const bool deductible = rule >= 0 && matcher_.rules()[rule].deductible && hasAmount;
-        if (collected || deductible) {
-            const QString description =
-                descriptionField >= 0 ? rows.value(row, descriptionField).toString() : QString();
-            const CategoryMovement m{day == kNoDay ? QDate() : QDate::fromJulianDay(day),
-                                     description,
-                                     amount,
-                                     ledger,
-                                     f.category,
-                                     account,
-                                     accountFile_};
-            if (collected)
-                collected_.push_back(m);
-            if (deductible)
-                deductible_.push_back(m);
-        }
+        r.text = texts.texts[std::size_t(row)];
+        r.hasAmount = amounts.valued[std::size_t(row)];
+        r.amount = amounts.amounts[std::size_t(row)];
+        this->count(r, ledger, 1, [&] {
+            return fields.description >= 0 ? rows.value(row, fields.description).toString()
+                                           : QString();
+        });
     }
+}
+
+void CategorySummary::countValues(const QVector<QVariant>& values, ledger::Ledger ledger,
+                                  const Fields& fields, int sign)
+{
+    // The cells as readCells hands them to the fold: a date only from a date, an amount only
+    // from a number, a description's text as the fold reads it from each kind of cell.
+    const QVariant date = values.value(fields.date);
+    const QVariant amount = values.value(fields.amount);
+    const QVariant description =
+        fields.description >= 0 ? values.value(fields.description) : QVariant();
+    Row r{kNoDay, 0, 0, 0, false, 0};
+    if (date.typeId() == QMetaType::QDate) {
+        r.day = std::int32_t(date.toDate().toJulianDay());
+        int d = 0;
+        QDate::fromJulianDay(r.day).getDate(&r.year, &r.month, &d);
+    }
+    if (amount.typeId() == QMetaType::Double) {
+        r.hasAmount = true;
+        r.amount = amount.toDouble();
+    }
+    if (description.typeId() == QMetaType::Double)
+        r.text = textOf(ledger, QByteArray::number(description.toDouble()).toStdString());
+    else if (description.typeId() == QMetaType::QString)
+        r.text = textOf(ledger, description.toString().toUtf8().toStdString());
+    else
+        r.text = textOf(ledger, std::string_view());
+    count(r, ledger, sign, [&] { return description.toString(); });
+}
+
+platform::Result<CategorySummary::Fields> CategorySummary::fieldsOf(const platform::RecordSet* rows,
+                                                                    ledger::Ledger ledger)
+{
+    const bool deposits = ledger == ledger::Ledger::Deposits;
+    const char* table = deposits ? ledger::kDepositsTable : ledger::kWithdrawalsTable;
+    if (!rows)
+        return platform::Error{QStringLiteral("Il registro \"%1\" non è stato ancora letto.")
+                                   .arg(QLatin1String(table)),
+                               QStringLiteral("no record set")};
+    Fields fields;
+    fields.date = rows->fieldIndex(
+        QLatin1String(deposits ? ledger::kDepositsDate : ledger::kWithdrawalsDate));
+    fields.amount = rows->fieldIndex(
+        QLatin1String(deposits ? ledger::kDepositsAmount : ledger::kWithdrawalsAmount));
+    fields.description = rows->fieldIndex(
+        QLatin1String(deposits ? ledger::kDepositsDescription : ledger::kWithdrawalsDescription));
+    if (fields.date < 0 || fields.amount < 0)
+        return platform::Error{QStringLiteral("Nel registro \"%1\" manca la data o l'importo.")
+                                   .arg(QLatin1String(table)),
+                               QStringLiteral("missing field")};
+    return fields;
 }
 
 platform::Status CategorySummary::addLedgers(const platform::RecordSet* deposits,
                                              const platform::RecordSet* withdrawals,
                                              const QString& account)
 {
-    struct Side {
-        const platform::RecordSet* rows;
-        ledger::Ledger ledger;
-        const char* table;
-        const char* date;
-        const char* description;
-        const char* amount;
-    };
-    for (const Side& s :
-         {Side{deposits, ledger::Ledger::Deposits, ledger::kDepositsTable, ledger::kDepositsDate,
-               ledger::kDepositsDescription, ledger::kDepositsAmount},
-          Side{withdrawals, ledger::Ledger::Withdrawals, ledger::kWithdrawalsTable,
-               ledger::kWithdrawalsDate, ledger::kWithdrawalsDescription,
-               ledger::kWithdrawalsAmount}}) {
-        if (!s.rows)
-            return platform::Error{QStringLiteral("Il registro \"%1\" non è stato ancora letto.")
-                                       .arg(QLatin1String(s.table)),
-                                   QStringLiteral("no record set")};
-        const int date = s.rows->fieldIndex(QLatin1String(s.date));
-        const int amount = s.rows->fieldIndex(QLatin1String(s.amount));
-        if (date < 0 || amount < 0)
-            return platform::Error{QStringLiteral("Nel registro \"%1\" manca la data o "
-                                                  "l'importo.")
-                                       .arg(QLatin1String(s.table)),
-                                   QStringLiteral("missing field")};
-        addLedger(*s.rows, s.ledger, date, s.rows->fieldIndex(QLatin1String(s.description)), amount,
-                  account);
+    account_ = account;
+    for (const auto& [rows, ledger] : {std::pair{deposits, ledger::Ledger::Deposits},
+                                       {withdrawals, ledger::Ledger::Withdrawals}}) {
+        const auto fields = fieldsOf(rows, ledger);
+        if (!fields)
+            return fields.error();
+        addLedger(*rows, ledger, fields.value());
     }
     return {};
+}
+
+void CategorySummary::addSummary(std::shared_ptr<const CategorySummary> part)
+{
+    for (qsizetype i = 0; i < figures_.size() && i < part->figures_.size(); ++i) {
+        CategoryFigures& into = figures_[i];
+        const CategoryFigures& from = part->figures_[i];
+        into.deposits.add(from.deposits);
+        into.withdrawals.add(from.withdrawals);
+        for (std::size_t m = 0; m < 12; ++m) {
+            into.depositsByMonth[m].add(from.depositsByMonth[m]);
+            into.withdrawalsByMonth[m].add(from.withdrawalsByMonth[m]);
+        }
+        into.movements += from.movements;
+    }
+    for (qsizetype i = 0; i < rules_.size() && i < part->rules_.size(); ++i) {
+        rules_[i].movements += part->rules_[i].movements;
+        rules_[i].amount.add(part->rules_[i].amount);
+    }
+    if (part->years_.size() > years_.size())
+        years_.resize(part->years_.size());
+    for (std::size_t y = 0; y < part->years_.size(); ++y)
+        for (std::size_t m = 0; m < 12; ++m)
+            years_[y][m] += part->years_[y][m];
+    collected_ += part->collected_;
+    collectedStamp_ = nextStamp();
+    deductible_ += part->deductible_;
+    amounts_.add(part->amounts_);
+    parts_.push_back(std::move(part));
 }
 
 platform::Status CategorySummary::addAccountFile(const QString& programPath, const QString& account)
@@ -249,18 +350,29 @@ QVector<UncategorisedText> CategorySummary::uncategorised(int n) const
 {
     // The same text in both ledgers, or written with other blanks, is one line.
     QHash<QString, int> counts;
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
-        if (texts_[i].rule >= 0 || texts_[i].movements == 0)
-            continue;
-        const QString text =
-            QString::fromUtf8(textBytes_[i].data(), qsizetype(textBytes_[i].size())).simplified();
-        if (!text.isEmpty())
-            counts[text] += texts_[i].movements;
-    }
+    const auto countOf = [&counts](const CategorySummary& summary) {
+        for (std::size_t i = 0; i < summary.texts_.size(); ++i) {
+            const Text& t = summary.texts_[i];
+            if (t.rule >= 0 || t.movements == 0)
+                continue;
+            const std::string& bytes = summary.textBytes_[i];
+            const QString text =
+                QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).simplified();
+            if (!text.isEmpty())
+                counts[text] += t.movements;
+        }
+    };
+    countOf(*this);
+    for (const auto& part : parts_)
+        countOf(*part);
+
     QVector<UncategorisedText> listed;
     listed.reserve(counts.size());
+    // A text taken out of the rows and counted again with other bytes nets out here; what is
+    // left at nothing is not listed.
     for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-        listed.push_back({it.key(), it.value()});
+        if (it.value() > 0)
+            listed.push_back({it.key(), it.value()});
     std::sort(listed.begin(), listed.end(),
               [](const UncategorisedText& a, const UncategorisedText& b) {
                   return a.movements != b.movements ? a.movements > b.movements
@@ -275,9 +387,10 @@ int CategorySummary::openingYear(const QDate& today) const
 {
     const int now = today.year();
     const auto monthsIn = [this](int year) {
-        return year >= 0 && std::size_t(year) < years_.size()
-                   ? std::popcount(unsigned(years_[std::size_t(year)]))
-                   : 0;
+        if (year < 0 || std::size_t(year) >= years_.size())
+            return 0;
+        const auto& months = years_[std::size_t(year)];
+        return int(std::count_if(months.begin(), months.end(), [](int n) { return n > 0; }));
     };
     if (monthsIn(now) > 1)
         return now;
@@ -291,7 +404,7 @@ std::vector<int> CategorySummary::years() const
 {
     std::vector<int> years;
     for (std::size_t year = 0; year < years_.size(); ++year)
-        if (years_[year])
+        if (std::any_of(years_[year].begin(), years_[year].end(), [](int n) { return n > 0; }))
             years.push_back(int(year));
     return years;
 }

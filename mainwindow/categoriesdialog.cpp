@@ -55,7 +55,7 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name)
 CategoriesDialog::CategoriesDialog(MainWindow& window)
     : QWidget(&window, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
-      askRule(editRule), window_(window)
+      askRule(editRule), window_(window), sums_(window)
 {
     setObjectName(QStringLiteral("frmCategorie"));
     setWindowTitle(QStringLiteral("Categorie"));
@@ -154,13 +154,13 @@ void CategoriesDialog::refresh()
         scope.year = yearChoice->currentData().toInt();
     else if (!yearChoice->count())
         scope.year = QDate::currentDate().year();
-    CategoryResult result = summarizeCategories(window_, scope);
+    CategoryResult result = sums_.summarize(scope);
     fillYears(result.summary->years(), result.summary->openingYear(QDate::currentDate()));
     // At the first opening the year is chosen from the movements: summed again for it.
     if (const QVariant year = yearChoice->currentData();
         year.isValid() && year.toInt() != scope.year) {
         scope.year = year.toInt();
-        result = summarizeCategories(window_, scope);
+        result = sums_.summarize(scope);
     }
     rules_ = result.summary->matcher().rules();
     const int selected = rulesTable->currentRow();

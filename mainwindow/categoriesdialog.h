@@ -1,6 +1,7 @@
 #pragma once
 
 #include "categories/categoryrules.h"
+#include "mainwindow/categoryscope.h"
 
 #include <QWidget>
 #include <functional>
@@ -69,6 +70,7 @@ private:
     QStringList knownCategories() const;
 
     MainWindow& window_;
+    CategorySums sums_;
     QVector<categories::CategoryRule> rules_;
 };
 

@@ -3,11 +3,16 @@
 #include "ledger/accountsetting.h"
 #include "ledger/schema.h"
 #include "mainwindow/mainwindow.h"
+#include "platform/core/programpath.h"
 #include "platform/data/datasource.h"
 #include "platform/data/recordset.h"
 #include "platform/grid/datagrid.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace mainwindow
 {
@@ -37,39 +42,103 @@ QVector<categories::CategoryRule> rulesInForce(QStringList* notes)
     return categories::defaultCategoryRules();
 }
 
+// Where statOf puts the seconds of the modification time.
+constexpr std::size_t kModifiedSeconds = 3;
+
+// Size, inode, device, modification and change times to the nanosecond; all -1 for no file.
+std::array<std::int64_t, 7> statOf(const QString& hostFile)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(hostFile).constData(), &st) != 0)
+        return {-1, -1, -1, -1, -1, -1, -1};
+    return {std::int64_t(st.st_size),         std::int64_t(st.st_ino),
+            std::int64_t(st.st_dev),          std::int64_t(st.st_mtim.tv_sec),
+            std::int64_t(st.st_mtim.tv_nsec), std::int64_t(st.st_ctim.tv_sec),
+            std::int64_t(st.st_ctim.tv_nsec)};
+}
+
 } // namespace
 
-CategoryResult summarizeCategories(MainWindow& window, const CategoryScope& scope)
+std::shared_ptr<const categories::CategorySummary>
+CategorySums::otherAccount(const QString& file, const QString& caption, QString* problem)
+{
+    const QString host = platform::hostPath(file);
+    FileStamp stamp{statOf(host), statOf(host + QStringLiteral("-wal"))};
+    const QString key = file.toCaseFolded();
+    if (const auto it = others_.find(key); it != others_.end() && !it->second.uncertain &&
+                                           it->second.stamp == stamp &&
+                                           it->second.caption == caption)
+        return it->second.part;
+    others_.erase(key);
+    auto part = std::make_shared<categories::CategorySummary>(othersRules_, othersScope_.year,
+                                                              othersScope_.collect);
+    if (auto added = part->addAccountFile(file, caption); !added) {
+        // Not kept: a file held by another program for a moment is read again next time.
+        *problem = added.error().userMessage;
+        return nullptr;
+    }
+    // A write within the file system's clock step after the stamp leaves the same times: a
+    // file written this recently is read again at the next summary.
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    const bool uncertain =
+        std::max(stamp.file[kModifiedSeconds], stamp.log[kModifiedSeconds]) >= now - 2;
+    others_[key] = Other{stamp, uncertain, caption, part};
+    return part;
+}
+
+CategoryResult CategorySums::summarize(const CategoryScope& scope)
 {
     CategoryResult result;
-    const MainWindowControls& c = window.controls();
+    const MainWindowControls& c = window_.controls();
     const QString inView = c.deposits.source->databaseName();
-    result.summary = std::make_unique<categories::CategorySummary>(rulesInForce(&result.notes),
-                                                                   scope.year, scope.collect);
-    const QString caption = captionInView(window, inView);
+    const QVector<categories::CategoryRule> rules = rulesInForce(&result.notes);
+    const categories::CategoryKeeper::Scope kept{scope.year, scope.collect};
+    const QString caption = captionInView(window_, inView);
     result.accountName = scope.allAccounts ? QStringLiteral("Tutti i conti") : caption;
-    result.summary->setAccountFile(inView);
-    if (auto added = result.summary->addLedgers(c.deposits.source->recordset(),
-                                                c.withdrawals.source->recordset(), caption);
-        !added)
-        result.notes << added.error().userMessage;
-    if (!scope.allAccounts)
-        return result;
+    std::vector<std::shared_ptr<const categories::CategorySummary>> others;
     int hidden = 0;
-    for (const ledger::AccountEntry& account : ledger::accounts()) {
-        if (sameFile(inView, account.databaseFile()))
-            continue;
-        if (!account.visible) {
-            ++hidden;
-            if (!scope.withHidden)
-                continue;
+    if (scope.allAccounts) {
+        if (rules != othersRules_ || !(kept == othersScope_)) {
+            others_.clear();
+            othersRules_ = rules;
+            othersScope_ = kept;
         }
-        if (auto added = result.summary->addAccountFile(account.databaseFile(),
-                                                        ledger::reportCaption(account));
-            !added)
-            result.notes << QStringLiteral("%1 non è compreso: %2")
-                                .arg(ledger::reportCaption(account), added.error().userMessage);
+        for (const ledger::AccountEntry& account : ledger::accounts()) {
+            if (sameFile(inView, account.databaseFile()))
+                continue;
+            if (!account.visible) {
+                ++hidden;
+                if (!scope.withHidden)
+                    continue;
+            }
+            QString problem;
+            if (auto part =
+                    otherAccount(account.databaseFile(), ledger::reportCaption(account), &problem))
+                others.push_back(std::move(part));
+            else
+                result.notes << QStringLiteral("%1 non è compreso: %2")
+                                    .arg(ledger::reportCaption(account), problem);
+        }
     }
+    // Sums that are not all whole cents add up by the order of their additions: beside such an
+    // account the one in view is summed afresh, as its rows stand, never as edits left it.
+    if (std::any_of(others.begin(), others.end(), [](const auto& part) { return !part->exact(); }))
+        inView_.forget();
+    auto own = inView_.summary(rules, kept, c.deposits.source->recordset(),
+                               c.withdrawals.source->recordset(), caption, inView);
+    if (!own)
+        result.notes << own.error().userMessage;
+    if (!scope.allAccounts && own) {
+        result.summary = own.value();
+        return result;
+    }
+    auto all = std::make_shared<categories::CategorySummary>(rules, scope.year, scope.collect);
+    if (own)
+        all->addSummary(own.value());
+    for (auto& part : others)
+        all->addSummary(std::move(part));
+    result.summary = std::move(all);
     if (hidden > 0)
         result.notes << (scope.withHidden ? QStringLiteral("Sono compresi i conti nascosti.")
                                           : QStringLiteral("Non sono compresi i conti nascosti."));

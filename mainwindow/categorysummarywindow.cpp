@@ -31,7 +31,7 @@ namespace mainwindow
 CategorySummaryWindow::CategorySummaryWindow(MainWindow& window)
     : QWidget(&window, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      window_(window)
+      window_(window), sums_(window)
 {
     setObjectName(QStringLiteral("frmRiepilogoCategorie"));
     setWindowTitle(QStringLiteral("Riepilogo per categoria"));
@@ -159,20 +159,19 @@ void CategorySummaryWindow::refresh()
     const int category = table->currentRow();
     if (category >= 0)
         scope.collect = category;
-    CategoryResult result = summarizeCategories(window_, scope);
+    CategoryResult result = sums_.summarize(scope);
     fillYears(result.summary->years(), result.summary->openingYear(QDate::currentDate()));
     // At the first opening the year is chosen from the movements: summed again for it.
     if (const QVariant year = yearChoice->currentData();
         year.isValid() && year.toInt() != scope.year) {
         scope.year = year.toInt();
-        result = summarizeCategories(window_, scope);
+        result = sums_.summarize(scope);
     }
     summary_ = std::move(result.summary);
     accountName_ = result.accountName;
     accountChoice->setItemText(0,
                                scope.allAccounts ? QStringLiteral("Conto in vista") : accountName_);
     notes->setText(result.notes.join(QLatin1Char('\n')));
-    movements_ = summary_->movements();
     showTable();
     donut->setSummary(*summary_);
     if (category >= 0 && category < table->rowCount()) {
@@ -196,13 +195,20 @@ void CategorySummaryWindow::showCategory()
     const int category = table->currentRow();
     const auto& figures = summary_->figures();
     if (category < 0 || category >= figures.size()) {
+        shownCategory_ = -1;
+        movements_.clear();
         monthsTable->setRowCount(0);
         movementsTable->setRowCount(0);
         movementsTotal->clear();
         return;
     }
+    // Listed again only when the category chosen or its movements changed: the list of a large
+    // category is most of what a refresh would cost.
+    if (category == shownCategory_ && summary_->collectedStamp() == shownStamp_)
+        return;
+    movements_ = summary_->movements();
     // The movements are kept for the category chosen when the sums were made; another one chosen
-    // is summed again with its movements.
+    // is summed again with its movements, and those sums are the window's from then on.
     if (movements_.isEmpty() || movements_.front().category != figures[category].category) {
         CategoryScope scope;
         scope.allAccounts = accountChoice->currentIndex() == 1;
@@ -211,21 +217,31 @@ void CategorySummaryWindow::showCategory()
                          ? std::optional<int>(yearChoice->currentData().toInt())
                          : std::nullopt;
         scope.collect = category;
-        movements_ = summarizeCategories(window_, scope).summary->movements();
+        summary_ = sums_.summarize(scope).summary;
+        movements_ = summary_->movements();
     }
+    shownCategory_ = category;
+    shownStamp_ = summary_->collectedStamp();
+    // Rules changed meanwhile may have fewer categories: nothing chosen then.
+    if (category < summary_->figures().size())
+        showMonthsAndMovements(summary_->figures()[category]);
+}
+
+void CategorySummaryWindow::showMonthsAndMovements(const categories::CategoryFigures& figures)
+{
     std::vector<QStringList> months;
     for (int m = 0; m < 12; ++m)
         months.push_back({ledger::monthName(m + 1),
-                          printing::euroText(figures[category].depositsByMonth[m].value()),
-                          printing::euroText(figures[category].withdrawalsByMonth[m].value())});
+                          printing::euroText(figures.depositsByMonth[m].value()),
+                          printing::euroText(figures.withdrawalsByMonth[m].value())});
     fillCategoryTable(monthsTable, months, {false, true, true});
     const printing::CategoryTextTable t = printing::categoryMovementsTable(movements_);
     fillCategoryTable(movementsTable, t.rows, t.rightAligned);
     const QString count = movements_.size() == 1
                               ? QStringLiteral("1 movimento")
                               : QStringLiteral("%1 movimenti").arg(movements_.size());
-    movementsTotal->setText(QStringLiteral("%1: %2, totale € %3")
-                                .arg(figures[category].category, count, t.totals.value(3)));
+    movementsTotal->setText(
+        QStringLiteral("%1: %2, totale € %3").arg(figures.category, count, t.totals.value(3)));
 }
 
 void CategorySummaryWindow::showChosenMovement()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "categories/categorysummary.h"
+#include "mainwindow/categoryscope.h"
 
 #include <QWidget>
 #include <memory>
@@ -70,12 +71,17 @@ private:
     void fillYears(const std::vector<int>& years, int opening);
     void showTable();
     void showCategory();
+    void showMonthsAndMovements(const categories::CategoryFigures& figures);
     QString title() const;
     void chooseAndSaveCsv();
 
     MainWindow& window_;
-    std::unique_ptr<categories::CategorySummary> summary_;
+    CategorySums sums_;
+    std::shared_ptr<const categories::CategorySummary> summary_;
     QVector<categories::CategoryMovement> movements_;
+    // The category whose months and movements are listed, and its summary's collectedStamp().
+    int shownCategory_ = -1;
+    std::uint64_t shownStamp_ = 0;
     QString accountName_;
     std::unique_ptr<platform::ReportPreview> preview_;
 };

@@ -41,6 +41,11 @@ void fillCategoryTable(QTableWidget* table, const std::vector<QStringList>& rows
         }
     }
     table->resizeColumnsToContents();
+    // Sized to its contents the last column stops filling the table: stretched again.
+    if (table->horizontalHeader()->stretchLastSection()) {
+        table->horizontalHeader()->setStretchLastSection(false);
+        table->horizontalHeader()->setStretchLastSection(true);
+    }
 }
 
 void fillYearChoice(QComboBox* choice, const std::vector<int>& years, bool allYears, int first)

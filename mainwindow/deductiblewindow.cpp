@@ -26,7 +26,7 @@ namespace mainwindow
 DeductibleWindow::DeductibleWindow(MainWindow& window)
     : QWidget(&window, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      window_(window)
+      window_(window), sums_(window)
 {
     setObjectName(QStringLiteral("frmSpeseDetraibili"));
     setWindowTitle(QStringLiteral("Spese detraibili"));
@@ -90,11 +90,11 @@ void DeductibleWindow::refresh()
     scope.withHidden = hiddenBox->isChecked();
     scope.year =
         yearChoice->count() ? yearChoice->currentData().toInt() : QDate::currentDate().year() - 1;
-    CategoryResult result = summarizeCategories(window_, scope);
+    CategoryResult result = sums_.summarize(scope);
     fillYears(result.summary->years());
     if (yearChoice->currentData().toInt() != *scope.year) {
         scope.year = yearChoice->currentData().toInt();
-        result = summarizeCategories(window_, scope);
+        result = sums_.summarize(scope);
     }
     movements_ = result.summary->deductible();
     const printing::CategoryTextTable t = printing::deductibleTable(movements_);

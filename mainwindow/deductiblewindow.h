@@ -1,6 +1,7 @@
 #pragma once
 
 #include "categories/categorysummary.h"
+#include "mainwindow/categoryscope.h"
 #include "platform/core/result.h"
 
 #include <QWidget>
@@ -54,6 +55,7 @@ private:
     void chooseAndSaveCsv();
 
     MainWindow& window_;
+    CategorySums sums_;
     QVector<categories::CategoryMovement> movements_;
     std::unique_ptr<platform::ReportPreview> preview_;
 };

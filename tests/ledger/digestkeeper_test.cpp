@@ -5,6 +5,7 @@
 #include "platform/data/datasource.h"
 #include "platform/data/recordchange.h"
 #include "support/driveroot.h"
+#include "support/ledgeredits.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -56,21 +57,9 @@ struct Ledgers {
     }
 };
 
-QVector<QVariant> row(const char* date, const char* description, QVariant amount)
-{
-    return {date ? QVariant(QDate::fromString(QLatin1String(date), Qt::ISODate)) : QVariant(),
-            QString::fromUtf8(description), amount};
-}
-
-struct EditCase {
-    const char* name;
-    std::function<void(Ledgers&)> edit;
-};
-
-void PrintTo(const EditCase& edit, std::ostream* out)
-{
-    *out << edit.name;
-}
+using EditCase = testsupport::LedgerEdit<Ledgers>;
+using testsupport::ledgerRow;
+using testsupport::rewriteRow;
 
 class DigestKeeperFollows : public testing::TestWithParam<EditCase>
 {
@@ -99,12 +88,7 @@ protected:
                                   .arg(i + 1, 2, 10, QLatin1Char('0'))
                                   .arg(i)
                                   .arg(1.5 + i));
-        for (auto [source, table] :
-             {std::pair{&ledgers.deposits, "versamenti"}, {&ledgers.withdrawals, "prelievi"}}) {
-            source->setDatabaseName(kFile);
-            source->setRecordSource(QLatin1String(table));
-            ASSERT_TRUE(source->refresh().ok());
-        }
+        testsupport::readLedgers(kFile, ledgers.deposits, ledgers.withdrawals);
         ledgers.withdrawals.setChangeListener(
             [this](platform::RecordChange&& change) { ledgers.changes.push_back(change); });
     }
@@ -142,41 +126,43 @@ TEST_P(DigestKeeperFollows, TheEditAsAWholeFoldGivesIt)
     EXPECT_EQ(kept(), after);
 }
 
-void update(platform::DataSource& source, int at, const QVector<QVariant>& values)
-{
-    ASSERT_TRUE(source.recordset()->updateRecord(at, values).ok());
-}
-
 const EditCase kEdits[] = {
     {"AnAmountRewritten",
-     [](Ledgers& l) { update(l.deposits, 1, row("2024-02-29", "BISESTILE", 30.30)); }},
+     [](Ledgers& l) { rewriteRow(l.deposits, 1, ledgerRow("2024-02-29", "BISESTILE", 30.30)); }},
     {"AnAmountMadeWithoutValue",
-     [](Ledgers& l) { update(l.deposits, 1, row("2024-02-29", "BISESTILE", QVariant())); }},
+     [](Ledgers& l) {
+         rewriteRow(l.deposits, 1, ledgerRow("2024-02-29", "BISESTILE", QVariant()));
+     }},
     {"ADateMovedToAnotherMonth",
-     [](Ledgers& l) { update(l.withdrawals, 1, row("2024-05-02", "SPESA", 80.40)); }},
+     [](Ledgers& l) { rewriteRow(l.withdrawals, 1, ledgerRow("2024-05-02", "SPESA", 80.40)); }},
     {"AMonthLeftWithoutRows",
-     [](Ledgers& l) { update(l.deposits, 3, row("2024-05-02", "STIPENDIO", 1500.10)); }},
+     [](Ledgers& l) { rewriteRow(l.deposits, 3, ledgerRow("2024-05-02", "STIPENDIO", 1500.10)); }},
     {"ADateTakenAway",
-     [](Ledgers& l) { update(l.deposits, 2, row(nullptr, "STIPENDIO", 1500.10)); }},
+     [](Ledgers& l) { rewriteRow(l.deposits, 2, ledgerRow(nullptr, "STIPENDIO", 1500.10)); }},
     {"RowsAdded",
      [](Ledgers& l) {
-         ASSERT_TRUE(l.deposits.recordset()->addRecord(row("2026-07-01", "NUOVO", 10.0)).ok());
-         ASSERT_TRUE(l.withdrawals.recordset()->addRecord(row("2024-03-20", "POCO", 0.5)).ok());
-         ASSERT_TRUE(l.deposits.recordset()->addRecord(row(nullptr, "SENZA", QVariant())).ok());
+         ASSERT_TRUE(
+             l.deposits.recordset()->addRecord(ledgerRow("2026-07-01", "NUOVO", 10.0)).ok());
+         ASSERT_TRUE(
+             l.withdrawals.recordset()->addRecord(ledgerRow("2024-03-20", "POCO", 0.5)).ok());
+         ASSERT_TRUE(
+             l.deposits.recordset()->addRecord(ledgerRow(nullptr, "SENZA", QVariant())).ok());
      }},
     {"ASmallWithdrawalLeftOutOfTheLargest",
-     [](Ledgers& l) { update(l.withdrawals, 4, row("2024-03-01", "CAFFE 0", 2.5)); }},
+     [](Ledgers& l) { rewriteRow(l.withdrawals, 4, ledgerRow("2024-03-01", "CAFFE 0", 2.5)); }},
     {"ALargeWithdrawalGrown",
-     [](Ledgers& l) { update(l.withdrawals, 4, row("2024-03-01", "CAFFE 0", 5000.0)); }},
+     [](Ledgers& l) { rewriteRow(l.withdrawals, 4, ledgerRow("2024-03-01", "CAFFE 0", 5000.0)); }},
     {"AKeptWithdrawalRenamed",
-     [](Ledgers& l) { update(l.withdrawals, 3, row("2024-11-30", "AUTOMOBILE", 3200.0)); }},
+     [](Ledgers& l) {
+         rewriteRow(l.withdrawals, 3, ledgerRow("2024-11-30", "AUTOMOBILE", 3200.0));
+     }},
     {"AnAmountNotWholeCents",
-     [](Ledgers& l) { update(l.deposits, 1, row("2024-02-29", "BISESTILE", 0.125)); }},
+     [](Ledgers& l) { rewriteRow(l.deposits, 1, ledgerRow("2024-02-29", "BISESTILE", 0.125)); }},
     {"ARowDeleted", [](Ledgers& l) { ASSERT_TRUE(l.deposits.recordset()->deleteRecord(0).ok()); }},
     {"AnEditTakenBack",
      [](Ledgers& l) {
-         update(l.withdrawals, 0, row("2024-01-01", "AFFITTO", 700.0));
-         update(l.withdrawals, 1, row("2024-02-29", "SPESA", 90.0));
+         rewriteRow(l.withdrawals, 0, ledgerRow("2024-01-01", "AFFITTO", 700.0));
+         rewriteRow(l.withdrawals, 1, ledgerRow("2024-02-29", "SPESA", 90.0));
          ASSERT_TRUE(l.withdrawals.recordset()
                          ->applyChange(l.changes.back(), platform::ChangeDirection::Undo)
                          .ok());
@@ -184,19 +170,19 @@ const EditCase kEdits[] = {
     {"ManyEdits",
      [](Ledgers& l) {
          for (int i = 0; i < 100; ++i)
-             update(l.deposits, 1, row("2024-02-29", "BISESTILE", 29.29 + i));
+             rewriteRow(l.deposits, 1, ledgerRow("2024-02-29", "BISESTILE", 29.29 + i));
      }},
     {"EditsBeforeAndAfterANewOrder",
      [](Ledgers& l) {
-         update(l.deposits, 1, row("2024-02-29", "BISESTILE", 30.30));
-         update(l.deposits, 2, row("2024-04-30", "STIPENDIO", 1600.10));
+         rewriteRow(l.deposits, 1, ledgerRow("2024-02-29", "BISESTILE", 30.30));
+         rewriteRow(l.deposits, 2, ledgerRow("2024-04-30", "STIPENDIO", 1600.10));
          l.look();
          // The rows put in order in memory go over to a new record set.
          l.deposits.setRecordSource(
              QStringLiteral("SELECT * FROM versamenti ORDER BY causalevers"));
          ASSERT_TRUE(l.deposits.refresh().ok());
-         update(l.deposits, 0, row("2024-02-29", "BISESTILE", 31.31));
-         update(l.deposits, 1, row("2024-05-02", "CAMBIATO", 10.0));
+         rewriteRow(l.deposits, 0, ledgerRow("2024-02-29", "BISESTILE", 31.31));
+         rewriteRow(l.deposits, 1, ledgerRow("2024-05-02", "CAMBIATO", 10.0));
      }},
     {"ReadAgainAfterAnotherProgramWrote",
      [](Ledgers& l) {
@@ -207,8 +193,6 @@ const EditCase kEdits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, DigestKeeperFollows, testing::ValuesIn(kEdits),
-                         [](const testing::TestParamInfo<EditCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         testsupport::LedgerEditName());
 
 } // namespace

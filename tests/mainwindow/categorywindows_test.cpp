@@ -11,16 +11,20 @@
 #include "platform/controls/messagebox.h"
 #include "platform/core/programpath.h"
 #include "platform/data/datasource.h"
+#include "platform/data/recordset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/report/reportpreview.h"
 #include "support/mainwindowfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace
@@ -154,6 +158,90 @@ TEST_F(CategoryWindows, TheSummaryByCategoryOpensACategoryAndGoesToItsMovement)
     QTest::keyClick(s->movementsTable, Qt::Key_Return);
     EXPECT_TRUE(w->controls().deposits.source->databaseName().contains(QStringLiteral("51736")));
     EXPECT_EQ(w->controls().withdrawals.grid->row(), 1);
+    EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+// Keys typed in the focused control one at a time, as a user types them.
+void typeKeys(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+void press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+TEST_F(CategoryWindows, TheOpenSummaryByCategoryFollowsEachTypedRow)
+{
+    QTest::keyClick(w, Qt::Key_F7);
+    QTest::mouseClick(w->categoriesDialog()->summaryButton, Qt::LeftButton);
+    mainwindow::CategorySummaryWindow* s = w->categorySummaryWindow();
+    ASSERT_TRUE(s->isVisible());
+    chooseYear(s->yearChoice, QDate::currentDate().year());
+    const auto figureOf = [&](const char* category, int column) {
+        return cell(s->table, rowOf(s->table, QLatin1String(category)), column);
+    };
+    ASSERT_EQ(figureOf("Casa", 2), QStringLiteral("650,00"));
+    ASSERT_EQ(figureOf("Salute", 2), QStringLiteral("0,00"));
+    // "Casa" chosen: its movements listed below.
+    s->table->setCurrentCell(rowOf(s->table, QStringLiteral("Casa")), 0);
+    ASSERT_EQ(s->movementsTable->rowCount(), 1);
+
+    // A new row typed on the new-row line of the withdrawals.
+    platform::DataGrid* grid = w->controls().withdrawals.grid;
+    testsupport::clickCell(grid, w->controls().withdrawals.source->recordset()->recordCount() - 1,
+                           2);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(grid->isOnNewRowLine());
+    for (const QString& text : {QStringLiteral("3/1/%1").arg(QDate::currentDate().year()),
+                                QStringLiteral("AFFITTO BOX"), QStringLiteral("120")}) {
+        typeKeys(text);
+        press(Qt::Key_Tab);
+    }
+    EXPECT_EQ(figureOf("Casa", 2), QStringLiteral("770,00"));
+    EXPECT_EQ(figureOf("Casa", 4), QStringLiteral("2"));
+    EXPECT_EQ(cell(s->table, s->table->rowCount() - 1, 2), QStringLiteral("845,00"));
+    ASSERT_EQ(s->movementsTable->rowCount(), 2);
+    EXPECT_EQ(cell(s->movementsTable, 1, 1), QStringLiteral("AFFITTO BOX"));
+    EXPECT_EQ(cell(s->monthsTable, 0, 2), QStringLiteral("770,00"));
+
+    // A description rewritten: the row goes over to another category.
+    const platform::RecordSet* rows = w->controls().withdrawals.source->recordset();
+    int pizzeria = -1;
+    for (int r = 0; r < rows->recordCount(); ++r)
+        if (rows->value(r, 1).toString() == QStringLiteral("PIZZERIA DA MARIO") &&
+            rows->value(r, 2).toDouble() == 40)
+            pizzeria = r;
+    ASSERT_GE(pizzeria, 0);
+    testsupport::clickCell(grid, pizzeria, 1);
+    typeKeys(QStringLiteral("FARMACIA NOTTURNA"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(figureOf("Salute", 2), QStringLiteral("40,00"));
+    EXPECT_EQ(figureOf("Senza categoria", 2), QStringLiteral("35,00"));
+    EXPECT_EQ(s->movementsTable->rowCount(), 2);
+    EXPECT_EQ(cell(s->monthsTable, 0, 2), QStringLiteral("770,00"));
+    s->table->setCurrentCell(rowOf(s->table, QStringLiteral("Salute")), 0);
+    ASSERT_EQ(s->movementsTable->rowCount(), 1);
+    EXPECT_EQ(cell(s->movementsTable, 0, 1), QStringLiteral("FARMACIA NOTTURNA"));
+
+    // All the accounts: the other one read from its file, and again once another program wrote
+    // it. Its file dated a minute back: it was not being written when it was read.
+    const std::string other =
+        platform::hostPath(QStringLiteral("C:\\Quilvarasto\\51736.mdb")).toStdString();
+    std::filesystem::last_write_time(other, std::filesystem::last_write_time(other) -
+                                                std::chrono::minutes(1));
+    s->accountChoice->setCurrentIndex(1);
+    EXPECT_EQ(figureOf("Spesa", 2), QStringLiteral("80,25"));
+    f.addRow("51736.mdb", "prelievi", day(0, "01-03").constData(), "ESSELUNGA VARESE", "19.75");
+    testsupport::clickCell(grid, pizzeria, 2);
+    typeKeys(QStringLiteral("41"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(figureOf("Salute", 2), QStringLiteral("41,00"));
+    ASSERT_EQ(s->movementsTable->rowCount(), 1);
+    EXPECT_EQ(cell(s->movementsTable, 0, 3), QStringLiteral("41,00"));
+    EXPECT_EQ(figureOf("Spesa", 2), QStringLiteral("100,00"));
     EXPECT_EQ(f.messages.count(), 0) << f.messages.texts.join(QLatin1Char('\n')).toStdString();
 }
 
