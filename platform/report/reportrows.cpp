@@ -1,8 +1,10 @@
-// The rows of a report from a record set. Cells are read typed, column by column, through
-// RecordSet::readCells: a value object per cell cost a quarter of a million-row report.
+// The rows of a report from a record set: the selection and the print order read from it, the
+// printed values shared with a snapshot of it. Sort keys are read typed, column by column,
+// through RecordSet::readCells: a value object per cell cost a quarter of a million-row report.
 
 #include "platform/core/displayformat.h"
 #include "platform/data/recordset.h"
+#include "platform/data/recordsnapshot.h"
 #include "platform/report/formula.h"
 #include "reportrows_p.h"
 
@@ -234,22 +236,6 @@ private:
     double compensation_ = 0;
 };
 
-// Keeps each cell in a document's column as it comes.
-class ValuesReader : public RecordSet::CellReader
-{
-public:
-    explicit ValuesReader(ReportDocument::Values& values) : values_(values) {}
-
-    void noValue() override { values_.appendNull(); }
-    void number(double value) override { values_.appendNumber(value); }
-    void date(std::int32_t julianDay) override { values_.appendDate(julianDay); }
-    void text(std::string_view utf8) override { values_.appendText(utf8); }
-    void otherText(const QString& text) override { values_.appendText(QStringView(text)); }
-
-private:
-    ReportDocument::Values& values_;
-};
-
 // The totals line: the sum of each summed column in print order. Only numbers count: a text left
 // in an amount field ("abc", "inf") is printed as it stands and adds nothing.
 void addTotals(ReportDocument& doc, const ReportTemplate& report)
@@ -318,22 +304,24 @@ std::vector<int> reportPrintOrder(const RecordSet& records, const std::vector<in
     return order;
 }
 
-void keepReportRows(ReportDocument& doc, const RecordSet& records, const ReportTemplate& report,
-                    const QVector<int>& columnFields, const std::vector<int>& selected,
-                    std::vector<int> order)
+void keepReportRows(ReportDocument& doc, std::shared_ptr<const RecordSnapshot> snapshot,
+                    const ReportTemplate& report, const QVector<int>& columnFields,
+                    std::vector<int> selected, std::vector<int> order)
 {
-    // The values are read in table order, which walks the record set's columns from end to end;
-    // read in print order they would be fetched at random, which at a million rows costs more
-    // than the reading of the ledger.
+    // The columns share the snapshot's rows and the one list of those selected, in table order;
+    // a selection of every row in the order the snapshot holds them needs no list.
+    bool everyRow = int(selected.size()) == snapshot->recordCount();
+    for (std::size_t i = 0; everyRow && i < selected.size(); ++i)
+        everyRow = selected[i] == int(i);
+    std::shared_ptr<const std::vector<int>> rows;
+    if (!everyRow)
+        rows = std::make_shared<const std::vector<int>>(std::move(selected));
     const int columns = int(report.columns.size());
     doc.rowCount = int(order.size());
-    doc.values.resize(std::size_t(columns));
-    for (int c = 0; c < columns; ++c) {
-        ReportDocument::Values& kept = doc.values[std::size_t(c)];
-        kept.reserve(qsizetype(selected.size()));
-        ValuesReader reader(kept);
-        records.readCells(columnFields[c], selected, reader);
-    }
+    doc.values.clear();
+    doc.values.reserve(std::size_t(columns));
+    for (int c = 0; c < columns; ++c)
+        doc.values.emplace_back(snapshot, columnFields[c], rows);
     doc.order = std::move(order);
     if (!report.totals.isEmpty())
         addTotals(doc, report);

@@ -6,6 +6,7 @@
 #include "platform/report/reportdocument.h"
 
 #include <QVector>
+#include <memory>
 #include <vector>
 
 namespace platform
@@ -13,6 +14,7 @@ namespace platform
 
 class Formula;
 class RecordSet;
+class RecordSnapshot;
 
 // One key of the template's order: a field of the record set and its direction.
 struct ReportSortField {
@@ -29,11 +31,12 @@ std::vector<int> selectReportRows(const RecordSet& records, const Formula& formu
 std::vector<int> reportPrintOrder(const RecordSet& records, const std::vector<int>& selected,
                                   const std::vector<ReportSortField>& keys);
 
-// The printed columns' values of the selected rows (doc.values, in the order of selected) and
-// where each printed row's values are kept (doc.order), then the totals line of the summed
-// columns.
-void keepReportRows(ReportDocument& doc, const RecordSet& records, const ReportTemplate& report,
-                    const QVector<int>& columnFields, const std::vector<int>& selected,
-                    std::vector<int> order);
+// The printed columns' values of the selected rows (doc.values, in the order of selected), shared
+// with the snapshot of the record set they were selected from, taken with nothing changed in
+// between; where each printed row's values are kept (doc.order), then the totals line of the
+// summed columns.
+void keepReportRows(ReportDocument& doc, std::shared_ptr<const RecordSnapshot> snapshot,
+                    const ReportTemplate& report, const QVector<int>& columnFields,
+                    std::vector<int> selected, std::vector<int> order);
 
 } // namespace platform
