@@ -5,6 +5,8 @@
 
 #include "recordsetdata_p.h"
 
+#include <algorithm>
+
 namespace platform
 {
 
@@ -48,6 +50,12 @@ const QVector<Field>& RecordSnapshot::fields() const
 int RecordSnapshot::recordCount() const
 {
     return int(d_->store.count());
+}
+
+bool RecordSnapshot::inTableOrder() const
+{
+    const RowVector<std::int64_t>& rowids = d_->store.rowids;
+    return std::is_sorted(rowids.begin(), rowids.end());
 }
 
 RecordSnapshot::Cell RecordSnapshot::cell(int field, int row) const

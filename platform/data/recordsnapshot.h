@@ -35,6 +35,9 @@ public:
 
     const QVector<Field>& fields() const;
     int recordCount() const;
+    // Whether the rows stand in table order (ascending rowid), as a read of the plain table puts
+    // them (see RecordSet::rowsInTableOrder).
+    bool inTableOrder() const;
     // A cell of a valid field and row, as RecordSet::value would have given it then.
     Cell cell(int field, int row) const;
     // Asks for a cell to be brought into the cache, for a read soon after.

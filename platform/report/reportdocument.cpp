@@ -213,15 +213,16 @@ Result<ReportDocument> prepareReport(const QString& templatePath, const QString&
     if (!sortFields.ok())
         return sortFields.error();
 
-    std::vector<int> selected = selectReportRows(records, formula);
+    // The rows as they are now, kept by the snapshot whatever the window does with its own from
+    // now on; a ledger read for the report alone lives on in it once its data source is gone.
+    std::shared_ptr<const RecordSnapshot> snapshot = records.snapshot();
+    SelectedRows selected = selectReportRows(records, *snapshot, formula);
     ReportDocument doc;
     doc.fromHeldRows = own == nullptr;
     describeReport(doc, report, formula, formulaText, records.fields(), columnFields.value(),
                    printedOn);
-    std::vector<int> order = reportPrintOrder(records, selected, sortFields.value());
-    // The rows as selected, kept by the snapshot whatever the window does with its own from now
-    // on; a ledger read for the report alone lives on in it once its data source is gone.
-    keepReportRows(doc, records.snapshot(), report, columnFields.value(), std::move(selected),
+    std::vector<int> order = reportPrintOrder(*snapshot, selected, sortFields.value());
+    keepReportRows(doc, std::move(snapshot), report, columnFields.value(), std::move(selected),
                    std::move(order));
     return doc;
 }
