@@ -5,6 +5,7 @@
 
 #include "recordsetdata_p.h"
 
+#include <QDate>
 #include <algorithm>
 
 namespace platform
@@ -36,6 +37,23 @@ RecordColumns RecordColumns::share() const
         copy.storedBlobs = column.storedBlobs;
     }
     return shared;
+}
+
+QVariant RecordSnapshot::Cell::value() const
+{
+    switch (kind) {
+    case Kind::Null:
+        break;
+    case Kind::Number:
+        return number;
+    case Kind::Date:
+        return QDate::fromJulianDay(day);
+    case Kind::Text:
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    case Kind::Other:
+        return *other;
+    }
+    return {};
 }
 
 RecordSnapshot::RecordSnapshot(std::unique_ptr<Data> data) : d_(std::move(data)) {}

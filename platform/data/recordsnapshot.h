@@ -3,6 +3,7 @@
 #include "platform/data/recordset.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,9 @@ public:
         std::int32_t day = 0;           // Date: the Julian day
         std::string_view utf8;          // Text: its bytes, valid while the snapshot lives
         const QString* other = nullptr; // Other: a value that does not fit its field, as text
+
+        // As RecordSet::value gives a cell: QDate, double, QString, or a null QVariant.
+        QVariant value() const;
     };
 
     ~RecordSnapshot();

@@ -48,23 +48,7 @@ KeyValue keyValueOf(FieldKind kind, const RecordSnapshot::Cell& cell)
     if (kind == FieldKind::Date && cell.kind == Kind::Date)
         return {false, double(cell.day), {}};
     // A value of another form than the key's: read as a value of that kind would be.
-    QVariant value;
-    switch (cell.kind) {
-    case Kind::Null:
-        break;
-    case Kind::Number:
-        value = cell.number;
-        break;
-    case Kind::Date:
-        value = QDate::fromJulianDay(cell.day);
-        break;
-    case Kind::Text:
-        value = QString::fromUtf8(cell.utf8.data(), qsizetype(cell.utf8.size()));
-        break;
-    case Kind::Other:
-        value = *cell.other;
-        break;
-    }
+    const QVariant value = cell.value();
     if (kind == FieldKind::Text)
         return {false, 0, value.toString()};
     if (kind == FieldKind::Date)

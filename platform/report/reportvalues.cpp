@@ -79,20 +79,7 @@ ReportDocument::Values::Cell ReportDocument::Values::keptCell(std::size_t row) c
 
 QVariant ReportDocument::Values::value(int row) const
 {
-    const Cell at = cell(row);
-    switch (at.kind) {
-    case Cell::Kind::Null:
-        return {};
-    case Cell::Kind::Date:
-        return QDate::fromJulianDay(qint64(at.day));
-    case Cell::Kind::Number:
-        return at.number;
-    case Cell::Kind::Text:
-        return QString::fromUtf8(at.utf8.data(), qsizetype(at.utf8.size()));
-    case Cell::Kind::Other:
-        return *at.other;
-    }
-    return {};
+    return cell(row).value();
 }
 
 std::optional<std::int32_t> ReportDocument::Values::day(int row) const
