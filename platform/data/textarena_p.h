@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace platform
 {
@@ -17,6 +18,28 @@ namespace platform
 class TextArena
 {
 public:
+    TextArena() = default;
+    // Not copied: two arenas appending into one buffer would write over each other's texts.
+    // share() gives a reader's view.
+    TextArena(const TextArena&) = delete;
+    TextArena& operator=(const TextArena&) = delete;
+    TextArena(TextArena&& other) noexcept { swap(other); }
+    TextArena& operator=(TextArena&& other) noexcept
+    {
+        if (this != &other) {
+            TextArena gone;
+            swap(gone);
+            swap(other);
+        }
+        return *this;
+    }
+    void swap(TextArena& other) noexcept
+    {
+        buffer_.swap(other.buffer_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
     const char* data() const { return buffer_.get(); }
     std::size_t size() const { return size_; }
 
