@@ -379,6 +379,10 @@ void openPreview(benchmark::State& state, const PreviewRun& run)
         engine.setHeldSources([&] { return std::vector<const platform::DataSource*>{&shown}; });
     int pages = 0;
     int drawn = 0;
+    // What the open preview holds beyond the rows the window holds: resident memory after the
+    // first iteration's first page, less before it.
+    double growth = -1;
+    const double residentBefore = bench::residentMegabytes();
     bench::resetPeakResident();
     for (auto _ : state) {
         const auto status = engine.run();
@@ -392,11 +396,14 @@ void openPreview(benchmark::State& state, const PreviewRun& run)
             QCoreApplication::processEvents();
         pages = preview->pageCount();
         drawn = preview->previewWidget()->pagesDrawn();
+        if (growth < 0)
+            growth = bench::residentMegabytes() - residentBefore;
     }
     state.SetItemsProcessed(state.iterations() * rows);
     bench::setRowsPerIteration(state, rows);
     state.counters["pages"] = pages;
     state.counters["pages_drawn"] = drawn;
+    state.counters["rss_growth_MB"] = growth;
     reportPeak(state);
     engine.previewWindow()->close();
 }

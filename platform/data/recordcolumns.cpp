@@ -66,7 +66,7 @@ void readDate(RecordColumn& column, std::int64_t rowid, const SqliteStatement& s
     }
 }
 
-void readText(RecordColumn& column, std::vector<char>& arena, const SqliteStatement& stmt, int c,
+void readText(RecordColumn& column, TextArena& arena, const SqliteStatement& stmt, int c,
               SqliteType type)
 {
     if (type == SqliteType::Null) {
@@ -75,9 +75,8 @@ void readText(RecordColumn& column, std::vector<char>& arena, const SqliteStatem
         return;
     }
     const QByteArrayView text = stmt.columnUtf8(c);
-    column.textStart.push_back(arena.size());
+    column.textStart.push_back(arena.append(text.data(), std::size_t(text.size())));
     column.textLength.push_back(std::uint32_t(text.size()));
-    arena.insert(arena.end(), text.begin(), text.end());
 }
 
 } // namespace
@@ -215,14 +214,13 @@ void RecordColumns::permute(std::span<const std::uint32_t> order, RowMoveSpare& 
 void RecordColumns::storeText(RecordColumn& column, std::size_t row, const QByteArray* utf8)
 {
     if (!utf8) {
-        column.textStart[row] = 0;
-        column.textLength[row] = RecordColumn::kNoText;
+        column.textStart.set(row, 0);
+        column.textLength.set(row, RecordColumn::kNoText);
         return;
     }
     // The old text stays in the arena until the next re-read.
-    column.textStart[row] = arena.size();
-    column.textLength[row] = std::uint32_t(utf8->size());
-    arena.insert(arena.end(), utf8->constBegin(), utf8->constEnd());
+    column.textStart.set(row, arena.append(utf8->constData(), std::size_t(utf8->size())));
+    column.textLength.set(row, std::uint32_t(utf8->size()));
 }
 
 void RecordColumns::storeCell(int field, std::size_t row, const RecordCell& cell)
@@ -242,13 +240,13 @@ void RecordColumns::storeCell(int field, std::size_t row, const RecordCell& cell
     switch (column.kind) {
     case FieldKind::Number:
         column.total.remove(column.numbers[row]);
-        column.numbers[row] = cell.kind == RecordCell::Kind::Number ? cell.number : kNoNumber;
+        column.numbers.set(row, cell.kind == RecordCell::Kind::Number ? cell.number : kNoNumber);
         column.total.add(column.numbers[row]);
         break;
     case FieldKind::Date:
-        column.days[row] = cell.kind == RecordCell::Kind::Date  ? cell.day
-                           : cell.kind == RecordCell::Kind::Raw ? RecordColumn::kRawDate
-                                                                : RecordColumn::kNoDate;
+        column.days.set(row, cell.kind == RecordCell::Kind::Date  ? cell.day
+                             : cell.kind == RecordCell::Kind::Raw ? RecordColumn::kRawDate
+                                                                  : RecordColumn::kNoDate);
         break;
     case FieldKind::Text:
         storeText(column, row, cell.kind == RecordCell::Kind::Null ? nullptr : &cell.text);

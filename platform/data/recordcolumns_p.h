@@ -12,6 +12,7 @@
 #include "platform/data/recordset.h"
 #include "recordcells_p.h"
 #include "rowvector_p.h"
+#include "textarena_p.h"
 
 #include <QString>
 #include <cmath>
@@ -102,10 +103,14 @@ struct RowMoveSpare {
 struct RecordColumns {
     std::vector<RecordColumn> columns;
     RowVector<std::int64_t> rowids;
-    std::vector<char> arena;
+    TextArena arena;
 
     std::size_t count() const { return rowids.size(); }
     void addField(FieldKind kind, bool storesReals);
+    // The columns as they are now, sharing this store's memory (recordsnapshot.cpp): to be read
+    // only, on any thread, and unchanged by whatever this store does afterwards. The ranks of
+    // the last sort stay here.
+    RecordColumns share() const;
 
     // The load: room for the rows a table holds, a row as a statement reads it (the rowid in
     // column 0, the fields from 1 on), and the spare room given back once every row is in.

@@ -21,6 +21,7 @@ namespace platform
 {
 
 class SqliteConnection;
+class RecordSnapshot;
 struct RecordSourceQuery;
 
 // How a field's values are kept and shown: dates as ISO text in the file and QDate in memory,
@@ -109,6 +110,10 @@ public:
     std::vector<int> rowsInTableOrder() const;
     // The table the rows are of, as the file spells it.
     QString table() const;
+    // The rows as they are now, in their order now, for a reader that keeps them while this
+    // record set goes on changing (a report's preview, a save on another thread): see
+    // recordsnapshot.h. Copies nothing of the rows.
+    std::shared_ptr<const RecordSnapshot> snapshot() const;
     // Puts the rows in the order an ordering query on one field (an index from fieldIndex)
     // would give them, were memory the file: ties in rowid order, whatever the order they stand
     // in now; then the cursor is on the first record. Reads nothing of the file, so holdsTheFile()

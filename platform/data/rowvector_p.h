@@ -9,11 +9,17 @@
 // and once every ring starts at its block's start (as a sort leaves them) a row is found as in a
 // plain array.
 //
+// A vector can hand out a share of its memory (share()): a read-only vector of the entries as
+// they are, which another thread may read while this one goes on changing. The memory is copied
+// only when this vector changes while a share of it lives, once, at the first change; a vector
+// never shared checks one pointer per change.
+//
 // For trivially copyable entries (numbers, days, offsets, rowids) only.
 
 #include "largememory_p.h"
 
 #include <algorithm>
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +45,17 @@ public:
 
     RowVector() = default;
     explicit RowVector(std::size_t n) { resize(n); }
-    RowVector(RowVector&&) noexcept = default;
-    RowVector& operator=(RowVector&&) noexcept = default;
+    ~RowVector() { release(); }
+    RowVector(RowVector&& other) noexcept { swap(other); }
+    RowVector& operator=(RowVector&& other) noexcept
+    {
+        if (this != &other) {
+            RowVector gone;
+            swap(gone);
+            swap(other);
+        }
+        return *this;
+    }
     RowVector(const RowVector& other) { *this = other; }
     RowVector& operator=(const RowVector& other)
     {
@@ -56,25 +71,44 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
-    T& operator[](std::size_t i)
+    // Reads only: an entry is changed through set, which makes the memory this vector's own
+    // first.
+    const T& operator[](std::size_t i) const { return data_[place(i)]; }
+    void set(std::size_t i, T value)
     {
-        const std::size_t b = i >> kBlockBits;
-        return data_[(b << kBlockBits) | ((starts_[b] + i) & kMask)];
+        own();
+        data_[place(i)] = value;
     }
-    const T& operator[](std::size_t i) const
+
+    // A vector of the entries as they are now, sharing this one's memory: nothing is copied. It
+    // is to be read only (it may be moved, swapped and destroyed, on any thread), and stays as it
+    // is whatever this vector does afterwards. Taken on the thread that changes this vector.
+    RowVector share() const
     {
-        const std::size_t b = i >> kBlockBits;
-        return data_[(b << kBlockBits) | ((starts_[b] + i) & kMask)];
+        RowVector shared;
+        if (!data_)
+            return shared;
+        if (!owners_)
+            owners_ = new Owners(1);
+        owners_->fetch_add(1, std::memory_order_relaxed);
+        shared.data_ = data_;
+        shared.bytes_ = bytes_;
+        shared.owners_ = owners_;
+        shared.starts_ = starts_;
+        shared.size_ = size_;
+        return shared;
     }
 
     void push_back(T value)
     {
+        own();
         if ((size_ >> kBlockBits) == starts_.size())
             addBlock();
-        (*this)[size_++] = value;
+        data_[place(size_++)] = value;
     }
     void reserve(std::size_t n) { reserveBlocks((n + kMask) >> kBlockBits); }
-    // Entries added (of unspecified value) or dropped at the end.
+    // Entries added (of unspecified value) or dropped at the end. Neither writes an entry, so
+    // memory still shared stays so (the shares read only their own entries).
     void resize(std::size_t n)
     {
         while (starts_.size() < ((n + kMask) >> kBlockBits))
@@ -92,7 +126,9 @@ public:
     }
     void swap(RowVector& other) noexcept
     {
-        data_.swap(other.data_);
+        std::swap(data_, other.data_);
+        std::swap(bytes_, other.bytes_);
+        std::swap(owners_, other.owners_);
         starts_.swap(other.starts_);
         std::swap(size_, other.size_);
     }
@@ -103,6 +139,7 @@ public:
     {
         if (rows.empty())
             return;
+        own();
         if (fewRows(rows.size(), std::size_t(rows.front()))) {
             for (auto it = rows.rbegin(); it != rows.rend(); ++it)
                 eraseOne(std::size_t(*it));
@@ -137,6 +174,7 @@ public:
         }
         if (k == 0)
             return placed;
+        own();
         if (fewRows(k, std::size_t(placed.front()))) {
             for (std::size_t i = 0; i < k; ++i)
                 insertOne(std::size_t(placed[i]), make(i));
@@ -149,7 +187,7 @@ public:
             const std::size_t at = std::size_t(placed[i]);
             const std::size_t from = at - i;
             moveUp(from, at + 1, sourceEnd - from);
-            (*this)[at] = make(i);
+            data_[place(at)] = make(i);
             sourceEnd = from;
         }
         return placed;
@@ -159,7 +197,8 @@ public:
     // memory of the same size from spare, which keeps the old memory for the next move: taken
     // afresh from the system at every sort of a million rows it would cost page faults. The
     // reads land anywhere in a column that outgrows the cache, so each is asked for well ahead
-    // and many are under way at once.
+    // and many are under way at once. Memory still shared goes to nobody's spare: the share
+    // keeps it.
     void permute(std::span<const std::uint32_t> order, SpareMemory& spare)
     {
         const Move move = beginMove(spare);
@@ -179,7 +218,7 @@ public:
         if (!data_)
             return {};
         return Move{
-            static_cast<T*>(spare.take(data_.get_deleter().bytes)),
+            static_cast<T*>(spare.take(bytes_)),
             std::all_of(starts_.begin(), starts_.end(), [](std::uint32_t s) { return s == 0; })};
     }
     void fillMove(const Move& move, std::span<const std::uint32_t> order, std::size_t first,
@@ -188,8 +227,7 @@ public:
         if (!move.moved)
             return;
         if (move.straight)
-            gather(order, move.moved, first, last,
-                   [this](std::size_t i) { return data_.get() + i; });
+            gather(order, move.moved, first, last, [this](std::size_t i) { return data_ + i; });
         else
             gather(order, move.moved, first, last, [this](std::size_t i) { return &(*this)[i]; });
     }
@@ -199,8 +237,9 @@ public:
             return;
         // In plain order now, every ring from its block's start.
         std::fill(starts_.begin(), starts_.end(), 0);
-        spare.keep(data_.release(), data_.get_deleter().bytes);
-        data_.reset(move.moved);
+        if (!owners_ || dropShare())
+            spare.keep(data_, bytes_);
+        data_ = move.moved;
     }
 
     class const_iterator
@@ -260,24 +299,67 @@ private:
         }
     }
 
-    struct GiveBack {
-        std::size_t bytes = 0;
-        void operator()(T* memory) const noexcept { giveBackMemory(memory, bytes); }
-    };
+    // How many vectors hold one piece of shared memory: this one and its shares.
+    using Owners = std::atomic<std::size_t>;
+
+    std::size_t place(std::size_t i) const
+    {
+        const std::size_t b = i >> kBlockBits;
+        return (b << kBlockBits) | ((starts_[b] + i) & kMask);
+    }
+
+    // Before any change: memory that a share still reads is copied once, and this vector's
+    // copy is its own from then on. Only this vector's thread adds owners, so a count of one
+    // read here stays one; the acquire orders a share's last reads, on another thread, before
+    // the writes that follow.
+    void own()
+    {
+        if (!owners_) [[likely]]
+            return;
+        if (owners_->load(std::memory_order_acquire) == 1) {
+            delete owners_;
+            owners_ = nullptr;
+            return;
+        }
+        T* copy = static_cast<T*>(takeMemory(bytes_));
+        if (!starts_.empty())
+            std::memcpy(copy, data_, starts_.size() * kBlock * sizeof(T));
+        if (dropShare())
+            giveBackMemory(data_, bytes_);
+        data_ = copy;
+    }
+    // Lets go of a share of the memory (owners_ set); true when it was the last, the memory then
+    // the caller's to give back or keep.
+    bool dropShare()
+    {
+        const bool last = owners_->fetch_sub(1, std::memory_order_acq_rel) == 1;
+        if (last)
+            delete owners_;
+        owners_ = nullptr;
+        return last;
+    }
+    // The memory given back, or this vector's share of it.
+    void release() noexcept
+    {
+        if (data_ && (!owners_ || dropShare()))
+            giveBackMemory(data_, bytes_);
+        owners_ = nullptr;
+        data_ = nullptr;
+        bytes_ = 0;
+    }
 
     // Room for blocks blocks in a new allocation, the blocks in use copied over.
     void moveTo(std::size_t blocks)
     {
         const std::size_t bytes = blocks * kBlock * sizeof(T);
-        std::unique_ptr<T[], GiveBack> moved(static_cast<T*>(takeMemory(bytes)), GiveBack{bytes});
+        T* moved = static_cast<T*>(takeMemory(bytes));
         if (!starts_.empty())
-            std::memcpy(moved.get(), data_.get(), starts_.size() * kBlock * sizeof(T));
-        data_ = std::move(moved);
+            std::memcpy(moved, data_, starts_.size() * kBlock * sizeof(T));
+        release();
+        data_ = moved;
+        bytes_ = bytes;
     }
-    std::size_t capacityBlocks() const
-    {
-        return data_ ? data_.get_deleter().bytes / (kBlock * sizeof(T)) : 0;
-    }
+    std::size_t capacityBlocks() const { return data_ ? bytes_ / (kBlock * sizeof(T)) : 0; }
     void reserveBlocks(std::size_t blocks)
     {
         if (blocks > capacityBlocks())
@@ -295,7 +377,7 @@ private:
         const std::size_t needed = (size_ + kMask) >> kBlockBits;
         starts_.resize(std::min(starts_.size(), needed));
         if (starts_.empty())
-            data_.reset();
+            release();
     }
 
     // The entries from i on that lie one after another in memory, within i's block.
@@ -303,7 +385,7 @@ private:
     {
         const std::size_t b = i >> kBlockBits;
         const std::size_t at = (starts_[b] + i) & kMask;
-        return {data_.get() + (b << kBlockBits) + at, kBlock - std::max(at, i & kMask)};
+        return {data_ + (b << kBlockBits) + at, kBlock - std::max(at, i & kMask)};
     }
 
     // The entries before end that lie one after another in memory, within end - 1's block: the
@@ -314,7 +396,7 @@ private:
         const std::size_t b = last >> kBlockBits;
         const std::size_t at = (starts_[b] + last) & kMask;
         const std::size_t n = std::min(at, last & kMask) + 1;
-        return {data_.get() + (b << kBlockBits) + at + 1 - n, n};
+        return {data_ + (b << kBlockBits) + at + 1 - n, n};
     }
 
     // count entries moved from from to to (to above from), run by run from the last.
@@ -348,11 +430,11 @@ private:
         const std::size_t b = i >> kBlockBits;
         const std::size_t blockEnd = std::min(size_, (b + 1) << kBlockBits);
         for (std::size_t j = i; j + 1 < blockEnd; ++j)
-            (*this)[j] = (*this)[j + 1];
+            data_[place(j)] = data_[place(j + 1)];
         // Each later block gives its first entry to the end of the block before it.
         const std::size_t last = (size_ - 1) >> kBlockBits;
         for (std::size_t c = b + 1; c <= last; ++c) {
-            (*this)[(c << kBlockBits) - 1] = data_[(c << kBlockBits) | starts_[c]];
+            data_[place((c << kBlockBits) - 1)] = data_[(c << kBlockBits) | starts_[c]];
             starts_[c] = (starts_[c] + 1) & kMask;
         }
         --size_;
@@ -373,13 +455,15 @@ private:
         }
         const std::size_t blockEnd = std::min(size_ + 1, (b + 1) << kBlockBits);
         for (std::size_t j = blockEnd - 1; j > i; --j)
-            (*this)[j] = (*this)[j - 1];
-        (*this)[i] = value;
+            data_[place(j)] = data_[place(j - 1)];
+        data_[place(i)] = value;
         ++size_;
     }
 
-    std::unique_ptr<T[], GiveBack> data_; // the blocks one after another
-    std::vector<std::uint32_t> starts_;   // per block, where its first entry is
+    T* data_ = nullptr;                 // the blocks one after another, from takeMemory
+    std::size_t bytes_ = 0;             // data_'s size as taken
+    mutable Owners* owners_ = nullptr;  // while the memory may be shared: its owners
+    std::vector<std::uint32_t> starts_; // per block, where its first entry is
     std::size_t size_ = 0;
 };
 

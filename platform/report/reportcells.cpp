@@ -49,21 +49,27 @@ CellTexts::CellTexts(const ReportDocument& document) : doc_(document)
 QString CellTexts::cell(int row, int column)
 {
     const int place = doc_.order[std::size_t(row)];
-    const ReportDocument::Values& values = doc_.values[std::size_t(column)];
-    // Every column prints a date in the short form and a text as it stands.
-    if (const auto day = values.day(place)) {
-        auto found = days_.find(*day);
+    // One look at the cell: the values may be the ledger's rows, a few loads away.
+    const ReportDocument::Values::Cell cell = doc_.values[std::size_t(column)].cell(place);
+    using Kind = ReportDocument::Values::Cell::Kind;
+    switch (cell.kind) {
+    case Kind::Date: {
+        // Every column prints a date in the short form.
+        auto found = days_.find(cell.day);
         if (found == days_.end())
-            found = days_.emplace(*day, shortDate(QDate::fromJulianDay(*day))).first;
+            found = days_.emplace(cell.day, shortDate(QDate::fromJulianDay(cell.day))).first;
         return found->second;
     }
-    const QStringView text = values.text(place);
-    if (!text.isNull())
-        return text.toString();
-    const NumberForm& form = forms_[std::size_t(column)];
-    if (form.quick) {
-        if (const auto number = values.number(place))
-            return quickNumber(*number, form);
+    case Kind::Text:
+        // A text as it stands, turned into the string drawn only now, for the rows drawn.
+        return QString::fromUtf8(cell.utf8.data(), qsizetype(cell.utf8.size()));
+    case Kind::Number:
+        if (const NumberForm& form = forms_[std::size_t(column)]; form.quick)
+            return quickNumber(cell.number, form);
+        break;
+    case Kind::Null:
+    case Kind::Other:
+        break;
     }
     return doc_.cellAt(place, column);
 }

@@ -171,13 +171,11 @@ resolveSort(const RecordSet& records, const ReportTemplate& report, const QStrin
 
 } // namespace
 
-QStringView ReportDocument::plainTextAt(int place, int column) const
+std::optional<std::string_view> ReportDocument::plainTextAt(int place, int column) const
 {
     if (columns[column].format != ColumnFormat::Text)
-        return {};
-    const QStringView text = values[std::size_t(column)].text(place);
-    // An empty text and no value print alike; a null view asks for cell().
-    return text.isNull() ? QStringView() : text;
+        return std::nullopt;
+    return values[std::size_t(column)].utf8(place);
 }
 
 QString ReportDocument::cellAt(int place, int column) const
@@ -215,13 +213,17 @@ Result<ReportDocument> prepareReport(const QString& templatePath, const QString&
     if (!sortFields.ok())
         return sortFields.error();
 
-    const std::vector<int> selected = selectReportRows(records, formula);
+    // The rows as they are now, kept by the snapshot whatever the window does with its own from
+    // now on; a ledger read for the report alone lives on in it once its data source is gone.
+    std::shared_ptr<const RecordSnapshot> snapshot = records.snapshot();
+    SelectedRows selected = selectReportRows(records, *snapshot, formula);
     ReportDocument doc;
     doc.fromHeldRows = own == nullptr;
     describeReport(doc, report, formula, formulaText, records.fields(), columnFields.value(),
                    printedOn);
-    keepReportRows(doc, records, report, columnFields.value(), selected,
-                   reportPrintOrder(records, selected, sortFields.value()));
+    std::vector<int> order = reportPrintOrder(*snapshot, selected, sortFields.value());
+    keepReportRows(doc, std::move(snapshot), report, columnFields.value(), std::move(selected),
+                   std::move(order));
     return doc;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/result.h"
+#include "platform/data/recordsnapshot.h"
 #include "platform/report/reporttemplate.h"
 
 #include <QDate>
@@ -10,7 +11,9 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +23,8 @@ namespace platform
 class DataSource;
 
 // A report ready to be laid out: the printed rows' values and their print order, kept apart from
-// the ledger file, which is closed again once the document is made, so painting asks nothing of it.
+// the ledger file, which is closed again once the document is made, so painting asks nothing of it,
+// and from the window's rows, whose later edits it does not see.
 // A cell becomes text only when it is asked for (cell()): a layout formats the rows of the page it
 // draws, and a document of a million rows holds a few numbers and one block of text per column
 // instead of a string object per cell.
@@ -34,46 +38,78 @@ struct ReportDocument {
         QString numberPattern; // for ColumnFormat::Number
     };
 
-    // One column's values, row by row, as the ledger gave them: no value, a date
-    // (day number), a number, or a text (a slice of one block of UTF-16).
+    // One column's values, row by row: no value, a date (day number), a number, or a text
+    // (UTF-8). Either shared with the ledger's rows (a snapshot of the record set the report was
+    // made from, and the rows it prints, taken once for every column), so that a report of a
+    // million rows copies none of them; or kept here, appended one by one (a table made for
+    // printing). The values never change once made, and may be read on any thread.
     class Values
     {
     public:
+        using Cell = RecordSnapshot::Cell;
+
+        Values() = default;
+        // The cells of a field of the snapshot at rows (the snapshot's row indexes, row i of the
+        // values at rows[i]); null rows for every row of the snapshot in its order.
+        Values(std::shared_ptr<const RecordSnapshot> snapshot, int field,
+               std::shared_ptr<const std::vector<int>> rows);
+
         void reserve(qsizetype rows);
         void appendNull() { push(Kind::Null); }
         void appendNumber(double number) { push(Kind::Number, number); }
         void appendDate(std::int32_t julianDay) { push(Kind::Date, double(julianDay)); }
         void appendText(QStringView text);
         void appendText(std::string_view utf8);
+
+        // A row's value in place; a text's bytes valid while the values live.
+        Cell cell(int row) const
+        {
+            if (snapshot_)
+                return snapshot_->cell(field_, rows_ ? (*rows_)[std::size_t(row)] : row);
+            return keptCell(std::size_t(row));
+        }
         QVariant value(int row) const;
-        // The text of a row that holds one, without a copy; empty for any other value. Valid
-        // while the values live.
-        QStringView text(int row) const;
+        // The text of a row that holds one as UTF-8, without a copy; nothing for any other value
+        // (a value that does not fit its field too: value() gives it).
+        std::optional<std::string_view> utf8(int row) const;
         // The number of a row that holds one (not a date); nothing otherwise.
         std::optional<double> number(int row) const;
+        // The day number of a row that holds a date; nothing otherwise.
+        std::optional<std::int32_t> day(int row) const;
         // Asks for a row's values to be brought into the cache, for a read soon after.
         void prefetch(int row) const
         {
             const std::size_t at = std::size_t(row);
+            if (snapshot_) {
+                if (!rows_)
+                    snapshot_->prefetch(field_, row);
+                else if (at < rows_->size())
+                    __builtin_prefetch(rows_->data() + at);
+                return;
+            }
             __builtin_prefetch(kinds_.data() + at);
             if (at < numbers_.size())
                 __builtin_prefetch(numbers_.data() + at);
             if (at < textEnds_.size())
                 __builtin_prefetch(textEnds_.data() + at);
         }
-        // The day number of a row that holds a date; nothing otherwise.
-        std::optional<std::int32_t> day(int row) const;
 
     private:
         enum class Kind : std::uint8_t { Null, Date, Number, Text };
         // A row of a kind; a text row once its text is in text_.
         void push(Kind kind, double number = 0);
         void beginText();
+        Cell keptCell(std::size_t row) const;
 
+        // Shared: the snapshot, the field and the rows.
+        std::shared_ptr<const RecordSnapshot> snapshot_;
+        int field_ = 0;
+        std::shared_ptr<const std::vector<int>> rows_;
+        // Kept.
         std::vector<Kind> kinds_;
-        std::vector<double> numbers_;     // the number, or the date's day number
-        std::vector<qsizetype> textEnds_; // where each row's text ends in text_ (all rows)
-        QString text_;
+        std::vector<double> numbers_;       // the number, or the date's day number
+        std::vector<std::size_t> textEnds_; // where each row's text ends in text_ (all rows)
+        std::string text_;
         bool hasText_ = false;
     };
 
@@ -102,9 +138,9 @@ struct ReportDocument {
     // The same by the place the row's values are kept at (order[row]): a walk over every row in
     // this order reads the values from end to end.
     QString cellAt(int place, int column) const;
-    // The text of a text column's cell without a copy; a null view where the cell needs
+    // The text of a text column's cell as UTF-8 without a copy; nothing where the cell needs
     // formatting (cellAt then).
-    QStringView plainTextAt(int place, int column) const;
+    std::optional<std::string_view> plainTextAt(int place, int column) const;
 };
 
 // The data sources whose rows a report may print instead of reading its ledger again: those a

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace platform
@@ -68,6 +69,25 @@ public:
         double w = 0;
         for (QChar c : text) {
             const Entry& e = entry(c);
+            if (!e.found)
+                return false;
+            w += e.advance;
+        }
+        *width = w;
+        return true;
+    }
+
+    // The same for a line of text in UTF-8 that is plain ASCII: false, and nothing measured, for
+    // any other byte, a line end, or a character without a glyph here.
+    bool measureAsciiLine(std::string_view utf8, double* width)
+    {
+        if (!raw_.isValid())
+            return false;
+        double w = 0;
+        for (const char c : utf8) {
+            if ((c & 0x80) != 0 || c == '\n')
+                return false;
+            const Entry& e = entry(QChar(QLatin1Char(c)));
             if (!e.found)
                 return false;
             w += e.advance;

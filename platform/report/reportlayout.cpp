@@ -254,15 +254,16 @@ private:
         for (int c = 0; c < doc_.columns.size(); ++c) {
             if (!doc_.columns[c].wraps)
                 continue;
-            // Most rows fit their line: measured from the document's own text, no copy made.
-            QStringView text = doc_.plainTextAt(place, c);
-            QString formatted;
-            if (text.isNull()) {
-                formatted = doc_.cellAt(place, c);
-                text = formatted;
-            }
+            // Most rows fit their line: a plain text measured from the document's own bytes, no
+            // string made for it.
+            const std::optional<std::string_view> plain = doc_.plainTextAt(place, c);
+            double width = 0;
+            if (plain && glyphs_.measureAsciiLine(*plain, &width) && width <= room(c))
+                continue;
+            const QString text = plain ? QString::fromUtf8(plain->data(), qsizetype(plain->size()))
+                                       : doc_.cellAt(place, c);
             if (needsWrap(c, text))
-                lines = std::max(lines, int(wrap(text.toString(), room(c)).size()));
+                lines = std::max(lines, int(wrap(text, room(c)).size()));
         }
         return lines;
     }

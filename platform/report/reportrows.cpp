@@ -1,8 +1,10 @@
-// The rows of a report from a record set. Cells are read typed, column by column, through
-// RecordSet::readCells: a value object per cell cost a quarter of a million-row report.
+// The rows of a report from a record set: the selection read from it, the print order and the
+// printed values from a snapshot of it. Sort keys are read typed, from the cells in place: a
+// value object per cell cost a quarter of a million-row report.
 
 #include "platform/core/displayformat.h"
 #include "platform/data/recordset.h"
+#include "platform/data/recordsnapshot.h"
 #include "platform/report/formula.h"
 #include "reportrows_p.h"
 
@@ -27,75 +29,92 @@ struct SortColumn {
     std::vector<bool> missing;
 };
 
-// Fills a sort column as the cells come: a date key takes dates, an amount key numbers (a text
-// that reads as one too, as a value's toDouble reads it), a text key the value's text; anything
-// else is missing.
-class KeyReader : public RecordSet::CellReader
-{
-public:
-    explicit KeyReader(SortColumn& key) : key_(key) {}
-
-    void noValue() override { add(true, 0, {}); }
-    void number(double value) override
-    {
-        if (key_.kind == FieldKind::Number)
-            add(false, value, {});
-        else
-            other(value);
-    }
-    void date(std::int32_t julianDay) override
-    {
-        if (key_.kind == FieldKind::Date)
-            add(false, double(julianDay), {});
-        else
-            other(QDate::fromJulianDay(julianDay));
-    }
-    void text(std::string_view utf8) override
-    {
-        other(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-    }
-    void otherText(const QString& text) override { other(text); }
-
-private:
-    void add(bool missing, double number, const QString& text)
-    {
-        key_.missing.push_back(missing);
-        if (key_.kind == FieldKind::Text)
-            key_.texts.push_back(text);
-        else
-            key_.numbers.push_back(missing ? 0.0 : number);
-    }
-    // A value of another form than the key's: read as a value of that kind would be.
-    void other(const QVariant& value)
-    {
-        if (key_.kind == FieldKind::Text) {
-            add(false, 0, value.toString());
-        } else if (key_.kind == FieldKind::Date) {
-            add(true, 0, {});
-        } else {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            add(!ok, number, {});
-        }
-    }
-
-    SortColumn& key_;
+// A key's value of a cell: a date key takes dates, an amount key numbers (a text that reads as
+// one too, as a value's toDouble reads it), a text key the value's text; anything else is
+// missing. The text only for a text key.
+struct KeyValue {
+    bool missing = true;
+    double number = 0;
+    QString text;
 };
 
-SortColumn sortColumnFor(const RecordSet& records, const ReportSortField& field,
-                         const std::vector<int>& selected)
+KeyValue keyValueOf(FieldKind kind, const RecordSnapshot::Cell& cell)
+{
+    using Kind = RecordSnapshot::Cell::Kind;
+    if (cell.kind == Kind::Null)
+        return {};
+    if (kind == FieldKind::Number && cell.kind == Kind::Number)
+        return {false, cell.number, {}};
+    if (kind == FieldKind::Date && cell.kind == Kind::Date)
+        return {false, double(cell.day), {}};
+    // A value of another form than the key's: read as a value of that kind would be.
+    const QVariant value = cell.value();
+    if (kind == FieldKind::Text)
+        return {false, 0, value.toString()};
+    if (kind == FieldKind::Date)
+        return {};
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return {!ok, ok ? number : 0.0, {}};
+}
+
+std::size_t selectedCount(const RecordSnapshot& snapshot, const SelectedRows& selected)
+{
+    return selected ? selected->size() : std::size_t(snapshot.recordCount());
+}
+
+int selectedRow(const SelectedRows& selected, std::size_t place)
+{
+    return selected ? (*selected)[place] : int(place);
+}
+
+SortColumn sortColumnFor(const RecordSnapshot& snapshot, const ReportSortField& field,
+                         const SelectedRows& selected)
 {
     SortColumn key;
-    key.kind = records.fields()[field.field].kind;
+    key.kind = snapshot.fields()[field.field].kind;
     key.descending = field.descending;
-    key.missing.reserve(selected.size());
+    const std::size_t n = selectedCount(snapshot, selected);
+    key.missing.reserve(n);
     if (key.kind == FieldKind::Text)
-        key.texts.reserve(selected.size());
+        key.texts.reserve(n);
     else
-        key.numbers.reserve(selected.size());
-    KeyReader reader(key);
-    records.readCells(field.field, selected, reader);
+        key.numbers.reserve(n);
+    for (std::size_t place = 0; place < n; ++place) {
+        KeyValue value =
+            keyValueOf(key.kind, snapshot.cell(field.field, selectedRow(selected, place)));
+        key.missing.push_back(value.missing);
+        if (key.kind == FieldKind::Text)
+            key.texts.push_back(std::move(value.text));
+        else
+            key.numbers.push_back(value.number);
+    }
     return key;
+}
+
+// Whether a number or date key's rows are in its order already with every missing one after
+// them, read from the cells as they come, nothing kept: a ledger kept in date order, the usual
+// one, then needs no sort and no copy of its key.
+bool inKeyOrder(const RecordSnapshot& snapshot, const ReportSortField& field,
+                const SelectedRows& selected)
+{
+    const FieldKind kind = snapshot.fields()[field.field].kind;
+    const std::size_t n = selectedCount(snapshot, selected);
+    bool missingSeen = false;
+    double previous = 0;
+    for (std::size_t place = 0; place < n; ++place) {
+        const KeyValue value =
+            keyValueOf(kind, snapshot.cell(field.field, selectedRow(selected, place)));
+        if (value.missing) {
+            missingSeen = true;
+            continue;
+        }
+        if (missingSeen ||
+            (place > 0 && (field.descending ? value.number > previous : value.number < previous)))
+            return false;
+        previous = value.number;
+    }
+    return true;
 }
 
 // Negative, zero or positive as place a sorts before, with or after place b on this key.
@@ -115,25 +134,6 @@ int compareOn(const SortColumn& key, std::size_t a, std::size_t b)
         order = x < y ? -1 : (x > y ? 1 : 0);
     }
     return key.descending ? -order : order;
-}
-
-// The places of a number key's rows without a value, in order, and whether the others are in
-// the key's order already with every missing one after them: a ledger kept in date order, the
-// usual one, then needs no sort at all.
-bool inKeyOrder(const SortColumn& key)
-{
-    const std::size_t n = key.missing.size();
-    std::size_t i = 0;
-    for (; i < n && !key.missing[i]; ++i) {
-        if (i > 0 && (key.descending ? key.numbers[i] > key.numbers[i - 1]
-                                     : key.numbers[i] < key.numbers[i - 1]))
-            return false;
-    }
-    for (; i < n; ++i) {
-        if (!key.missing[i])
-            return false;
-    }
-    return true;
 }
 
 // A date key whose days span a range small enough to count: one stable counting pass over the
@@ -234,22 +234,6 @@ private:
     double compensation_ = 0;
 };
 
-// Keeps each cell in a document's column as it comes.
-class ValuesReader : public RecordSet::CellReader
-{
-public:
-    explicit ValuesReader(ReportDocument::Values& values) : values_(values) {}
-
-    void noValue() override { values_.appendNull(); }
-    void number(double value) override { values_.appendNumber(value); }
-    void date(std::int32_t julianDay) override { values_.appendDate(julianDay); }
-    void text(std::string_view utf8) override { values_.appendText(utf8); }
-    void otherText(const QString& text) override { values_.appendText(QStringView(text)); }
-
-private:
-    ReportDocument::Values& values_;
-};
-
 // The totals line: the sum of each summed column in print order. Only numbers count: a text left
 // in an amount field ("abc", "inf") is printed as it stands and adds nothing.
 void addTotals(ReportDocument& doc, const ReportTemplate& report)
@@ -276,34 +260,39 @@ void addTotals(ReportDocument& doc, const ReportTemplate& report)
 
 } // namespace
 
-std::vector<int> selectReportRows(const RecordSet& records, const Formula& formula)
+SelectedRows selectReportRows(const RecordSet& records, const RecordSnapshot& snapshot,
+                              const Formula& formula)
 {
+    if (formula.selectsAll() && snapshot.inTableOrder())
+        return nullptr;
     std::vector<int> rows = records.rowsInTableOrder();
-    if (formula.selectsAll())
-        return rows;
-    std::erase_if(rows, [&](int row) {
-        return !formula.matches([&](int field) { return records.value(row, field); });
-    });
-    return rows;
+    if (!formula.selectsAll()) {
+        std::erase_if(rows, [&](int row) {
+            return !formula.matches([&](int field) { return records.value(row, field); });
+        });
+    }
+    return std::make_shared<const std::vector<int>>(std::move(rows));
 }
 
-std::vector<int> reportPrintOrder(const RecordSet& records, const std::vector<int>& selected,
+std::vector<int> reportPrintOrder(const RecordSnapshot& snapshot, const SelectedRows& selected,
                                   const std::vector<ReportSortField>& fields)
 {
+    const std::size_t n = selectedCount(snapshot, selected);
     if (fields.empty())
-        return identityOrder(selected.size());
-    std::vector<SortColumn> keys;
-    for (const ReportSortField& field : fields)
-        keys.push_back(sortColumnFor(records, field, selected));
-    if (keys.size() == 1 && keys[0].kind != FieldKind::Text) {
-        if (inKeyOrder(keys[0]))
-            return identityOrder(selected.size());
-        if (keys[0].kind == FieldKind::Date) {
-            if (std::vector<int> order = sortOnDays(keys[0]); !order.empty())
+        return identityOrder(n);
+    if (fields.size() == 1 && snapshot.fields()[fields[0].field].kind != FieldKind::Text) {
+        if (inKeyOrder(snapshot, fields[0], selected))
+            return identityOrder(n);
+        const SortColumn key = sortColumnFor(snapshot, fields[0], selected);
+        if (key.kind == FieldKind::Date) {
+            if (std::vector<int> order = sortOnDays(key); !order.empty())
                 return order;
         }
-        return sortOnOneNumber(keys[0]);
+        return sortOnOneNumber(key);
     }
+    std::vector<SortColumn> keys;
+    for (const ReportSortField& field : fields)
+        keys.push_back(sortColumnFor(snapshot, field, selected));
     const auto before = [&](int a, int b) {
         for (const SortColumn& key : keys) {
             const int order = compareOn(key, std::size_t(a), std::size_t(b));
@@ -312,28 +301,23 @@ std::vector<int> reportPrintOrder(const RecordSet& records, const std::vector<in
         }
         return false;
     };
-    std::vector<int> order = identityOrder(selected.size());
+    std::vector<int> order = identityOrder(n);
     if (!std::is_sorted(order.begin(), order.end(), before))
         std::stable_sort(order.begin(), order.end(), before);
     return order;
 }
 
-void keepReportRows(ReportDocument& doc, const RecordSet& records, const ReportTemplate& report,
-                    const QVector<int>& columnFields, const std::vector<int>& selected,
-                    std::vector<int> order)
+void keepReportRows(ReportDocument& doc, std::shared_ptr<const RecordSnapshot> snapshot,
+                    const ReportTemplate& report, const QVector<int>& columnFields,
+                    SelectedRows selected, std::vector<int> order)
 {
-    // The values are read in table order, which walks the record set's columns from end to end;
-    // read in print order they would be fetched at random, which at a million rows costs more
-    // than the reading of the ledger.
+    // The columns share the snapshot's rows and the one list of those selected.
     const int columns = int(report.columns.size());
     doc.rowCount = int(order.size());
-    doc.values.resize(std::size_t(columns));
-    for (int c = 0; c < columns; ++c) {
-        ReportDocument::Values& kept = doc.values[std::size_t(c)];
-        kept.reserve(qsizetype(selected.size()));
-        ValuesReader reader(kept);
-        records.readCells(columnFields[c], selected, reader);
-    }
+    doc.values.clear();
+    doc.values.reserve(std::size_t(columns));
+    for (int c = 0; c < columns; ++c)
+        doc.values.emplace_back(snapshot, columnFields[c], selected);
     doc.order = std::move(order);
     if (!report.totals.isEmpty())
         addTotals(doc, report);

@@ -2,10 +2,14 @@
 
 #include "platform/report/reportdocument.h"
 
-#include <algorithm>
-
 namespace platform
 {
+
+ReportDocument::Values::Values(std::shared_ptr<const RecordSnapshot> snapshot, int field,
+                               std::shared_ptr<const std::vector<int>> rows)
+    : snapshot_(std::move(snapshot)), field_(field), rows_(std::move(rows))
+{
+}
 
 void ReportDocument::Values::reserve(qsizetype rows)
 {
@@ -38,63 +42,68 @@ void ReportDocument::Values::beginText()
 
 void ReportDocument::Values::appendText(QStringView text)
 {
-    beginText();
-    text_ += text;
-    push(Kind::Text);
+    const QByteArray utf8 = text.toUtf8();
+    appendText(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
 void ReportDocument::Values::appendText(std::string_view utf8)
 {
     beginText();
-    // Most ledger texts are plain ASCII, which reads as Latin-1 without a string made for it.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
-        text_ += QLatin1StringView(utf8.data(), qsizetype(utf8.size()));
-    else
-        text_ += QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    text_.append(utf8);
     push(Kind::Text);
+}
+
+ReportDocument::Values::Cell ReportDocument::Values::keptCell(std::size_t row) const
+{
+    Cell cell;
+    switch (kinds_[row]) {
+    case Kind::Null:
+        break;
+    case Kind::Date:
+        cell.kind = Cell::Kind::Date;
+        cell.day = std::int32_t(numbers_[row]);
+        break;
+    case Kind::Number:
+        cell.kind = Cell::Kind::Number;
+        cell.number = numbers_[row];
+        break;
+    case Kind::Text: {
+        const std::size_t start = row == 0 ? 0 : textEnds_[row - 1];
+        cell.kind = Cell::Kind::Text;
+        cell.utf8 = std::string_view(text_.data() + start, textEnds_[row] - start);
+        break;
+    }
+    }
+    return cell;
 }
 
 QVariant ReportDocument::Values::value(int row) const
 {
-    const std::size_t at = std::size_t(row);
-    switch (kinds_[at]) {
-    case Kind::Null:
-        return {};
-    case Kind::Date:
-        return QDate::fromJulianDay(qint64(numbers_[at]));
-    case Kind::Number:
-        return numbers_[at];
-    case Kind::Text: {
-        const qsizetype start = at == 0 ? 0 : textEnds_[at - 1];
-        return QString(text_.constData() + start, textEnds_[at] - start);
-    }
-    }
-    return {};
+    return cell(row).value();
 }
 
 std::optional<std::int32_t> ReportDocument::Values::day(int row) const
 {
-    const std::size_t at = std::size_t(row);
-    if (kinds_[at] != Kind::Date)
+    const Cell at = cell(row);
+    if (at.kind != Cell::Kind::Date)
         return std::nullopt;
-    return std::int32_t(numbers_[at]);
+    return at.day;
 }
 
 std::optional<double> ReportDocument::Values::number(int row) const
 {
-    const std::size_t at = std::size_t(row);
-    if (kinds_[at] != Kind::Number)
+    const Cell at = cell(row);
+    if (at.kind != Cell::Kind::Number)
         return std::nullopt;
-    return numbers_[at];
+    return at.number;
 }
 
-QStringView ReportDocument::Values::text(int row) const
+std::optional<std::string_view> ReportDocument::Values::utf8(int row) const
 {
-    const std::size_t at = std::size_t(row);
-    if (kinds_[at] != Kind::Text)
-        return {};
-    const qsizetype start = at == 0 ? 0 : textEnds_[at - 1];
-    return QStringView(text_.constData() + start, textEnds_[at] - start);
+    const Cell at = cell(row);
+    if (at.kind != Cell::Kind::Text)
+        return std::nullopt;
+    return at.utf8;
 }
 
 } // namespace platform

@@ -1,10 +1,13 @@
 // The record set's row vector (blocks of rings) against a plain vector doing the same erases
 // and inserts: every entry in its place after each step, at block edges, for a few rows (through
-// the rings) and many (one pass), and over a long run of mixed steps.
+// the rings) and many (one pass), and over a long run of mixed steps; and a share of its memory
+// that stays as it was through every kind of change of the vector.
 #include "rowvector_p.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -268,12 +271,115 @@ TEST(RowVector, IsSearchedAndCopiedAsAVector)
     EXPECT_EQ(*std::find(values.begin(), values.end(), 2 * kBlock), 2 * kBlock);
 
     RowVector<std::int64_t> copy = values;
-    copy[0] = -1;
+    copy.set(0, -1);
     EXPECT_EQ(values[0], 2);
     EXPECT_EQ(copy.size(), values.size());
     EXPECT_EQ(copy[copy.size() - 1], values[values.size() - 1]);
     copy.clear();
     EXPECT_TRUE(copy.empty());
+}
+
+// A change of the vector after a share of it was taken, done to the plain vector too.
+struct ShareCase {
+    const char* name;
+    std::function<void(RowVector<std::int64_t>&, Values&, platform::SpareMemory&)> change;
+};
+
+void permuteBoth(RowVector<std::int64_t>& actual, Values& expected, platform::SpareMemory& spare)
+{
+    std::vector<std::uint32_t> order(expected.size());
+    std::iota(order.rbegin(), order.rend(), 0u);
+    actual.permute(order, spare);
+    std::reverse(expected.begin(), expected.end());
+}
+
+const ShareCase kShareCases[] = {
+    {"AnEntrySet", [](auto& a, auto& e, auto&) { a.set(5, -1), e[5] = -1; }},
+    {"AnEntryAppendedInTheRoomThere",
+     [](auto& a, auto& e, auto&) { a.push_back(-2), e.push_back(-2); }},
+    {"ManyAppendedPastTheRoom",
+     [](auto& a, auto& e, auto&) {
+         for (int i = 0; i < 3 * kBlock; ++i)
+             a.push_back(-i), e.push_back(-i);
+     }},
+    {"OneErasedThroughTheRings", [](auto& a, auto& e, auto&) { a.erase({7}), eraseFrom(e, {7}); }},
+    {"ManyErasedInOnePass",
+     [](auto& a, auto& e, auto&) {
+         const std::vector<int> rows = everyThird(int(e.size()));
+         a.erase(rows), eraseFrom(e, rows);
+     }},
+    {"OnePutInThroughTheRings",
+     [](auto& a, auto& e, auto&) {
+         std::int64_t next = -9;
+         a.insert({3}, [](std::size_t) { return std::int64_t(-9); }), insertInto(e, {3}, next);
+     }},
+    {"ManyPutInInOnePass",
+     [](auto& a, auto& e, auto&) {
+         const std::vector<int> rows = everyThird(int(e.size()));
+         std::int64_t next = -100000;
+         a.insert(rows, [](std::size_t i) { return std::int64_t(-100000 + std::int64_t(i)); });
+         insertInto(e, rows, next);
+     }},
+    // The share's memory must not be handed to the spare: the next move would write into it.
+    {"PermutedTwiceThroughTheSameSpare",
+     [](auto& a, auto& e, auto& spare) { permuteBoth(a, e, spare), permuteBoth(a, e, spare); }},
+    {"ShrunkAndEmptied",
+     [](auto& a, auto& e, auto&) {
+         a.resize(10), e.resize(10);
+         a.shrink_to_fit();
+         a.clear(), e.clear();
+     }},
+    {"MovedAway",
+     [](auto& a, auto& e, auto&) {
+         RowVector<std::int64_t> elsewhere = std::move(a);
+         a = std::move(elsewhere);
+         a.set(0, 42), e[0] = 42;
+     }},
+};
+
+class RowVectorShare : public testing::TestWithParam<ShareCase>
+{
+};
+
+TEST_P(RowVectorShare, KeepsTheEntriesOfWhenItWasTakenThroughTheChange)
+{
+    RowVector<std::int64_t> actual;
+    Values expected;
+    for (std::int64_t i = 0; i < 2 * kBlock + 100; ++i)
+        actual.push_back(10 * i), expected.push_back(10 * i);
+    const Values before = expected;
+    platform::SpareMemory spare;
+    {
+        const RowVector<std::int64_t> share = actual.share();
+        const RowVector<std::int64_t> second = actual.share();
+        GetParam().change(actual, expected, spare);
+        expectSame(share, before, "the share");
+        expectSame(second, before, "the second share");
+        expectSame(actual, expected, "the vector changed");
+    }
+    // The shares gone, the vector changes its memory in place and through the spare again.
+    permuteBoth(actual, expected, spare);
+    if (!expected.empty())
+        actual.set(0, 7), expected[0] = 7;
+    expectSame(actual, expected, "after the shares");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RowVectorShare, testing::ValuesIn(kShareCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A share outlives the vector it came from, and one of a vector never filled holds nothing.
+TEST(RowVectorShare, OutlivesItsVector)
+{
+    RowVector<std::int64_t> share;
+    {
+        RowVector<std::int64_t> values;
+        EXPECT_TRUE(values.share().empty());
+        for (std::int64_t i = 0; i < kBlock + 1; ++i)
+            values.push_back(i);
+        share = values.share();
+    }
+    ASSERT_EQ(share.size(), std::size_t(kBlock + 1));
+    EXPECT_EQ(share[std::size_t(kBlock)], kBlock);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A report of a ledger a window shows prints the rows in memory instead of reading the file again,
-// and only while they are the file's: its PDF is byte for byte the one a read of the file gives.
+// and only while they are the file's: its PDF is byte for byte the one a read of the file gives,
+// and its print order by date the one a read gives.
 
 #include "platform/core/programpath.h"
 #include "platform/data/datasource.h"
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -151,5 +154,64 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldCase{"AnotherLedgerShown", true, "prelievi", QString(), false, false,
                              false}),
     [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+
+// The print order by date, from the cells in place: a ledger already in date order is printed as
+// it stands, rows without a date (none, or a text) after every dated one, equal days in table
+// order; the same whether the rows are read for the report or are those a window holds in another
+// order.
+struct DateOrderCase {
+    const char* name;
+    const char* rows; // the deposits' VALUES, in table order
+    QStringList printed;
+};
+
+const DateOrderCase kDateOrders[] = {
+    {"InOrderWithNoDateLast",
+     "('2002-01-01','A',1),('2002-01-02','B',1),(NULL,'C',1)",
+     {"A", "B", "C"}},
+    {"NoDateBetweenDays",
+     "('2002-01-01','A',1),(NULL,'B',1),('2002-01-02','C',1)",
+     {"A", "C", "B"}},
+    {"ATextDateCountsAsNone",
+     "('2002-01-02','A',1),('ieri','B',1),('2002-01-01','C',1)",
+     {"C", "A", "B"}},
+    {"EqualDaysKeepTableOrder",
+     "('2002-01-02','A',1),('2002-01-01','B',1),('2002-01-02','C',1)",
+     {"B", "A", "C"}},
+};
+
+class ReportDateOrder : public testing::TestWithParam<std::tuple<DateOrderCase, bool>>
+{
+};
+
+TEST_P(ReportDateOrder, PrintsTheRowsByDay)
+{
+    const auto& [c, held] = GetParam();
+    testsupport::DriveRoot drive;
+    drive.createAccounts();
+    ASSERT_TRUE(printing::writeMissingTemplates(nullptr).ok());
+    drive.exec(kDepositsFile, QStringLiteral("INSERT INTO versamenti VALUES %1;").arg(c.rows));
+    platform::DataSource shown;
+    shown.setDatabaseName(kDepositsFile);
+    shown.setRecordSource(QStringLiteral("Select * from versamenti Order By causalevers DESC"));
+    ASSERT_TRUE(shown.refresh().ok());
+    const auto doc = platform::prepareReport(kDepositsTemplate, QString(), QDate(2024, 5, 20), [&] {
+        return held ? std::vector<const platform::DataSource*>{&shown}
+                    : std::vector<const platform::DataSource*>{};
+    });
+    ASSERT_TRUE(doc.ok()) << doc.error().detail.toStdString();
+    EXPECT_EQ(doc.value().fromHeldRows, held);
+    QStringList printed;
+    for (int r = 0; r < doc.value().rowCount; ++r)
+        printed << doc.value().cell(r, 1);
+    EXPECT_EQ(printed, c.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportDateOrder,
+                         testing::Combine(testing::ValuesIn(kDateOrders), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Held" : "_Read");
+                         });
 
 } // namespace

@@ -1,8 +1,11 @@
 // The whole report saved as PDF on the preview's worker: the window goes on answering, "Annulla"
-// leaves nothing behind, the file holds the rows as they were when the save began; and the quick
+// leaves nothing behind, the file holds the rows as they were when the save began (read for the
+// report, or the window's own rows edited meanwhile); and the quick
 // cell texts the pages are drawn from are the document's own.
 
 #include "platform/core/programpath.h"
+#include "platform/data/datasource.h"
+#include "platform/data/recordsource.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportjob.h"
@@ -126,6 +129,60 @@ TEST_F(ReportSaveTest, TheWindowAnswersWhileTheWholeReportIsSavedWithTheRowsAsTh
     EXPECT_TRUE(text.contains(QStringLiteral("Totale: %1 movimenti").arg(rows)));
     EXPECT_FALSE(text.contains(QStringLiteral("Dopo")));
     EXPECT_EQ(job->dialog(), nullptr) << "the dialog goes with the save";
+    preview->close();
+}
+
+// The report made from the rows the window shows shares them: the window edits, deletes, adds
+// and sorts them while the worker saves, and neither the file nor the preview sees any of it.
+TEST_F(ReportSaveTest, TheSaveFromTheWindowsRowsKeepsThemAsTheyWereWhileTheWindowEditsThem)
+{
+    fillLedger(60000);
+    platform::DataSource shown;
+    shown.setDatabaseName(kDepositsFile);
+    shown.setRecordSource(QStringLiteral("versamenti"));
+    ASSERT_TRUE(shown.refresh().ok());
+    engine.setHeldSources([&] { return std::vector<const platform::DataSource*>{&shown}; });
+    platform::ReportPreview* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    const platform::ReportDocument* document = preview->document();
+    ASSERT_TRUE(document->fromHeldRows);
+    const int rows = document->rowCount;
+    QStringList firstRows;
+    for (int row = 0; row < 50; ++row)
+        firstRows << document->cell(row, 1);
+    const QString pdf = out.filePath(QStringLiteral("dalla finestra.pdf"));
+    ASSERT_TRUE(preview->startSavingPdf(pdf));
+    platform::ReportJob* job = preview->job();
+    bool editedDuringSave = false;
+    QTimer::singleShot(0, preview, [&] {
+        platform::RecordSet& set = *shown.recordset();
+        const QDate day(2011, 3, 1);
+        for (int row = 0; row < 20; ++row)
+            ASSERT_TRUE(set.updateRecord(row, {day, QStringLiteral("Cambiata"), 5.0}).ok());
+        std::vector<int> gone;
+        for (int row = 20; row < 40000; row += 2)
+            gone.push_back(row);
+        ASSERT_TRUE(set.deleteRecords(gone).ok());
+        ASSERT_TRUE(set.addRecord({day, QStringLiteral("Aggiunta"), 1.0}).ok());
+        ASSERT_TRUE(shown
+                        .reorder(platform::RecordSourceQuery{QStringLiteral("versamenti"),
+                                                             QStringLiteral("causalevers"), true})
+                        .ok());
+        editedDuringSave = !job->isFinished();
+    });
+    ASSERT_TRUE(waitFor([&] { return job->isFinished(); }));
+    ASSERT_TRUE(job->result().ok()) << job->result().error().detail.toStdString();
+    EXPECT_TRUE(editedDuringSave) << "the edits came after the save";
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Totale: %1 movimenti").arg(rows)));
+    EXPECT_FALSE(text.contains(QStringLiteral("Cambiata")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Aggiunta")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Riga 22 ")));
+    // The preview's document too is the one it opened with.
+    EXPECT_EQ(preview->document(), document);
+    EXPECT_EQ(document->rowCount, rows);
+    for (int row = 0; row < 50; ++row)
+        EXPECT_EQ(document->cell(row, 1), firstRows[row]) << row;
     preview->close();
 }
 
