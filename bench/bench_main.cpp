@@ -1,6 +1,8 @@
 // The benchmarks' own main: the library's reporter as asked on the command line, plus a table of
 // time per row beside the floor's at every size, printed after the runs. The table goes to
 // standard error when the output is JSON or CSV, so standard output stays what tools read.
+#include "freshstart.h"
+#include "platform/core/largeblocks.h"
 #include "rowcost.h"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +55,9 @@ private:
 
 int main(int argc, char** argv)
 {
+    // As the program's own main does, before anything is allocated for a case.
+    platform::mapLargeBlocksApart();
+    bench::runFreshStartIfAsked(argc, argv);
     const std::string format = outputFormat(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

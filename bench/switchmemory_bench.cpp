@@ -1,6 +1,8 @@
 // What the program holds as the user goes between the large account and an empty one: the
 // resident memory at the first idle on the large account, after eight switches to the empty
-// account and back, and on the empty account at the last of them. One iteration a repetition.
+// account and back, and on the empty account at the last of them, beside the program started
+// anew on an empty account (a child process). One iteration a repetition.
+#include "freshstart.h"
 #include "mainwindow/mainwindow.h"
 #include "peakmemory.h"
 #include "platform/controls/optionbutton.h"
@@ -35,6 +37,13 @@ void AccountSwitchMemory(benchmark::State& state)
     state.counters["rss_after_8_MB"] = back;
     state.counters["rss_empty_after_8_MB"] = onEmpty;
     state.counters["after_8_over_first"] = back / firstIdle;
+    const double fresh = bench::freshStartResidentMegabytes();
+    if (fresh <= 0) {
+        state.SkipWithError("the fresh start gave no figure");
+        return;
+    }
+    state.counters["rss_empty_fresh_MB"] = fresh;
+    state.counters["empty_after_8_over_fresh"] = onEmpty / fresh;
     bench::setRowsPerIteration(state, 16.0 * double(state.range(0)));
 }
 BENCHMARK(AccountSwitchMemory)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);

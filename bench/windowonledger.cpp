@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <vector>
 
 namespace bench
 {
@@ -18,13 +19,17 @@ namespace bench
 WindowOnLedger::WindowOnLedger(int rows)
 {
     ensureApplication();
-    const QString ledger = platform::hostPath(ledgerFile(rows));
-    previousRoot_ = platform::driveRoot(QLatin1Char('C'));
+    std::vector<const char*> empty{"51736.mdb", "99Vedoza.mdb"};
     QDir(drive_.path()).mkpath(QStringLiteral("Quilvarasto"));
-    QFile::link(ledger, drive_.path() + QStringLiteral("/Quilvarasto/04827.mdb"));
+    if (rows > 0)
+        QFile::link(platform::hostPath(ledgerFile(rows)),
+                    drive_.path() + QStringLiteral("/Quilvarasto/04827.mdb"));
+    else
+        empty.push_back("04827.mdb");
+    previousRoot_ = platform::driveRoot(QLatin1Char('C'));
     platform::setDriveRoot(QLatin1Char('C'), drive_.path());
-    for (const char* other : {"51736.mdb", "99Vedoza.mdb"})
-        (void)platform::createDatabase(QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(other),
+    for (const char* account : empty)
+        (void)platform::createDatabase(QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(account),
                                        QString::fromUtf8(ledger::kAccountSchema));
     window_ = std::make_unique<mainwindow::MainWindow>();
     window_->show();

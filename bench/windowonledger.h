@@ -10,8 +10,9 @@ namespace bench
 {
 
 // A drive C whose first account file is the benchmark ledger of the given size (a link to it),
-// with the other two accounts empty, and the main window open on it. The previous drive root
-// comes back afterwards, so the other benchmarks find their files.
+// with the other two accounts empty, and the main window open on it; with rows 0 the first
+// account is empty too, as a new account's file is. The previous drive root comes back
+// afterwards, so the other benchmarks find their files.
 class WindowOnLedger
 {
 public:

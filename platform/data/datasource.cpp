@@ -45,10 +45,11 @@ Result<std::shared_ptr<SqliteConnection>> sharedConnection(const QString& host,
 
 // The rows of a large record set are a few large blocks; once freed, the C library keeps them for
 // later unless asked, and after the first such block it stops giving large blocks their own
-// mappings, so a switch of accounts would leave the program holding the old account's rows as
-// well as the new one's. A re-order in memory gives back the columns it replaced and the sort's
-// own blocks too: kept, they would hold about a third more than the rows shown, for the price of
-// the next sort taking its pages from the system again, a small part of a sort.
+// mappings (unless the program fixed that at its start: largeblocks.h), so a switch of accounts
+// would leave the program holding the old account's rows as well as the new one's. A re-order in
+// memory gives back the columns it replaced and the sort's own blocks too: kept, they would hold
+// about a third more than the rows shown, for the price of the next sort taking its pages from the
+// system again, a small part of a sort.
 void returnFreedMemory()
 {
 #ifdef __GLIBC__

@@ -118,7 +118,9 @@ void DataGrid::Impl::bind(RecordSet* rs, QVector<GridColumnSettings> columns)
     view->discardEditor();
     followWalk = false;
     const int column = std::max(0, current().column());
+    rowHeaderRowsHeld = std::max(rowHeaderRowsHeld, rowHeader->count());
     model->setRecordSet(rs, std::move(columns));
+    fitRowHeader();
     if (rs)
         rs->setCursorListener([this] { onCursorWalkEnded(); });
     applyColumnWidths();
@@ -505,6 +507,7 @@ void DataGrid::setAllowRowSizing(bool allow)
 
 void DataGrid::setRecordSelectors(bool show)
 {
+    d_->recordSelectors = show;
     d_->rowHeader->setVisible(show);
 }
 

@@ -44,6 +44,9 @@ struct DataGrid::Impl final : GridViewHost {
     bool applyingWidths = false;
     int rowHeightTwips = -1;
     bool allowDelete = true;
+    bool recordSelectors = true;
+    // The most rows the record selectors have held since they were made (fitRowHeader).
+    int rowHeaderRowsHeld = 0;
 
     bool leaveRow(int toRow) override;
     bool isNewRowInEdit(int row) const override
@@ -66,6 +69,10 @@ struct DataGrid::Impl final : GridViewHost {
     void buildCaptionBar(QVBoxLayout* layout);
     void buildView(QVBoxLayout* layout);
     void buildRowHeader();
+    // The record selectors made anew when they have held far more rows than they now show: the
+    // toolkit's header keeps an entry for every row it has held, and keeps that memory when the
+    // rows become fewer, so a switch from a large ledger to a small one would keep it.
+    void fitRowHeader();
     void buildDelegate();
     void buildModel();
     void buildColumnHeader();

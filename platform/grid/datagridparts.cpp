@@ -8,9 +8,30 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace platform
 {
+
+namespace
+{
+
+// Past this many rows held beyond those shown (about 8 bytes each, half a megabyte) the record
+// selectors are made anew.
+constexpr int kRowsHeldBeyondShown = 65536;
+
+// Past the last column and below the last row a header shows the button face, whatever colour
+// the window around the grid has.
+void paintAsButtons(QHeaderView* header)
+{
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    header->setPalette(palette);
+    header->viewport()->setBackgroundRole(QPalette::Button);
+    header->viewport()->setAutoFillBackground(true);
+}
+
+} // namespace
 
 // The grid's parts, built in this order by the constructor.
 
@@ -112,17 +133,35 @@ void DataGrid::Impl::headerClicked(int section)
     emit q->headClick(section);
 }
 
-// Past the last column and below the last row the headers show the button face, whatever colour
-// the window around the grid has.
 void DataGrid::Impl::paintHeadersAsButtons()
 {
-    for (QHeaderView* h : {view->horizontalHeader(), static_cast<QHeaderView*>(rowHeader)}) {
-        QPalette palette = h->palette();
-        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-        h->setPalette(palette);
-        h->viewport()->setBackgroundRole(QPalette::Button);
-        h->viewport()->setAutoFillBackground(true);
+    paintAsButtons(view->horizontalHeader());
+    paintAsButtons(rowHeader);
+}
+
+void DataGrid::Impl::fitRowHeader()
+{
+    const int shown = rowHeader->count();
+    if (rowHeaderRowsHeld - shown <= kRowsHeldBeyondShown) {
+        rowHeaderRowsHeld = std::max(rowHeaderRowsHeld, shown);
+        return;
     }
+    GridRowHeader* held = rowHeader;
+    rowHeader = new GridRowHeader(this, view);
+    rowHeader->takeSettingsOf(*held);
+    paintAsButtons(rowHeader);
+    // The view deletes the header it parents when given another; this one may be handling an
+    // event of its own (a click on a record selector that wrote a row and had the ledger read
+    // again), so it is let go first and deleted once no input of the grid is being handled.
+    QObject::disconnect(held, nullptr, view, nullptr);
+    held->setParent(nullptr);
+    view->setVerticalHeader(rowHeader);
+    rowHeader->setVisible(recordSelectors);
+    if (busy == 0)
+        delete held;
+    else
+        held->deleteLater();
+    rowHeaderRowsHeld = rowHeader->count();
 }
 
 } // namespace platform

@@ -86,6 +86,15 @@ void GridRowHeader::setSelectorWidth(int pixels)
     updateGeometry();
 }
 
+void GridRowHeader::takeSettingsOf(const GridRowHeader& other)
+{
+    markOf_ = other.markOf_;
+    rowHeightChanged_ = other.rowHeightChanged_;
+    allowSizing_ = other.allowSizing_;
+    setDefaultSectionSize(other.defaultSectionSize());
+    setSelectorWidth(other.width_);
+}
+
 void GridRowHeader::paintEvent(QPaintEvent* event)
 {
     // At the end of the ledger the grid keeps the top row whole, so a strip of the viewport can

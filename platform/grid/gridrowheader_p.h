@@ -27,6 +27,9 @@ public:
     }
     void setAllowRowSizing(bool allow) { allowSizing_ = allow; }
     void setSelectorWidth(int pixels);
+    // What was set on other (the mark source, the row height handler, the sizing, the width and
+    // the row height), taken by a header made to stand in its place.
+    void takeSettingsOf(const GridRowHeader& other);
 
     QSize sizeHint() const override;
 
