@@ -7,6 +7,7 @@
 #include "app/loginbackup.h"
 #include "app/logindialog.h"
 #include "app/shutdownrequests.h"
+#include "app/startuptimes.h"
 #include "ledger/startupcheck.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/recurringaccess.h"
@@ -68,14 +69,25 @@ std::unique_ptr<mainwindow::MainWindow> Startup::startUp(int* exitCode)
     if (!login->loginOk)
         return nullptr;
     login.reset();
+    startuptimes::stamp("password-accettata");
+    return openMainWindow(std::move(lock.value()));
+}
 
+std::unique_ptr<mainwindow::MainWindow>
+Startup::openMainWindow(std::unique_ptr<platform::DataFolderLock> lock)
+{
     auto window = std::make_unique<mainwindow::MainWindow>();
-    holdLockWith(window.get(), std::move(lock.value()));
+    startuptimes::stamp("finestra-letta");
+    holdLockWith(window.get(), std::move(lock));
     closeOnShutdownRequests(window.get());
+    startuptimes::stampIdleAfterFirstPaint(window.get());
     window->show();
+    startuptimes::stamp("finestra-mostrata");
     // The movements due since the last login, over the window now shown.
     window->recurring()->startAtLogin();
+    startuptimes::stamp("ricorrenti");
     startBackupsAfterLogin(window.get());
+    startuptimes::stamp("copie-avviate");
     return window;
 }
 

@@ -7,6 +7,11 @@ namespace mainwindow
 class MainWindow;
 }
 
+namespace platform
+{
+class DataFolderLock;
+}
+
 namespace app
 {
 
@@ -23,6 +28,12 @@ struct Startup {
     // shown, which holds the lock for its life. Null when the program is to end at once, with
     // *exitCode telling how; the main window is then never created.
     static std::unique_ptr<mainwindow::MainWindow> startUp(int* exitCode);
+
+    // What follows an accepted password: the main window made (the first account read), given
+    // the lock (null is allowed) to hold, shown, the movements due proposed over it and the
+    // backup copies started.
+    static std::unique_ptr<mainwindow::MainWindow>
+    openMainWindow(std::unique_ptr<platform::DataFolderLock> lock);
 };
 
 } // namespace app

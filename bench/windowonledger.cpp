@@ -12,17 +12,32 @@
 namespace bench
 {
 
-WindowOnLedger::WindowOnLedger(int rows)
+DriveOnLedger::DriveOnLedger(int rows)
 {
     ensureApplication();
     const QString ledger = platform::hostPath(ledgerFile(rows));
     previousRoot_ = platform::driveRoot(QLatin1Char('C'));
     QDir(drive_.path()).mkpath(QStringLiteral("Quilvarasto"));
-    QFile::link(ledger, drive_.path() + QStringLiteral("/Quilvarasto/04827.mdb"));
+    QFile::link(ledger, dataFolder() + QStringLiteral("/04827.mdb"));
     platform::setDriveRoot(QLatin1Char('C'), drive_.path());
     for (const char* other : {"51736.mdb", "99Vedoza.mdb"})
         (void)platform::createDatabase(QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(other),
                                        QString::fromUtf8(ledger::kAccountSchema));
+}
+
+DriveOnLedger::~DriveOnLedger()
+{
+    (void)platform::setCurrentDirectory(QStringLiteral("C:\\"));
+    platform::setDriveRoot(QLatin1Char('C'), previousRoot_);
+}
+
+QString DriveOnLedger::dataFolder() const
+{
+    return drive_.path() + QStringLiteral("/Quilvarasto");
+}
+
+WindowOnLedger::WindowOnLedger(int rows) : drive_(rows)
+{
     window_ = std::make_unique<mainwindow::MainWindow>();
     window_->show();
 }
@@ -30,8 +45,6 @@ WindowOnLedger::WindowOnLedger(int rows)
 WindowOnLedger::~WindowOnLedger()
 {
     window_.reset();
-    (void)platform::setCurrentDirectory(QStringLiteral("C:\\"));
-    platform::setDriveRoot(QLatin1Char('C'), previousRoot_);
 }
 
 } // namespace bench

@@ -10,8 +10,22 @@ namespace bench
 {
 
 // A drive C whose first account file is the benchmark ledger of the given size (a link to it),
-// with the other two accounts empty, and the main window open on it. The previous drive root
-// comes back afterwards, so the other benchmarks find their files.
+// with the other two accounts empty. The previous drive root comes back afterwards, so the other
+// benchmarks find their files.
+class DriveOnLedger
+{
+public:
+    explicit DriveOnLedger(int rows);
+    ~DriveOnLedger();
+    // The host path of the drive's data folder.
+    QString dataFolder() const;
+
+private:
+    QTemporaryDir drive_;
+    QString previousRoot_;
+};
+
+// That drive with the main window open on it.
 class WindowOnLedger
 {
 public:
@@ -20,8 +34,7 @@ public:
     mainwindow::MainWindow& window() { return *window_; }
 
 private:
-    QTemporaryDir drive_;
-    QString previousRoot_;
+    DriveOnLedger drive_;
     std::unique_ptr<mainwindow::MainWindow> window_;
 };
 
