@@ -211,6 +211,30 @@ QByteArrayView SqliteStatement::columnUtf8(int column) const
     return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
 }
 
+// Every connection is opened without a mutex of its own (SQLITE_OPEN_NOMUTEX), so the value a
+// column gives may be read as any other value.
+SqliteCell SqliteStatement::columnCell(int column) const
+{
+    return SqliteCell(sqlite3_column_value(stmt_, column));
+}
+
+SqliteType SqliteCell::type() const
+{
+    return SqliteType(sqlite3_value_type(value_));
+}
+
+double SqliteCell::number() const
+{
+    return sqlite3_value_double(value_);
+}
+
+QByteArrayView SqliteCell::utf8() const
+{
+    // The text first, then its length: the order SQLite asks for after a conversion.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value_));
+    return QByteArrayView(text, sqlite3_value_bytes(value_));
+}
+
 QByteArrayView SqliteStatement::columnBlob(int column) const
 {
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
