@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <optional>
+#include <utility>
 
 namespace recurring
 {
@@ -23,20 +23,31 @@ bool sameFile(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The amounts of a ledger's rows in cents, and nothing for a row without a number, in one walk
-// of the amount column.
+// One walk of a ledger's amount column: the cents of every row with an amount added up, and the
+// rows whose amount is one of wanted noted.
 class CentsReader : public platform::RecordSet::CellReader
 {
 public:
-    explicit CentsReader(std::vector<std::optional<std::int64_t>>& cents) : cents_(cents) {}
-    void noValue() override { cents_.emplace_back(); }
-    void number(double value) override { cents_.emplace_back(std::llround(value * 100.0)); }
-    void date(std::int32_t) override { cents_.emplace_back(); }
-    void text(std::string_view) override { cents_.emplace_back(); }
-    void otherText(const QString&) override { cents_.emplace_back(); }
+    explicit CentsReader(const std::vector<std::int64_t>& wanted) : wanted_(wanted) {}
+    void noValue() override { ++row_; }
+    void number(double value) override
+    {
+        const std::int64_t cents = std::llround(value * 100.0);
+        total += cents;
+        if (std::find(wanted_.begin(), wanted_.end(), cents) != wanted_.end())
+            picked.push_back({row_, cents});
+        ++row_;
+    }
+    void date(std::int32_t) override { ++row_; }
+    void text(std::string_view) override { ++row_; }
+    void otherText(const QString&) override { ++row_; }
+
+    std::int64_t total = 0;
+    std::vector<std::pair<int, std::int64_t>> picked; // row, cents
 
 private:
-    std::vector<std::optional<std::int64_t>>& cents_;
+    const std::vector<std::int64_t>& wanted_;
+    int row_ = 0;
 };
 
 // The rows of a ledger whose amount is one of wanted, with their date and description; the cents
@@ -53,21 +64,21 @@ std::vector<LedgerRow> rowsOfLedger(const platform::RecordSet* rows, const char*
     const int a = rows->fieldIndex(QLatin1String(amount));
     if (d < 0 || a < 0)
         return read;
+    // Nothing to pick: the column's own count of cents is the sum a walk would make, when every
+    // amount is whole cents.
+    if (const auto counted = rows->numberTotal(a); wanted.empty() && counted && counted->exact()) {
+        total += std::llround(counted->value() * 100.0);
+        return read;
+    }
     std::vector<int> all(std::size_t(rows->recordCount()));
     std::iota(all.begin(), all.end(), 0);
-    std::vector<std::optional<std::int64_t>> cents;
-    cents.reserve(all.size());
-    CentsReader reader(cents);
+    CentsReader reader(wanted);
     rows->readCells(a, all, reader);
-    for (std::size_t row = 0; row < cents.size(); ++row) {
-        if (!cents[row])
-            continue;
-        total += *cents[row];
-        if (std::find(wanted.begin(), wanted.end(), *cents[row]) == wanted.end())
-            continue;
-        const QVariant day = rows->value(int(row), d);
+    total += reader.total;
+    for (const auto& [row, cents] : reader.picked) {
+        const QVariant day = rows->value(row, d);
         read.push_back({day.typeId() == QMetaType::QDate ? day.toDate() : QDate(),
-                        t >= 0 ? rows->value(int(row), t).toString() : QString(), *cents[row]});
+                        t >= 0 ? rows->value(row, t).toString() : QString(), cents});
     }
     return read;
 }

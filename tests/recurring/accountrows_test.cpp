@@ -102,11 +102,17 @@ TEST_F(AccountRowsTest, FromTheFileAndFromRecordSetsKeepThePlannedAmountsAndTheW
 
 TEST_F(AccountRowsTest, WithoutAMovementOfTheAccountOnlyTheBalanceIsKept)
 {
+    const std::int64_t wholeCents = 185000 + 10000 + 65000 - (65000 + 4210 + 65000 + 65001);
     auto rows = recurring::readAccountRows(kFile, {}, QStringLiteral("04827.mdb"));
     ASSERT_TRUE(rows.ok());
     EXPECT_TRUE(rows.value().deposits.empty());
     EXPECT_TRUE(rows.value().withdrawals.empty());
-    EXPECT_EQ(rows.value().balanceCents(), 185000 + 10000 + 65000 - (65000 + 4210 + 65000 + 65001));
+    EXPECT_EQ(rows.value().balanceCents(), wholeCents);
+    // An amount that is not whole cents counts as each row's cents, rounded, as before.
+    drive.exec(kFile, QStringLiteral("INSERT INTO prelievi VALUES ('2026-03-01', 'MEZZO', 0.125)"));
+    rows = recurring::readAccountRows(kFile, {}, QStringLiteral("04827.mdb"));
+    ASSERT_TRUE(rows.ok());
+    EXPECT_EQ(rows.value().balanceCents(), wholeCents - 13);
 }
 
 } // namespace
