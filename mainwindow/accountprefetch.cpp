@@ -2,8 +2,10 @@
 
 #include "ledger/ledgerfile.h"
 #include "ledger/schema.h"
+#include "platform/core/programpath.h"
 #include "platform/data/database.h"
 
+#include <QFile>
 #include <utility>
 
 namespace mainwindow
@@ -34,12 +36,31 @@ std::optional<FirstAccount> firstAccountShown(const QVector<ledger::AccountEntry
     return FirstAccount{first, shown[first].databaseFile()};
 }
 
+namespace
+{
+
+// Whether a file is a database already in write-ahead-log mode (its header's read and write
+// versions 2): opening it for writing, as the data sources do, then changes nothing in it.
+bool inWalMode(const QString& programPath)
+{
+    QFile file(platform::hostPath(programPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 &&
+           header[19] == 2;
+}
+
+} // namespace
+
 AccountPrefetch::AccountPrefetch()
     : deposits_(std::make_unique<platform::DataSource>()),
       withdrawals_(std::make_unique<platform::DataSource>())
 {
     const auto first = firstAccountShown(ledger::shownAccounts(ledger::accounts()));
-    if (!first || !platform::fileExists(first->file))
+    // Before the password is accepted nothing is written: a file the window would first switch
+    // to its log mode is left for the window to read.
+    if (!first || !platform::fileExists(first->file) || !inWalMode(first->file))
         return;
     file_ = first->file;
     thread_ = std::thread([this] { read_ = readAccountLedgers(file_, *deposits_, *withdrawals_); });

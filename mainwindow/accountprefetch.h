@@ -38,8 +38,10 @@ std::optional<FirstAccount> firstAccountShown(const QVector<ledger::AccountEntry
 
 // The ledgers of the account the main window shows first, read on a thread of their own from
 // the moment it is made, so that the window, made later (once the password is accepted), takes
-// them ready instead of reading them then. Until wait() has returned no other data source of the
-// program may be read: the thread opens the file's shared connection.
+// them ready instead of reading them then. Only a file already in the log mode the window keeps
+// its files in is read so: nothing is written before the password is accepted. Until wait() has
+// returned no other data source of the program may be read: the thread opens the file's shared
+// connection.
 class AccountPrefetch
 {
 public:

@@ -125,6 +125,31 @@ TEST_P(PrefetchShown, TheWindowShowsTheFileAsItIsWhenItOpens)
 INSTANTIATE_TEST_SUITE_P(Changes, PrefetchShown, ::testing::ValuesIn(kWindowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file not yet in the log mode the window keeps its files in would be switched to it by a read:
+// before the password is accepted it is left alone, byte for byte, and the window reads it.
+TEST(Prefetch, AFileInRollbackModeIsLeftAloneUntilTheWindowReadsIt)
+{
+    testsupport::MainWindowFixture f;
+    f.addRow("04827.mdb", "versamenti", "2024-01-05", "Stipendio", "1000");
+    f.drive.exec(kFile, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    QFile file(f.drive.file(QStringLiteral("Quilvarasto/04827.mdb")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        mainwindow::AccountPrefetch prefetch;
+        prefetch.wait();
+        EXPECT_FALSE(prefetch.take(kFile).has_value());
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_FALSE(QFile::exists(f.drive.file(QStringLiteral("Quilvarasto/04827.mdb-wal"))));
+    mainwindow::AccountPrefetch prefetch;
+    mainwindow::MainWindow window(nullptr, &prefetch);
+    EXPECT_EQ(window.controls().deposits.source->recordset()->recordCount(), 1);
+}
+
 // A first account that is not a ledger: the window's own message, once, and no rows, as
 // without the prefetch.
 TEST(Prefetch, AFileThatIsNotALedgerIsReportedByTheWindowAsWithoutIt)
