@@ -206,13 +206,10 @@ QString SqliteStatement::columnText(int column) const
 
 QByteArrayView SqliteStatement::columnUtf8(int column) const
 {
-    // The text first, then its length: the order SQLite asks for after a conversion.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+    return columnCell(column).utf8();
 }
 
-// Every connection is opened without a mutex of its own (SQLITE_OPEN_NOMUTEX), so the value a
-// column gives may be read as any other value.
+// Every connection is opened with SQLITE_OPEN_NOMUTEX: a column's value reads as any value.
 SqliteCell SqliteStatement::columnCell(int column) const
 {
     return SqliteCell(sqlite3_column_value(stmt_, column));

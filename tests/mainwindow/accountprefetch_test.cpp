@@ -12,7 +12,9 @@
 #include "support/mainwindowfixture.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QTableView>
 #include <cstdio>
 #include <functional>
@@ -124,6 +126,27 @@ TEST_P(PrefetchShown, TheWindowShowsTheFileAsItIsWhenItOpens)
 
 INSTANTIATE_TEST_SUITE_P(Changes, PrefetchShown, ::testing::ValuesIn(kWindowCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The window opened on the rows of the prefetch looks as the window that read them itself: the
+// same button pressed, the same rows, totals and caption, pixel for pixel.
+TEST(Prefetch, TheWindowOnTheReadRowsLooksAsTheWindowThatReadThem)
+{
+    testsupport::MainWindowFixture f;
+    f.addRow("04827.mdb", "versamenti", "2024-01-05", "Stipendio", "1000");
+    f.addRow("04827.mdb", "prelievi", "2024-01-06", "Affitto", "400");
+    const auto picture = [](mainwindow::AccountPrefetch* prefetch) {
+        mainwindow::MainWindow window(nullptr, prefetch);
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    };
+    const QImage readByTheWindow = picture(nullptr);
+    mainwindow::AccountPrefetch prefetch;
+    const QImage taken = picture(&prefetch);
+    EXPECT_FALSE(prefetch.take(kFile).has_value()) << "the window did not take the rows";
+    ASSERT_EQ(taken.size(), readByTheWindow.size());
+    EXPECT_TRUE(taken == readByTheWindow);
+}
 
 // A file not yet in the log mode the window keeps its files in would be switched to it by a read:
 // before the password is accepted it is left alone, byte for byte, and the window reads it.
