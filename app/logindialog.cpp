@@ -1,5 +1,6 @@
 #include "app/logindialog.h"
 
+#include "app/startuptimes.h"
 #include "platform/controls/bgrcolors.h"
 #include "platform/controls/label.h"
 #include "platform/controls/messagebox.h"
@@ -89,6 +90,7 @@ void LoginDialog::load(UserNameCall userName)
 
 void LoginDialog::checkPassword()
 {
+    startuptimes::stamp("invio");
     const auto accepted = platform::passwordsetting::verify(passwordBox->text());
     if (accepted && accepted.value()) {
         loginOk = true;

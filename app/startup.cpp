@@ -7,7 +7,9 @@
 #include "app/loginbackup.h"
 #include "app/logindialog.h"
 #include "app/shutdownrequests.h"
+#include "app/startuptimes.h"
 #include "ledger/startupcheck.h"
+#include "mainwindow/accountprefetch.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/recurringaccess.h"
 #include "platform/controls/displaycheck.h"
@@ -63,19 +65,34 @@ std::unique_ptr<mainwindow::MainWindow> Startup::startUp(int* exitCode)
         return nullptr;
     }
 
+    // The first account's ledgers are read while the user types the password; the window takes
+    // them once it is accepted, so the wait after it is not the read's.
+    mainwindow::AccountPrefetch firstRead;
     auto login = std::make_unique<LoginDialog>();
     login->exec();
     if (!login->loginOk)
         return nullptr;
     login.reset();
+    startuptimes::stamp("password-accettata");
+    return openMainWindow(std::move(lock.value()), &firstRead);
+}
 
-    auto window = std::make_unique<mainwindow::MainWindow>();
-    holdLockWith(window.get(), std::move(lock.value()));
+std::unique_ptr<mainwindow::MainWindow>
+Startup::openMainWindow(std::unique_ptr<platform::DataFolderLock> lock,
+                        mainwindow::AccountPrefetch* firstRead)
+{
+    auto window = std::make_unique<mainwindow::MainWindow>(nullptr, firstRead);
+    startuptimes::stamp("finestra-letta");
+    holdLockWith(window.get(), std::move(lock));
     closeOnShutdownRequests(window.get());
+    startuptimes::stampIdleAfterFirstPaint(window.get());
     window->show();
+    startuptimes::stamp("finestra-mostrata");
     // The movements due since the last login, over the window now shown.
     window->recurring()->startAtLogin();
+    startuptimes::stamp("ricorrenti");
     startBackupsAfterLogin(window.get());
+    startuptimes::stamp("copie-avviate");
     return window;
 }
 

@@ -20,7 +20,7 @@ const char* floorOf(const std::string& name)
         {"LedgerRecompute", "RawScanDeposits"}, {"FindNoMatch", "RawScanDeposits"},
         {"WalkAmounts", "RawScanDeposits"},     {"Summary/", "SummaryFloor"},
         {"SummaryOpen", "SummaryFloor"},        {"AccountSwitchBack", "AccountSelection"},
-        {"ReportPreview", "RawScanDeposits"},
+        {"ReportPreview", "RawScanDeposits"},   {"LoginToIdle", "RawScan"},
     };
     for (const auto& [prefix, floor] : kFloors) {
         if (name.rfind(prefix, 0) == 0)

@@ -16,14 +16,14 @@
 namespace bench
 {
 
-WindowOnLedger::WindowOnLedger(int rows)
+DriveOnLedger::DriveOnLedger(int rows)
 {
     ensureApplication();
     std::vector<const char*> empty{"51736.mdb", "99Vedoza.mdb"};
     QDir(drive_.path()).mkpath(QStringLiteral("Quilvarasto"));
     if (rows > 0)
         QFile::link(platform::hostPath(ledgerFile(rows)),
-                    drive_.path() + QStringLiteral("/Quilvarasto/04827.mdb"));
+                    dataFolder() + QStringLiteral("/04827.mdb"));
     else
         empty.push_back("04827.mdb");
     previousRoot_ = platform::driveRoot(QLatin1Char('C'));
@@ -31,6 +31,21 @@ WindowOnLedger::WindowOnLedger(int rows)
     for (const char* account : empty)
         (void)platform::createDatabase(QStringLiteral("C:\\Quilvarasto\\") + QLatin1String(account),
                                        QString::fromUtf8(ledger::kAccountSchema));
+}
+
+DriveOnLedger::~DriveOnLedger()
+{
+    (void)platform::setCurrentDirectory(QStringLiteral("C:\\"));
+    platform::setDriveRoot(QLatin1Char('C'), previousRoot_);
+}
+
+QString DriveOnLedger::dataFolder() const
+{
+    return drive_.path() + QStringLiteral("/Quilvarasto");
+}
+
+WindowOnLedger::WindowOnLedger(int rows) : drive_(rows)
+{
     window_ = std::make_unique<mainwindow::MainWindow>();
     window_->show();
 }
@@ -38,8 +53,6 @@ WindowOnLedger::WindowOnLedger(int rows)
 WindowOnLedger::~WindowOnLedger()
 {
     window_.reset();
-    (void)platform::setCurrentDirectory(QStringLiteral("C:\\"));
-    platform::setDriveRoot(QLatin1Char('C'), previousRoot_);
 }
 
 void WindowOnLedger::typeFirstDepositAmount(double amount)

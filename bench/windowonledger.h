@@ -10,9 +10,23 @@ namespace bench
 {
 
 // A drive C whose first account file is the benchmark ledger of the given size (a link to it),
-// with the other two accounts empty, and the main window open on it; with rows 0 the first
-// account is empty too, as a new account's file is. The previous drive root comes back
-// afterwards, so the other benchmarks find their files.
+// with the other two accounts empty; with rows 0 the first account is empty too, as a new
+// account's file is. The previous drive root comes back afterwards, so the other benchmarks find
+// their files.
+class DriveOnLedger
+{
+public:
+    explicit DriveOnLedger(int rows);
+    ~DriveOnLedger();
+    // The host path of the drive's data folder.
+    QString dataFolder() const;
+
+private:
+    QTemporaryDir drive_;
+    QString previousRoot_;
+};
+
+// That drive with the main window open on it.
 class WindowOnLedger
 {
 public:
@@ -27,8 +41,7 @@ public:
     bool writeFirstDepositAmount(double amount);
 
 private:
-    QTemporaryDir drive_;
-    QString previousRoot_;
+    DriveOnLedger drive_;
     std::unique_ptr<mainwindow::MainWindow> window_;
 };
 

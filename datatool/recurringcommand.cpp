@@ -95,7 +95,7 @@ int RecurringCommand::listPlan(const QVector<recurring::RecurringMovement>& plan
 int RecurringCommand::listDue(const QVector<recurring::RecurringMovement>& plan,
                               const ledger::AccountEntry& account, const QDate& until, Io& io)
 {
-    auto rows = recurring::readAccountRows(account.databaseFile());
+    auto rows = recurring::readAccountRows(account.databaseFile(), plan, account.fileName);
     if (!rows)
         return io.fail(rows.error().userMessage);
     auto state = recurring::readState();
@@ -119,7 +119,7 @@ int RecurringCommand::foresee(const QVector<recurring::RecurringMovement>& plan,
 {
     std::vector<std::pair<QString, recurring::AccountRows>> read;
     for (const ledger::AccountEntry& account : accounts) {
-        auto rows = recurring::readAccountRows(account.databaseFile());
+        auto rows = recurring::readAccountRows(account.databaseFile(), plan, account.fileName);
         if (!rows)
             return io.fail(rows.error().userMessage);
         read.emplace_back(account.fileName, std::move(rows.value()));

@@ -6,6 +6,7 @@
 #include "ledger/ledgersum.h"
 #include "ledger/schema.h"
 #include "mainwindow/accountbuttons.h"
+#include "mainwindow/accountprefetch.h"
 #include "mainwindow/exitanimation.h"
 #include "mainwindow/ledgerfind.h"
 #include "mainwindow/recurringaccess.h"
@@ -43,8 +44,11 @@ const QString kLirePattern = QStringLiteral("#,##0");
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
+MainWindow::MainWindow(QWidget* parent, AccountPrefetch* firstRead) : platform::Form(parent)
 {
+    // Nothing here may open a data source while the prefetch's thread reads.
+    if (firstRead)
+        firstRead->wait();
     installAccountCaptionCheck();
     buildLayout();
     MainWindowControls& c = controls_;
@@ -68,7 +72,7 @@ MainWindow::MainWindow(QWidget* parent) : platform::Form(parent)
     addCategoryCommands();
     recurring_ = new RecurringAccess(*this);
     nameForScreenReaders(*this);
-    load();
+    load(firstRead);
 }
 
 MainWindow::~MainWindow() = default;
@@ -126,7 +130,7 @@ void MainWindow::report(const platform::Error& error)
     platform::showError(this, error);
 }
 
-void MainWindow::load()
+void MainWindow::load(AccountPrefetch* firstRead)
 {
     if (const auto status = platform::setCurrentDirectory(QLatin1String(ledger::kWindowDataFolder));
         !status) {
@@ -134,21 +138,19 @@ void MainWindow::load()
         return;
     }
     reportMissingAccountFiles();
-    // The first shown account whose file is there; the first one when none is.
-    int first = 0;
-    while (first + 1 < shownAccounts_.size() &&
-           !platform::fileExists(shownAccounts_[first].databaseFile()))
-        ++first;
-    if (first == 0)
+    const auto first = firstAccountShown(shownAccounts_);
+    const int index = first ? first->index : 0;
+    if (first && firstRead) {
+        if (auto reading = firstRead->take(first->file)) {
+            showAccount(index, std::move(*reading));
+            return;
+        }
+    }
+    if (index == 0)
         controls_.account1Button->setValue(true);
     else
-        selectAccount(first);
+        selectAccount(index);
 }
-
-struct MainWindow::AccountReading {
-    platform::DataSourceReading deposits;
-    platform::DataSourceReading withdrawals;
-};
 
 void MainWindow::selectAccount(int index)
 {
@@ -170,8 +172,13 @@ void MainWindow::selectAccount(int index)
             showNoAccount();
         return;
     }
-    controls_.withdrawals.source->adopt(std::move(read.value().withdrawals));
-    controls_.deposits.source->adopt(std::move(read.value().deposits));
+    showAccount(index, std::move(read.value()));
+}
+
+void MainWindow::showAccount(int index, AccountReading reading)
+{
+    controls_.withdrawals.source->adopt(std::move(reading.withdrawals));
+    controls_.deposits.source->adopt(std::move(reading.deposits));
     accountInView_ = index;
     showAccountButton(index);
     controls_.calendar->setValue(QDate::currentDate());
@@ -180,19 +187,9 @@ void MainWindow::selectAccount(int index)
     visualizza();
 }
 
-platform::Result<MainWindow::AccountReading> MainWindow::readAccount(const QString& file)
+platform::Result<AccountReading> MainWindow::readAccount(const QString& file)
 {
-    // The ledger check names a missing or misplaced field, which the data sources, knowing only
-    // tables, cannot; it reads only, so nothing is written into a file that is not a ledger.
-    if (const platform::DatabaseCheck check = ledger::checkLedgerFile(file); !check.ok())
-        return check.error;
-    // The two ledgers are read at the same time, each on its own thread.
-    auto read = platform::DataSource::readTogether(
-        {{controls_.withdrawals.source, file, QString::fromUtf8(controls_.withdrawals.table)},
-         {controls_.deposits.source, file, QString::fromUtf8(controls_.deposits.table)}});
-    if (!read)
-        return read.error();
-    return AccountReading{std::move(read.value()[1]), std::move(read.value()[0])};
+    return readAccountLedgers(file, *controls_.deposits.source, *controls_.withdrawals.source);
 }
 
 // No account could be read yet: empty ledgers and zero totals, nothing bound that could be

@@ -27,6 +27,8 @@ class CategoriesDialog;
 class CategorySummaryWindow;
 class DeductibleWindow;
 class RecurringAccess;
+class AccountPrefetch;
+struct AccountReading;
 
 // The main window: both ledgers of the account in view in editable grids, the totals, the balance
 // and their lire equivalents, the calendar, the account buttons and the print controls.
@@ -39,8 +41,9 @@ class MainWindow : public platform::Form
     Q_OBJECT
 public:
     // Builds the window and runs its load: the data folder becomes the current directory and the
-    // first account is selected, so the window first shows with that account in place.
-    explicit MainWindow(QWidget* parent = nullptr);
+    // first account is selected, so the window first shows with that account in place. Given a
+    // prefetch, the window waits for it and shows its rows when they are still the file's.
+    explicit MainWindow(QWidget* parent = nullptr, AccountPrefetch* firstRead = nullptr);
     ~MainWindow() override;
 
     // Brings the date labels, the totals, the balance, the grid layout, numeroConto and the account
@@ -119,13 +122,13 @@ private:
     void addSummaryAndHelp();
     void addCategoryCommands();
 
-    void load();
+    void load(AccountPrefetch* firstRead);
     void selectAccount(int index);
+    // Shows an account's ledgers, read and checked, as the account in view.
+    void showAccount(int index, AccountReading reading);
     // The button of the account in view pressed, and no other; -1 for none.
     void showAccountButton(int index);
     void showOtherAccount(const QString& caption);
-    // Both ledgers of an account file, read and not yet shown.
-    struct AccountReading;
     platform::Result<AccountReading> readAccount(const QString& file);
     void showNoAccount();
     void showToday();

@@ -223,9 +223,10 @@ RecurringAccess::collectDue(const QVector<recurring::RecurringMovement>& plan,
         recurring::AccountRows rows;
         if (inView(account.databaseFile())) {
             rows = recurring::rowsOf(window_.controls_.deposits.source->recordset(),
-                                     window_.controls_.withdrawals.source->recordset());
+                                     window_.controls_.withdrawals.source->recordset(), plan,
+                                     account.fileName);
         } else {
-            auto read = recurring::readAccountRows(account.databaseFile());
+            auto read = recurring::readAccountRows(account.databaseFile(), plan, account.fileName);
             if (!read) {
                 someUnread_ = true;
                 unreadCaptions_ << ledger::reportCaption(account);

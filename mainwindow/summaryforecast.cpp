@@ -50,19 +50,24 @@ std::vector<QPointF> SummaryWindow::forecastPoints() const
             accounts.emplace_back(
                 account.fileName,
                 recurring::rowsOf(window_.controls().deposits.source->recordset(),
-                                  window_.controls().withdrawals.source->recordset()));
+                                  window_.controls().withdrawals.source->recordset(), plan.value(),
+                                  account.fileName));
             continue;
         }
         if (std::any_of(accounts.begin(), accounts.end(),
                         [&](const auto& a) { return a.first == account.fileName; }))
             continue;
-        if (forecastFor_.compare(fileInView_, Qt::CaseInsensitive) != 0) {
+        // The rows kept are those the plan's amounts pick: another plan picks others.
+        if (forecastFor_.compare(fileInView_, Qt::CaseInsensitive) != 0 ||
+            forecastPlan_ != plan.value()) {
             forecastOthers_.clear();
             forecastFor_ = fileInView_;
+            forecastPlan_ = plan.value();
         }
         auto kept = forecastOthers_.find(account.databaseFile());
         if (kept == forecastOthers_.end()) {
-            auto rows = recurring::readAccountRows(account.databaseFile());
+            auto rows =
+                recurring::readAccountRows(account.databaseFile(), plan.value(), account.fileName);
             if (!rows)
                 continue;
             kept = forecastOthers_.emplace(account.databaseFile(), std::move(rows.value())).first;

@@ -108,6 +108,7 @@ private:
     // The rows of the other accounts with movements planned, read once while the account in view
     // stays (as the digests of the others are).
     mutable QString forecastFor_;
+    mutable QVector<recurring::RecurringMovement> forecastPlan_;
     mutable std::map<QString, recurring::AccountRows> forecastOthers_;
 
     MainWindow& window_;

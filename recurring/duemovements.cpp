@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 namespace recurring
 {
@@ -21,8 +23,38 @@ bool sameFile(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// One walk of a ledger's amount column: the cents of every row with an amount added up, and the
+// rows whose amount is one of wanted noted.
+class CentsReader : public platform::RecordSet::CellReader
+{
+public:
+    explicit CentsReader(const std::vector<std::int64_t>& wanted) : wanted_(wanted) {}
+    void noValue() override { ++row_; }
+    void number(double value) override
+    {
+        const std::int64_t cents = std::llround(value * 100.0);
+        total += cents;
+        if (std::find(wanted_.begin(), wanted_.end(), cents) != wanted_.end())
+            picked.push_back({row_, cents});
+        ++row_;
+    }
+    void date(std::int32_t) override { ++row_; }
+    void text(std::string_view) override { ++row_; }
+    void otherText(const QString&) override { ++row_; }
+
+    std::int64_t total = 0;
+    std::vector<std::pair<int, std::int64_t>> picked; // row, cents
+
+private:
+    const std::vector<std::int64_t>& wanted_;
+    int row_ = 0;
+};
+
+// The rows of a ledger whose amount is one of wanted, with their date and description; the cents
+// of every row with an amount are added to total.
 std::vector<LedgerRow> rowsOfLedger(const platform::RecordSet* rows, const char* date,
-                                    const char* description, const char* amount)
+                                    const char* description, const char* amount,
+                                    const std::vector<std::int64_t>& wanted, std::int64_t& total)
 {
     std::vector<LedgerRow> read;
     if (!rows)
@@ -32,17 +64,34 @@ std::vector<LedgerRow> rowsOfLedger(const platform::RecordSet* rows, const char*
     const int a = rows->fieldIndex(QLatin1String(amount));
     if (d < 0 || a < 0)
         return read;
-    read.reserve(std::size_t(rows->recordCount()));
-    for (int row = 0; row < rows->recordCount(); ++row) {
-        const QVariant value = rows->value(row, a);
-        if (value.typeId() != QMetaType::Double)
-            continue;
+    // Nothing to pick: the column's own count of cents is the sum a walk would make, when every
+    // amount is whole cents.
+    if (const auto counted = rows->numberTotal(a); wanted.empty() && counted && counted->exact()) {
+        total += std::llround(counted->value() * 100.0);
+        return read;
+    }
+    std::vector<int> all(std::size_t(rows->recordCount()));
+    std::iota(all.begin(), all.end(), 0);
+    CentsReader reader(wanted);
+    rows->readCells(a, all, reader);
+    total += reader.total;
+    for (const auto& [row, cents] : reader.picked) {
         const QVariant day = rows->value(row, d);
         read.push_back({day.typeId() == QMetaType::QDate ? day.toDate() : QDate(),
-                        t >= 0 ? rows->value(row, t).toString() : QString(),
-                        std::llround(value.toDouble() * 100.0)});
+                        t >= 0 ? rows->value(row, t).toString() : QString(), cents});
     }
     return read;
+}
+
+// The amounts of the plan's movements of an account in one ledger.
+std::vector<std::int64_t> plannedCents(const QVector<RecurringMovement>& plan,
+                                       const QString& accountFile, ledger::Ledger ledger)
+{
+    std::vector<std::int64_t> cents;
+    for (const RecurringMovement& m : plan)
+        if (m.ledger == ledger && sameFile(m.accountFile, accountFile))
+            cents.push_back(m.cents);
+    return cents;
 }
 
 std::int64_t sum(const std::vector<LedgerRow>& rows)
@@ -57,18 +106,30 @@ std::int64_t sum(const std::vector<LedgerRow>& rows)
 
 std::int64_t AccountRows::balanceCents() const
 {
-    return sum(deposits) - sum(withdrawals);
+    return sum(deposits) - sum(withdrawals) + leftOutCents;
 }
 
-AccountRows rowsOf(const platform::RecordSet* deposits, const platform::RecordSet* withdrawals)
+AccountRows rowsOf(const platform::RecordSet* deposits, const platform::RecordSet* withdrawals,
+                   const QVector<RecurringMovement>& plan, const QString& accountFile)
 {
-    return {rowsOfLedger(deposits, ledger::kDepositsDate, ledger::kDepositsDescription,
-                         ledger::kDepositsAmount),
-            rowsOfLedger(withdrawals, ledger::kWithdrawalsDate, ledger::kWithdrawalsDescription,
-                         ledger::kWithdrawalsAmount)};
+    AccountRows rows;
+    std::int64_t depositsTotal = 0;
+    std::int64_t withdrawalsTotal = 0;
+    rows.deposits = rowsOfLedger(
+        deposits, ledger::kDepositsDate, ledger::kDepositsDescription, ledger::kDepositsAmount,
+        plannedCents(plan, accountFile, ledger::Ledger::Deposits), depositsTotal);
+    rows.withdrawals = rowsOfLedger(withdrawals, ledger::kWithdrawalsDate,
+                                    ledger::kWithdrawalsDescription, ledger::kWithdrawalsAmount,
+                                    plannedCents(plan, accountFile, ledger::Ledger::Withdrawals),
+                                    withdrawalsTotal);
+    rows.leftOutCents =
+        depositsTotal - withdrawalsTotal - sum(rows.deposits) + sum(rows.withdrawals);
+    return rows;
 }
 
-platform::Result<AccountRows> readAccountRows(const QString& programPath)
+platform::Result<AccountRows> readAccountRows(const QString& programPath,
+                                              const QVector<RecurringMovement>& plan,
+                                              const QString& accountFile)
 {
     if (const platform::DatabaseCheck check = ledger::checkLedgerFile(programPath); !check.ok())
         return check.error;
@@ -79,7 +140,7 @@ platform::Result<AccountRows> readAccountRows(const QString& programPath)
          {&withdrawals, programPath, QString::fromUtf8(ledger::kWithdrawalsTable)}});
     if (!read)
         return read.error();
-    return rowsOf(read.value()[0].recordset(), read.value()[1].recordset());
+    return rowsOf(read.value()[0].recordset(), read.value()[1].recordset(), plan, accountFile);
 }
 
 std::vector<DueMovement> dueNotRegistered(const QVector<RecurringMovement>& plan,

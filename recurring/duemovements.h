@@ -24,17 +24,26 @@ struct LedgerRow {
     std::int64_t cents = 0;
 };
 
+// The rows of an account that can stand for a movement of the plan, and its balance.
 struct AccountRows {
     std::vector<LedgerRow> deposits;
     std::vector<LedgerRow> withdrawals;
+    // Deposits less withdrawals of the rows with an amount that were left out.
+    std::int64_t leftOutCents = 0;
     // Deposits less withdrawals over every row with an amount, as the window's balance.
     std::int64_t balanceCents() const;
 };
 
 // The rows of an account as the window's record sets hold them, or as its file holds them (a
-// program path; only read).
-AccountRows rowsOf(const platform::RecordSet* deposits, const platform::RecordSet* withdrawals);
-platform::Result<AccountRows> readAccountRows(const QString& programPath);
+// program path; only read), that could stand for a date due of the plan's movements of that
+// account (its file's name, "04827.mdb"): those whose amount is that of one of them in the same
+// ledger. The others count only in the balance: a ledger of a million rows gives a few rows, in
+// one walk of its amounts.
+AccountRows rowsOf(const platform::RecordSet* deposits, const platform::RecordSet* withdrawals,
+                   const QVector<RecurringMovement>& plan, const QString& accountFile);
+platform::Result<AccountRows> readAccountRows(const QString& programPath,
+                                              const QVector<RecurringMovement>& plan,
+                                              const QString& accountFile);
 
 // A movement of the plan due on a date and not yet in its ledger.
 struct DueMovement {

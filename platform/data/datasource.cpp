@@ -288,6 +288,11 @@ void DataSource::setChangeListener(std::function<void(RecordChange&&)> listener)
         recordset_->setChangeListener(changeListener_);
 }
 
+bool DataSourceReading::holdsTheFile() const
+{
+    return recordset_ && connection_ && !connection_->hasMoved() && recordset_->holdsTheFile();
+}
+
 void DataSource::adopt(DataSourceReading reading)
 {
     databaseName_ = std::move(reading.databaseName_);

@@ -25,6 +25,9 @@ public:
     ~DataSourceReading();
 
     RecordSet* recordset() const { return recordset_.get(); }
+    // Whether the rows read are still those of the file: no commit of another program since the
+    // read, and the file at its path still the one read (not replaced by a copy, say).
+    bool holdsTheFile() const;
 
 private:
     friend class DataSource;

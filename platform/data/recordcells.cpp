@@ -199,19 +199,18 @@ std::optional<std::int32_t> isoDateToJulianDay(const char* text, int length)
 {
     if (length != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
-    unsigned parts[8];
-    unsigned notDigit = 0;
-    static constexpr int kDigitAt[] = {0, 1, 2, 3, 5, 6, 8, 9};
-    for (int i = 0; i < 8; ++i) {
-        // A byte below '0' wraps around to a large value: one comparison tells both ends.
-        parts[i] = unsigned(static_cast<unsigned char>(text[kDigitAt[i]])) - unsigned('0');
-        notDigit |= unsigned(parts[i] > 9);
-    }
-    if (notDigit)
+    // A byte below '0' wraps around to a large value: one comparison tells both ends. Written
+    // out, with no array, the eight digits stay in registers on a path every date of a load takes.
+    const auto digit = [text](int at) {
+        return unsigned(static_cast<unsigned char>(text[at])) - unsigned('0');
+    };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+    const unsigned m0 = digit(5), m1 = digit(6), d0 = digit(8), d1 = digit(9);
+    if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9))
         return std::nullopt;
-    const int year = int(parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3]);
-    const int month = int(parts[4] * 10 + parts[5]);
-    const int day = int(parts[6] * 10 + parts[7]);
+    const int year = int(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+    const int month = int(m0 * 10 + m1);
+    const int day = int(d0 * 10 + d1);
     if (month < 1 || month > 12 || day < 1)
         return std::nullopt;
     if (year >= kTableFirstYear && year < kTableFirstYear + kTableYears) {

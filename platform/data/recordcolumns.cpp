@@ -31,29 +31,29 @@ bool storedNumberIs(const StoredValue& value, double expected)
     return double(value.integer) == expected && std::int64_t(expected) == value.integer;
 }
 
-// The values of a field of a row as a statement reads them, at column c.
-void readNumber(RecordColumn& column, std::int64_t rowid, const SqliteStatement& stmt, int c,
-                SqliteType type)
+// The values of a field of a row as a statement reads them, its cell taken once.
+void readNumber(RecordColumn& column, std::int64_t rowid, const SqliteCell& cell, SqliteType type)
 {
     if (type == SqliteType::Integer || type == SqliteType::Float) {
-        column.numbers.push_back(stmt.columnDouble(c));
+        column.numbers.push_back(cell.number());
         column.total.add(column.numbers[column.numbers.size() - 1]);
         return;
     }
     column.numbers.push_back(kNoNumber);
     column.total.add(kNoNumber);
-    if (type != SqliteType::Null)
-        column.raw.emplace(rowid, stmt.columnText(c));
+    if (type != SqliteType::Null) {
+        const QByteArrayView utf8 = cell.utf8();
+        column.raw.emplace(rowid, QString::fromUtf8(utf8.data(), utf8.size()));
+    }
 }
 
-void readDate(RecordColumn& column, std::int64_t rowid, const SqliteStatement& stmt, int c,
-              SqliteType type)
+void readDate(RecordColumn& column, std::int64_t rowid, const SqliteCell& cell, SqliteType type)
 {
     if (type == SqliteType::Null) {
         column.days.push_back(RecordColumn::kNoDate);
         return;
     }
-    const QByteArrayView utf8 = stmt.columnUtf8(c);
+    const QByteArrayView utf8 = cell.utf8();
     const char* text = utf8.data();
     const int length = int(utf8.size());
     const auto day = text && type == SqliteType::Text ? isoDateToJulianDay(text, length)
@@ -66,15 +66,14 @@ void readDate(RecordColumn& column, std::int64_t rowid, const SqliteStatement& s
     }
 }
 
-void readText(RecordColumn& column, TextArena& arena, const SqliteStatement& stmt, int c,
-              SqliteType type)
+void readText(RecordColumn& column, TextArena& arena, const SqliteCell& cell, SqliteType type)
 {
     if (type == SqliteType::Null) {
         column.textStart.push_back(0);
         column.textLength.push_back(RecordColumn::kNoText);
         return;
     }
-    const QByteArrayView text = stmt.columnUtf8(c);
+    const QByteArrayView text = cell.utf8();
     column.textStart.push_back(arena.append(text.data(), std::size_t(text.size())));
     column.textLength.push_back(std::uint32_t(text.size()));
 }
@@ -101,22 +100,22 @@ void RecordColumns::appendRead(const SqliteStatement& stmt)
     rowids.push_back(rowid);
     for (std::size_t f = 0; f < columns.size(); ++f) {
         RecordColumn& column = columns[f];
-        const int c = int(f) + 1;
-        const SqliteType type = stmt.columnType(c);
+        const SqliteCell cell = stmt.columnCell(int(f) + 1);
+        const SqliteType type = cell.type();
         if (type == SqliteType::Blob)
             column.storedBlobs.insert(rowid);
         else if ((type == SqliteType::Integer || type == SqliteType::Float) &&
                  column.kind != FieldKind::Number)
-            column.storedNumbers.emplace(rowid, stmt.columnDouble(c));
+            column.storedNumbers.emplace(rowid, cell.number());
         switch (column.kind) {
         case FieldKind::Number:
-            readNumber(column, rowid, stmt, c, type);
+            readNumber(column, rowid, cell, type);
             break;
         case FieldKind::Date:
-            readDate(column, rowid, stmt, c, type);
+            readDate(column, rowid, cell, type);
             break;
         case FieldKind::Text:
-            readText(column, arena, stmt, c, type);
+            readText(column, arena, cell, type);
             break;
         }
     }

@@ -124,14 +124,35 @@ Status RecordSet::Data::readRows(SqliteConnection& from)
 
 void RecordSet::Data::reserveRows(SqliteConnection& from)
 {
-    // SQLite counts a table's rows from its pages without reading them. Columns that grew by
-    // doubling would be copied at each step and once more to give the spare room back, and each
-    // copy touches new memory the system has to hand over page by page. Only a hint: a row
-    // written meanwhile by another program is read all the same.
-    auto counted = from.prepare("SELECT count(*) FROM " + quoteIdentifier(query.table));
+    // Columns that grew by doubling would be copied at each step and once more to give the spare
+    // room back, and each copy touches new memory the system has to hand over page by page. Only
+    // a hint: a row written meanwhile by another program is read all the same. The span of the
+    // rowids is two seeks; counting the rows would read every page of the table. Rows deleted
+    // inside the span leave room the read gives back; a span more rows than the file could hold
+    // (a rowid set far out) is no hint, and the rows are counted.
+    const QByteArray table = quoteIdentifier(query.table);
+    auto spanned = from.prepare("SELECT (SELECT max(" + rowidName + ") FROM " + table +
+                                ") - (SELECT min(" + rowidName + ") FROM " + table +
+                                ") + 1, (SELECT page_count FROM pragma_page_count()) * "
+                                "(SELECT page_size FROM pragma_page_size())");
+    if (!spanned)
+        return;
+    auto stepped = spanned.value().step();
+    if (!stepped || !stepped.value())
+        return;
+    // No stored row takes fewer than four bytes of a page.
+    const std::int64_t span = spanned.value().columnInt64(0);
+    const std::int64_t mostRows = spanned.value().columnInt64(1) / 4;
+    if (span > 0 && span <= mostRows) {
+        store.reserve(std::size_t(span));
+        return;
+    }
+    if (spanned.value().columnType(0) == SqliteType::Null)
+        return;
+    auto counted = from.prepare("SELECT count(*) FROM " + table);
     if (!counted)
         return;
-    auto stepped = counted.value().step();
+    stepped = counted.value().step();
     if (!stepped || !stepped.value())
         return;
     store.reserve(std::size_t(counted.value().columnInt64(0)));

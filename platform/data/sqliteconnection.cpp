@@ -206,9 +206,30 @@ QString SqliteStatement::columnText(int column) const
 
 QByteArrayView SqliteStatement::columnUtf8(int column) const
 {
+    return columnCell(column).utf8();
+}
+
+// Every connection is opened with SQLITE_OPEN_NOMUTEX: a column's value reads as any value.
+SqliteCell SqliteStatement::columnCell(int column) const
+{
+    return SqliteCell(sqlite3_column_value(stmt_, column));
+}
+
+SqliteType SqliteCell::type() const
+{
+    return SqliteType(sqlite3_value_type(value_));
+}
+
+double SqliteCell::number() const
+{
+    return sqlite3_value_double(value_);
+}
+
+QByteArrayView SqliteCell::utf8() const
+{
     // The text first, then its length: the order SQLite asks for after a conversion.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value_));
+    return QByteArrayView(text, sqlite3_value_bytes(value_));
 }
 
 QByteArrayView SqliteStatement::columnBlob(int column) const

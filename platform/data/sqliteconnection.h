@@ -12,6 +12,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace platform
 {
@@ -50,6 +51,23 @@ QString failureCause(SqliteFailure kind);
 // cause: "Impossibile salvare la riga nel file dei dati: il disco è pieno: ...". A failure without
 // a cause gets the caller's message alone.
 Error restated(Error failure, const QString& userMessage);
+
+// One column of the row a step made ready, taken from the statement once: its class, then its
+// number or its text converted as SQLite converts them. A read of many rows asks the statement
+// once per column instead of once for the class and again for each form of the value. Valid
+// until the next step or reset; the bytes of utf8 until then or another conversion.
+class SqliteCell
+{
+public:
+    SqliteType type() const;
+    double number() const;
+    QByteArrayView utf8() const;
+
+private:
+    friend class SqliteStatement;
+    explicit SqliteCell(sqlite3_value* value) : value_(value) {}
+    sqlite3_value* value_;
+};
 
 // A prepared statement, finalized on destruction. Bindings are 1-based as in SQLite. Every call
 // that can fail reports it; the error detail carries SQLite's message.
@@ -98,6 +116,7 @@ public:
     QString columnText(int column) const;
     QByteArrayView columnUtf8(int column) const;
     QByteArrayView columnBlob(int column) const;
+    SqliteCell columnCell(int column) const;
     // The statement's columns: how many, their names, and a column's declared type in its table
     // (empty for an expression).
     int columnCount() const;

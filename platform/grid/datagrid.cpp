@@ -143,8 +143,10 @@ void DataGrid::Impl::applyRowHeight(int pixels)
 {
     pixels = std::max(1, pixels);
     // Every row has the same height. With the header's signals blocked the view does not hear of
-    // each of a million sections; it lays the rows out once afterwards.
-    {
+    // each of a million sections; it lays the rows out once afterwards. The rows cannot be sized
+    // one by one (the header's sections are fixed), so at the height they have already the
+    // toolkit's walk over every section is spared: an account shown sets it each time.
+    if (rowHeader->defaultSectionSize() != pixels) {
         const QSignalBlocker blocker(rowHeader);
         rowHeader->setDefaultSectionSize(pixels);
     }

@@ -759,6 +759,26 @@ TEST_F(DataSourceTest, TableWithAFieldNamedRowidStaysEditable)
               QStringList({"x|1.00", "z|3.00"}));
 }
 
+// The rows a read is told to expect come from the span of the rowids: rowids far apart, at both
+// ends of their range, or a span wider than the file could hold, still read every row, in rowid
+// order, and writes still reach them.
+TEST_F(DataSourceTest, RowidsFarApartAreAllReadAndWritten)
+{
+    drive_.exec(kFile, QStringLiteral("INSERT INTO versamenti (rowid, datavers, causalevers, "
+                                      "importovers) VALUES (-9223372036854775808, '2001-01-01', "
+                                      "'Primo', 1), (9223372036854775807, '2003-01-01', 'Ultimo', "
+                                      "2), (4611686018427387904, '2002-06-01', 'Lontano', 3);"
+                                      "DELETE FROM versamenti WHERE causalevers = 'Regalo'"));
+    RecordSet& set = refreshed(deposits_);
+    EXPECT_EQ(recordRows(set), QStringList({"2001-01-01|Primo|1.00", "2002-03-13|Stipendio|1000.00",
+                                            "2002-02-20|Rimborso|20.25", "2002-06-01|Lontano|3.00",
+                                            "2003-01-01|Ultimo|2.00"}));
+    ASSERT_TRUE(set.updateRecord(4, {QDate(2003, 1, 2), QStringLiteral("Ultimo"), 4.0}).ok());
+    EXPECT_EQ(fileRows(kFile, QStringLiteral("SELECT causalevers, importovers FROM versamenti "
+                                             "WHERE rowid = 9223372036854775807")),
+              QStringList{"Ultimo|4.00"});
+}
+
 class CreateDatabaseTest : public testing::Test
 {
 protected:
