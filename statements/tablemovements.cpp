@@ -63,9 +63,7 @@ struct Columns {
 
 QStringView cellAt(const TableRow& row, int column)
 {
-    if (column < 0 || column >= row.cells.size())
-        return {};
-    return QStringView(row.cells[column]).trimmed();
+    return row.cell(column).trimmed();
 }
 
 enum class BalanceLine { None, Opening, Closing, Other };
@@ -73,15 +71,18 @@ enum class BalanceLine { None, Opening, Closing, Other };
 // Whether a row is a balance or total line, and which: a cell beginning with one of the labels.
 BalanceLine balanceLineOf(const TableRow& row, int* labelColumn)
 {
-    for (int c = 0; c < row.cells.size(); ++c) {
-        const QString& cell = row.cells[c];
+    for (int c = 0; c < row.size(); ++c) {
+        const QStringView cell = row.cell(c);
         qsizetype start = 0;
         while (start < cell.size() && !cell[start].isLetterOrNumber())
             ++start;
         // Most cells are passed over at their first letter, before any folding.
-        if (start == cell.size() || !QStringLiteral("sStT").contains(cell[start]))
+        if (start == cell.size())
             continue;
-        const QString folded = foldedWords(QStringView(cell).sliced(start));
+        const char16_t first = cell[start].unicode();
+        if (first != u's' && first != u'S' && first != u't' && first != u'T')
+            continue;
+        const QString folded = foldedWords(cell.sliced(start));
         BalanceLine kind = BalanceLine::None;
         if (startsWithWords(folded, u"saldo finale") || startsWithWords(folded, u"saldo contabile"))
             kind = BalanceLine::Closing;
@@ -101,8 +102,18 @@ BalanceLine balanceLineOf(const TableRow& row, int* labelColumn)
 // An amount cell in cents: empty text gives an empty optional, a cell that is no amount false.
 bool readCents(QStringView cell, char mark, std::optional<std::int64_t>* cents, QString* why)
 {
-    const QByteArray utf8 = cell.toUtf8();
-    const auto read = readAmount(utf8, mark, why);
+    // An amount is a few ASCII characters: those go through a buffer on the stack, anything else
+    // (a euro sign) through UTF-8.
+    char ascii[64];
+    bool plain = cell.size() <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; plain && i < cell.size(); ++i) {
+        const char16_t c = cell[i].unicode();
+        plain = c < 0x80;
+        ascii[i] = char(c);
+    }
+    const QByteArray utf8 = plain ? QByteArray() : cell.toUtf8();
+    const auto read =
+        readAmount(plain ? QByteArrayView(ascii, cell.size()) : QByteArrayView(utf8), mark, why);
     if (!read)
         return false;
     *cents = *read;
@@ -147,7 +158,7 @@ public:
     void take(const TableRow& row)
     {
         // The header again, as exports that run over pages write it at the top of each.
-        if (!header_.isEmpty() && sameCells(row.cells, header_))
+        if (!header_.isEmpty() && sameCells(row, header_))
             return;
         int label = -1;
         const BalanceLine balance = balanceLineOf(row, &label);
@@ -163,7 +174,7 @@ public:
         }
         QString why;
         if (!takeMovement(row, &why))
-            read_->problems.push_back({{row.line, QString()}, why});
+            read_->problems.push_back({{row.line(), QString()}, why});
     }
 
     std::int64_t textRows() const { return textRows_; }
@@ -178,8 +189,8 @@ private:
                 return false;
         }
         int texts = 0;
-        for (const QString& cell : row.cells)
-            texts += !QStringView(cell).trimmed().isEmpty();
+        for (qsizetype c = 0; c < row.size(); ++c)
+            texts += !row.cell(c).trimmed().isEmpty();
         if (texts > 1)
             return false;
         QDate date;
@@ -196,7 +207,7 @@ private:
         static const QRegularExpression labelDate(
             QStringLiteral("\\b\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2,4}\\b"));
         if (!readCellDate(cellAt(row, columns_.date), options_.dateForm, &stated.date, &why)) {
-            const auto m = labelDate.match(row.cells[label]);
+            const auto m = labelDate.match(row.cell(label).toString());
             if (!m.hasMatch() ||
                 !readCellDate(m.capturedView(), options_.dateForm, &stated.date, &why))
                 stated.date = QDate();
@@ -213,7 +224,7 @@ private:
         if (!tryCell(cellAt(row, columns_.amount)) && !tryCell(cellAt(row, columns_.credit)) &&
             tryCell(cellAt(row, columns_.debit)))
             *cents = -std::abs(*cents);
-        for (int c = label + 1; !cents && c < row.cells.size(); ++c)
+        for (int c = label + 1; !cents && c < row.size(); ++c)
             tryCell(cellAt(row, c));
         if (!cents)
             return;
@@ -228,7 +239,7 @@ private:
             const Status s = statusOf(status);
             if (s == Status::Pending) {
                 read_->leftOut.push_back(
-                    {{row.line, QString()},
+                    {{row.line(), QString()},
                      textOf(row),
                      QStringLiteral("non ancora contabilizzato (%1)").arg(status)});
                 return true;
@@ -248,7 +259,7 @@ private:
             return false;
         }
         Movement movement;
-        movement.place.line = row.line;
+        movement.place.line = row.line();
         if (!readDateOf(row, &movement.date, why) || !readAmountOf(row, &movement.cents, why) ||
             !readLedgerOf(row, &movement, why))
             return false;
@@ -323,6 +334,8 @@ private:
 
     QString descriptionOf(const TableRow& row) const
     {
+        if (columns_.description.size() == 1)
+            return cellAt(row, columns_.description.front()).toString();
         QStringList parts;
         for (const int c : columns_.description) {
             const QStringView part = cellAt(row, c);
@@ -335,14 +348,14 @@ private:
     QString textOf(const TableRow& row) const
     {
         const QString description = descriptionOf(row);
-        return description.isEmpty() ? shownCells(row.cells) : description;
+        return description.isEmpty() ? shownCells(row.cells()) : description;
     }
 
-    static bool sameCells(const QStringList& a, const QStringList& b)
+    static bool sameCells(const TableRow& a, const QStringList& b)
     {
         const qsizetype n = std::max(a.size(), b.size());
         for (qsizetype c = 0; c < n; ++c) {
-            const QStringView x = c < a.size() ? QStringView(a[c]).trimmed() : QStringView();
+            const QStringView x = a.cell(c).trimmed();
             const QStringView y = c < b.size() ? QStringView(b[c]).trimmed() : QStringView();
             if (x.compare(y, Qt::CaseInsensitive) != 0)
                 return false;
@@ -364,9 +377,12 @@ char decimalMarkOf(const StatementTable& table, const TableLayout& layout)
 {
     const Columns columns(layout.roles);
     std::int64_t commas = 0, points = 0;
-    for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r) {
+    for (qsizetype r = layout.firstDataRow; r < table.rowCount(); ++r) {
+        const TableRow row = table.row(r);
         for (const int c : {columns.amount, columns.debit, columns.credit}) {
-            const char mark = decimalMarkShown(cellAt(table.rows[r], c));
+            if (c < 0)
+                continue;
+            const char mark = decimalMarkShown(cellAt(row, c));
             commas += mark == ',';
             points += mark == '.';
         }
@@ -390,17 +406,20 @@ StatementRead readTableMovements(const StatementTable& table, const TableLayout&
     ReadOptions filed = options;
     if (options.dateForm == DateForm::Auto) {
         DateOrderTally tally;
-        for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r) {
-            tally.count(cellAt(table.rows[r], columns.date));
-            tally.count(cellAt(table.rows[r], columns.booking));
+        for (qsizetype r = layout.firstDataRow; r < table.rowCount(); ++r) {
+            const TableRow row = table.row(r);
+            tally.count(cellAt(row, columns.date));
+            if (columns.booking >= 0)
+                tally.count(cellAt(row, columns.booking));
         }
         filed.dateForm = tally.form();
         if (filed.dateForm == DateForm::MonthDayYear)
             read.notes.push_back(QStringLiteral("date scritte mese prima del giorno (mm/gg/aaaa)"));
     }
     RowReader reader(layout, filed, mark, &read);
-    for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r)
-        reader.take(table.rows[r]);
+    read.movements.reserve(std::max<qsizetype>(0, table.rowCount() - layout.firstDataRow));
+    for (qsizetype r = layout.firstDataRow; r < table.rowCount(); ++r)
+        reader.take(table.row(r));
     if (reader.textRows() > 0)
         read.notes.push_back(
             QStringLiteral("righe di solo testo, senza data né importo, saltate: %1")
