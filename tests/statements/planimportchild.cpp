@@ -28,8 +28,7 @@ int fail(const QString& what)
 int main(int argc, char** argv)
 {
     if (argc != 5)
-        return fail(
-            QStringLiteral("usage: planimport_child <drive C folder> <file> <run> <count>"));
+        return fail(QStringLiteral("usage: planimport_child <drive C folder> <file> <run> <count>"));
     platform::setDriveRoot(QLatin1Char('C'), QString::fromLocal8Bit(argv[1]));
     const QString file = QString::fromLocal8Bit(argv[2]);
     const QByteArray run = argv[3];
