@@ -3,6 +3,7 @@
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
 
+#include <QHashFunctions>
 #include <cmath>
 #include <future>
 #include <system_error>
@@ -71,6 +72,24 @@ QByteArrayView bytesOf(const std::string& text, std::size_t start, std::size_t l
 
 } // namespace
 
+// A text as UTF-8, in a buffer kept from one text to the next: most descriptions are ASCII, and
+// those are copied without an allocation of their own.
+QByteArrayView utf8Of(const QString& text, QByteArray& buffer)
+{
+    const qsizetype n = text.size();
+    buffer.resize(n);
+    char* out = buffer.data();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] >= 0x80) {
+            buffer = text.toUtf8();
+            return buffer;
+        }
+        out[i] = char(in[i]);
+    }
+    return buffer;
+}
+
 std::int64_t isoDay(QByteArrayView text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
@@ -98,13 +117,91 @@ std::uint64_t MovementGroups::hashOf(ledger::Ledger ledger, std::int64_t day,
     return qHashMulti(0x9e3779b97f4a7c15ull, int(ledger), day, cents);
 }
 
+void HashSlots::reserve(std::size_t count)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * count)
+        capacity *= 2;
+    if (capacity > slots_.size())
+        grow(capacity);
+}
+
+void HashSlots::grow(std::size_t capacity)
+{
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot());
+    for (const Slot& s : old) {
+        if (!s.used)
+            continue;
+        std::size_t i = home(s.hash);
+        while (slots_[i].used)
+            i = (i + 1) & (capacity - 1);
+        slots_[i] = s;
+    }
+}
+
+const std::uint32_t* HashSlots::find(std::uint64_t hash) const
+{
+    if (slots_.empty())
+        return nullptr;
+    for (std::size_t i = home(hash);; i = (i + 1) & (slots_.size() - 1)) {
+        const Slot& s = slots_[i];
+        if (!s.used)
+            return nullptr;
+        if (s.hash == hash)
+            return &s.value;
+    }
+}
+
+std::uint32_t& HashSlots::insert(std::uint64_t hash, bool* made)
+{
+    if (2 * (used_ + 1) > slots_.size())
+        grow(std::max<std::size_t>(16, 2 * slots_.size()));
+    std::size_t i = home(hash);
+    while (slots_[i].used && slots_[i].hash != hash)
+        i = (i + 1) & (slots_.size() - 1);
+    Slot& s = slots_[i];
+    *made = !s.used;
+    if (!s.used) {
+        s = Slot{hash, 0, true};
+        ++used_;
+    }
+    return s.value;
+}
+
+void MovementGroups::reserve(std::size_t keys)
+{
+    groups_.reserve(keys);
+    firstOfHash_.reserve(keys);
+    // Sixteen bits a key at least: a ledger row of another day or amount passes for one of
+    // them once in sixteen, and costs a fold then.
+    std::size_t bits = std::size_t(1) << 16;
+    while (bits < 16 * keys)
+        bits *= 2;
+    if (bits > 64 * dayAmountBits_.size()) {
+        std::vector<std::uint64_t> grown(bits / 64);
+        for (const Group& g : groups_) {
+            const std::uint64_t base = hashOf(g.ledger, g.day, g.cents) & (bits - 1);
+            grown[base / 64] |= std::uint64_t(1) << (base % 64);
+        }
+        dayAmountBits_ = std::move(grown);
+        dayAmountMask_ = bits - 1;
+    }
+}
+
 std::optional<std::uint32_t> MovementGroups::find(std::uint64_t hash, ledger::Ledger ledger,
                                                   std::int64_t day, std::int64_t cents) const
 {
-    const auto first = firstOfHash_.constFind(hash);
-    if (first == firstOfHash_.cend())
+    const std::uint32_t* first = firstOfHash_.find(hash);
+    if (!first)
         return std::nullopt;
-    for (std::uint32_t g = first.value() + 1; g != 0; g = groups_[g - 1].nextOfHash) {
+    return inChain(*first, ledger, day, cents);
+}
+
+std::optional<std::uint32_t> MovementGroups::inChain(std::uint32_t first, ledger::Ledger ledger,
+                                                     std::int64_t day, std::int64_t cents) const
+{
+    for (std::uint32_t g = first + 1; g != 0; g = groups_[g - 1].nextOfHash) {
         const Group& group = groups_[g - 1];
         if (group.ledger == ledger && group.day == day && group.cents == cents &&
             std::string_view(texts_).substr(group.textStart, group.textLength) == folded_)
@@ -116,32 +213,37 @@ std::optional<std::uint32_t> MovementGroups::find(std::uint64_t hash, ledger::Le
 std::uint32_t MovementGroups::add(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
                                   QByteArrayView utf8Text)
 {
+    if (groups_.size() >= groups_.capacity())
+        reserve(std::max<std::size_t>(1024, 2 * groups_.size()));
     platform::foldText(utf8Text, folded_);
     const std::uint64_t base = hashOf(ledger, day, cents);
     const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));
-    if (const auto found = find(hash, ledger, day, cents))
-        return *found;
-    const auto index = std::uint32_t(groups_.size());
+    bool made = false;
+    std::uint32_t& first = firstOfHash_.insert(hash, &made);
     Group group{ledger, day, cents, texts_.size(), folded_.size(), 0};
-    texts_ += folded_;
-    auto first = firstOfHash_.find(hash);
-    if (first == firstOfHash_.end()) {
-        firstOfHash_.insert(hash, index);
-    } else {
+    if (!made) {
+        if (const auto found = inChain(first, ledger, day, cents))
+            return *found;
         // Two keys of one hash: the new one first in the chain.
-        group.nextOfHash = first.value() + 1;
-        first.value() = index;
+        group.nextOfHash = first + 1;
     }
+    const auto index = std::uint32_t(groups_.size());
+    first = index;
+    texts_ += folded_;
     groups_.push_back(group);
-    dayAmounts_.insert(base);
+    const std::uint64_t bit = base & dayAmountMask_;
+    dayAmountBits_[bit / 64] |= std::uint64_t(1) << (bit % 64);
     return index;
 }
 
 void MovementGroups::countRow(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
                               QByteArrayView utf8Text)
 {
+    if (groups_.empty())
+        return;
     const std::uint64_t base = hashOf(ledger, day, cents);
-    if (!dayAmounts_.contains(base))
+    const std::uint64_t bit = base & dayAmountMask_;
+    if (!(dayAmountBits_[bit / 64] & (std::uint64_t(1) << (bit % 64))))
         return;
     platform::foldText(utf8Text, folded_);
     const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));

@@ -3,9 +3,9 @@
 #include "accountledgers_p.h"
 #include "ledger/ledgerfile.h"
 #include "platform/core/fieldtext.h"
+#include "platform/core/foldedtext.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
-#include "platform/core/foldedtext.h"
 #include "statements/importmemory.h"
 
 #include <algorithm>
@@ -52,7 +52,8 @@ constexpr std::int64_t kLargestCents = 1'000'000'000'000'000;
 // visible text as every description stored is (fieldtext.h).
 std::optional<QString> unstorable(QString& description, const QDate& date, std::int64_t cents)
 {
-    if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
+    const int year = date.year();
+    if (!date.isValid() || year < 1000 || year > 9999)
         return QStringLiteral("la data non è valida");
     if (cents >= kLargestCents || cents <= -kLargestCents)
         return QStringLiteral("l'importo è di diecimila miliardi o più");
@@ -95,6 +96,9 @@ QVector<PlannedMovement> plannedMovements(StatementRead& read, ImportTarget targ
         planned.push_back(std::move(p));
     }
     takeLeftOutBefore(std::numeric_limits<std::int64_t>::max());
+    // Every movement is in the plan now, with its text shared: the statement's own list would
+    // only double what a large statement holds.
+    read.movements = QVector<Movement>();
     std::stable_sort(read.problems.begin(), read.problems.end(),
                      [](const StatementProblem& a, const StatementProblem& b) {
                          return a.place.line < b.place.line;
@@ -111,11 +115,15 @@ struct Grouping {
     void groupLedger(const ImportPlan& plan, ledger::Ledger ledger)
     {
         MovementGroups& mine = groups[int(ledger)];
+        mine.reserve(std::size_t(
+            std::count_if(plan.movements.cbegin(), plan.movements.cend(),
+                          [ledger](const PlannedMovement& m) { return m.ledger == ledger; })));
+        QByteArray utf8;
         for (qsizetype i = 0; i < plan.movements.size(); ++i) {
             const PlannedMovement& m = plan.movements[i];
             if (m.state != MovementState::LeftOut && m.ledger == ledger)
                 groupOf[std::size_t(i)] =
-                    mine.add(m.ledger, m.date.toJulianDay(), m.cents, m.description.toUtf8());
+                    mine.add(m.ledger, m.date.toJulianDay(), m.cents, utf8Of(m.description, utf8));
         }
     }
 };
