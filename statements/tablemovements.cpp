@@ -5,6 +5,10 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <future>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace statements
 {
@@ -371,24 +375,109 @@ private:
     std::int64_t textRows_ = 0;
 };
 
+// Rows are read apart from each other once the layout, the decimal mark and the date form are
+// known: a large table is read in parts, on threads of their own, each part's result kept apart
+// and joined in file order. Below this many rows a part, the threads cost more than they save.
+constexpr qsizetype kRowsPerPart = 16384;
+constexpr unsigned kMostParts = 4;
+
+// Runs part(k, begin, end) for the parts of the rows [first, end), the last on this thread; the
+// number of parts.
+template <typename Part> int inParts(qsizetype first, qsizetype end, const Part& part)
+{
+    const qsizetype rows = std::max<qsizetype>(0, end - first);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int parts =
+        int(std::clamp<qsizetype>(rows / kRowsPerPart, 1, std::min(cores, kMostParts)));
+    std::vector<std::future<void>> others;
+    for (int k = 0; k + 1 < parts; ++k) {
+        const qsizetype b = first + rows * k / parts, e = first + rows * (k + 1) / parts;
+        const auto run = [&part, k, b, e] { part(k, b, e); };
+        try {
+            others.push_back(std::async(std::launch::async, run));
+        } catch (const std::system_error&) {
+            others.push_back(std::async(std::launch::deferred, run));
+        }
+    }
+    part(parts - 1, first + rows * (parts - 1) / parts, end);
+    for (std::future<void>& other : others)
+        other.get();
+    return parts;
+}
+
 } // namespace
 
 char decimalMarkOf(const StatementTable& table, const TableLayout& layout)
 {
     const Columns columns(layout.roles);
-    std::int64_t commas = 0, points = 0;
-    for (qsizetype r = layout.firstDataRow; r < table.rowCount(); ++r) {
-        const TableRow row = table.row(r);
-        for (const int c : {columns.amount, columns.debit, columns.credit}) {
-            if (c < 0)
-                continue;
-            const char mark = decimalMarkShown(cellAt(row, c));
-            commas += mark == ',';
-            points += mark == '.';
+    std::int64_t counts[kMostParts][2] = {};
+    inParts(layout.firstDataRow, table.rowCount(), [&](int k, qsizetype begin, qsizetype end) {
+        std::int64_t commas = 0, points = 0; // apart from the other parts' until the end
+        for (qsizetype r = begin; r < end; ++r) {
+            const TableRow row = table.row(r);
+            for (const int c : {columns.amount, columns.debit, columns.credit}) {
+                if (c < 0)
+                    continue;
+                const char mark = decimalMarkShown(cellAt(row, c));
+                commas += mark == ',';
+                points += mark == '.';
+            }
         }
-    }
+        counts[k][0] = commas;
+        counts[k][1] = points;
+    });
+    std::int64_t commas = 0, points = 0;
+    for (const auto& part : counts)
+        commas += part[0], points += part[1];
     return points > commas ? '.' : ',';
 }
+
+namespace
+{
+
+DateForm dateFormOf(const StatementTable& table, const TableLayout& layout)
+{
+    const Columns columns(layout.roles);
+    DateOrderTally tallies[kMostParts];
+    inParts(layout.firstDataRow, table.rowCount(), [&](int k, qsizetype begin, qsizetype end) {
+        DateOrderTally tally; // apart from the other parts' until the end
+        for (qsizetype r = begin; r < end; ++r) {
+            const TableRow row = table.row(r);
+            tally.count(cellAt(row, columns.date));
+            if (columns.booking >= 0)
+                tally.count(cellAt(row, columns.booking));
+        }
+        tallies[k] = tally;
+    });
+    DateOrderTally tally;
+    for (const DateOrderTally& part : tallies) {
+        tally.dayFirst += part.dayFirst;
+        tally.monthFirst += part.monthFirst;
+    }
+    return tally.form();
+}
+
+// The parts' movements, problems and lines left out after the statement's own, in file order;
+// the closing balance the last part states, as a later line states a later balance.
+void join(StatementRead& read, std::vector<StatementRead>& parts)
+{
+    qsizetype movements = 0;
+    for (const StatementRead& part : parts)
+        movements += part.movements.size();
+    read.movements.reserve(movements);
+    for (StatementRead& part : parts) {
+        for (Movement& m : part.movements)
+            read.movements.push_back(std::move(m));
+        part.movements = QVector<Movement>();
+        read.problems += part.problems;
+        read.leftOut += part.leftOut;
+        read.balanceLines += part.balanceLines;
+        if (part.closingBalance)
+            read.closingBalance = part.closingBalance;
+    }
+}
+
+} // namespace
 
 StatementRead readTableMovements(const StatementTable& table, const TableLayout& layout,
                                  const ReadOptions& options)
@@ -405,25 +494,28 @@ StatementRead readTableMovements(const StatementTable& table, const TableLayout&
     }
     ReadOptions filed = options;
     if (options.dateForm == DateForm::Auto) {
-        DateOrderTally tally;
-        for (qsizetype r = layout.firstDataRow; r < table.rowCount(); ++r) {
-            const TableRow row = table.row(r);
-            tally.count(cellAt(row, columns.date));
-            if (columns.booking >= 0)
-                tally.count(cellAt(row, columns.booking));
-        }
-        filed.dateForm = tally.form();
+        filed.dateForm = dateFormOf(table, layout);
         if (filed.dateForm == DateForm::MonthDayYear)
             read.notes.push_back(QStringLiteral("date scritte mese prima del giorno (mm/gg/aaaa)"));
     }
-    RowReader reader(layout, filed, mark, &read);
-    read.movements.reserve(std::max<qsizetype>(0, table.rowCount() - layout.firstDataRow));
-    for (qsizetype r = layout.firstDataRow; r < table.rowCount(); ++r)
-        reader.take(table.row(r));
-    if (reader.textRows() > 0)
+    std::vector<StatementRead> parts(kMostParts);
+    std::int64_t textRows[kMostParts] = {};
+    const int used =
+        inParts(layout.firstDataRow, table.rowCount(), [&](int k, qsizetype begin, qsizetype end) {
+            RowReader reader(layout, filed, mark, &parts[std::size_t(k)]);
+            parts[std::size_t(k)].movements.reserve(end - begin);
+            for (qsizetype r = begin; r < end; ++r)
+                reader.take(table.row(r));
+            textRows[k] = reader.textRows();
+        });
+    parts.resize(std::size_t(used));
+    join(read, parts);
+    std::int64_t texts = 0;
+    for (const std::int64_t t : textRows)
+        texts += t;
+    if (texts > 0)
         read.notes.push_back(
-            QStringLiteral("righe di solo testo, senza data né importo, saltate: %1")
-                .arg(reader.textRows()));
+            QStringLiteral("righe di solo testo, senza data né importo, saltate: %1").arg(texts));
     return read;
 }
 
