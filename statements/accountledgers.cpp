@@ -4,6 +4,7 @@
 #include "platform/data/sqliteconnection.h"
 
 #include <QHashFunctions>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <system_error>
@@ -254,14 +255,114 @@ void MovementGroups::countRow(ledger::Ledger ledger, std::int64_t day, std::int6
 namespace
 {
 
-// One ledger walked on a read-only connection of its own, in one read transaction; prepare runs
-// first, on the same thread.
+// The rows a walk meets while the movements are still being grouped: held, then counted once
+// the groups are there, so that the walk need not wait for the grouping; up to kMostBytes, past
+// which the walk waits rather than hold a large ledger whole.
+class WaitingRows
+{
+public:
+    static constexpr std::size_t kMostBytes = std::size_t(32) << 20;
+
+    // The room is taken at the first row, resident only as it is used: the buffers do not grow
+    // by copying (a text longer than the room left makes them, once, before the walk waits).
+    bool full() const
+    {
+        return rows_.size() == rows_.capacity() || texts_.size() >= texts_.capacity();
+    }
+
+    void hold(std::int64_t day, std::int64_t cents, QByteArrayView text)
+    {
+        if (rows_.capacity() == 0) {
+            rows_.reserve(kMostBytes / 2 / sizeof(Row));
+            texts_.reserve(kMostBytes / 2);
+        }
+        rows_.push_back({day, cents, texts_.size(), std::size_t(text.size())});
+        texts_.append(text.data(), std::size_t(text.size()));
+    }
+
+    void countInto(MovementGroups& groups, ledger::Ledger ledger)
+    {
+        for (const Row& r : rows_)
+            groups.countRow(ledger, r.day, r.cents, bytesOf(texts_, r.start, r.length));
+        rows_ = {};
+        texts_ = {};
+    }
+
+private:
+    struct Row {
+        std::int64_t day;
+        std::int64_t cents;
+        std::size_t start;
+        std::size_t length;
+    };
+    std::vector<Row> rows_;
+    std::string texts_;
+};
+
+// The grouping a walk counts into, made on a thread of its own while the walk starts.
+class PendingGroups
+{
+public:
+    PendingGroups(MovementGroups* groups, const std::function<void()>& prepare) : groups_(groups)
+    {
+        if (!groups_ || !prepare) {
+            ready_ = true;
+            return;
+        }
+        try {
+            job_ = std::async(std::launch::async, [this, &prepare] {
+                prepare();
+                done_.store(true, std::memory_order_release);
+            });
+        } catch (const std::system_error&) {
+            prepare();
+            ready_ = true;
+        }
+    }
+    ~PendingGroups()
+    {
+        if (job_.valid())
+            job_.wait();
+    }
+
+    // Counts a ledger row into the groups, or holds it while they are being made.
+    void count(ledger::Ledger ledger, std::int64_t day, std::int64_t cents, QByteArrayView text)
+    {
+        if (!groups_)
+            return;
+        if (!ready_ && (done_.load(std::memory_order_acquire) || waiting_.full()))
+            finish(ledger);
+        if (ready_)
+            groups_->countRow(ledger, day, cents, text);
+        else
+            waiting_.hold(day, cents, text);
+    }
+
+    // Waits for the groups and counts the rows held.
+    void finish(ledger::Ledger ledger)
+    {
+        if (ready_)
+            return;
+        job_.get();
+        ready_ = true;
+        waiting_.countInto(*groups_, ledger);
+    }
+
+private:
+    MovementGroups* groups_;
+    std::future<void> job_;
+    std::atomic<bool> done_{false};
+    bool ready_ = false;
+    WaitingRows waiting_;
+};
+
+// One ledger walked on a read-only connection of its own, in one read transaction, while prepare
+// groups the movements on a thread of its own.
 Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& fields,
                                std::int64_t upToDay, MovementGroups* groups,
                                const std::function<void()>& prepare, const QString& failed)
 {
-    if (prepare)
-        prepare();
+    PendingGroups grouping(groups, prepare);
     auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
                                          SqliteConnection::OpenMode::ReadOnly);
     if (!opened)
@@ -296,9 +397,10 @@ Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& f
         read.balanceCents = saturatingSum(read.balanceCents, sign * *cents);
         if (day != 0 && day <= upToDay)
             read.balanceUpToCents = saturatingSum(read.balanceUpToCents, sign * *cents);
-        if (groups && day != 0)
-            groups->countRow(fields.ledger, day, *cents, text);
+        if (day != 0)
+            grouping.count(fields.ledger, day, *cents, text);
     }
+    grouping.finish(fields.ledger);
     read.digest = digest;
     return read;
 }

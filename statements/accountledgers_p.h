@@ -133,8 +133,9 @@ struct LedgersRead {
     std::uint64_t digest = 0;
 };
 
-// What is done with one ledger's walk: prepare runs first on the walk's thread (the plan
-// groups that ledger's movements there), and groups then counts the rows equal to its keys.
+// What is done with one ledger's walk: prepare runs on a thread of its own as the walk starts
+// (the plan groups that ledger's movements there), and groups then counts the rows equal to its
+// keys (the rows walked meanwhile held until it is done).
 struct LedgerWork {
     MovementGroups* groups = nullptr;
     std::function<void()> prepare;

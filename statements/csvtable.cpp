@@ -285,7 +285,13 @@ char findSeparator(QStringView text)
 
 StatementTable readCsvTable(const QByteArray& bytes, std::optional<char> separator)
 {
+    return readCsvTable(QByteArray(bytes), separator);
+}
+
+StatementTable readCsvTable(QByteArray&& bytes, std::optional<char> separator)
+{
     DecodedText decoded = decodeStatementText(bytes);
+    bytes = QByteArray();
     StatementTable table;
     table.encoding = decoded.encoding;
     const QChar mark = QLatin1Char(separator ? *separator : findSeparator(decoded.text));
