@@ -1,13 +1,11 @@
 #include "statements/tablemovements.h"
 
+#include "inparts_p.h"
 #include "statements/foldedwords.h"
 #include "statements/tablecells.h"
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <future>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace statements
@@ -374,36 +372,6 @@ private:
     StatementRead* read_;
     std::int64_t textRows_ = 0;
 };
-
-// Rows are read apart from each other once the layout, the decimal mark and the date form are
-// known: a large table is read in parts, on threads of their own, each part's result kept apart
-// and joined in file order. Below this many rows a part, the threads cost more than they save.
-constexpr qsizetype kRowsPerPart = 16384;
-constexpr unsigned kMostParts = 4;
-
-// Runs part(k, begin, end) for the parts of the rows [first, end), the last on this thread; the
-// number of parts.
-template <typename Part> int inParts(qsizetype first, qsizetype end, const Part& part)
-{
-    const qsizetype rows = std::max<qsizetype>(0, end - first);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int parts =
-        int(std::clamp<qsizetype>(rows / kRowsPerPart, 1, std::min(cores, kMostParts)));
-    std::vector<std::future<void>> others;
-    for (int k = 0; k + 1 < parts; ++k) {
-        const qsizetype b = first + rows * k / parts, e = first + rows * (k + 1) / parts;
-        const auto run = [&part, k, b, e] { part(k, b, e); };
-        try {
-            others.push_back(std::async(std::launch::async, run));
-        } catch (const std::system_error&) {
-            others.push_back(std::async(std::launch::deferred, run));
-        }
-    }
-    part(parts - 1, first + rows * (parts - 1) / parts, end);
-    for (std::future<void>& other : others)
-        other.get();
-    return parts;
-}
 
 } // namespace
 
