@@ -190,22 +190,14 @@ void MovementGroups::reserve(std::size_t keys)
     }
 }
 
-std::optional<std::uint32_t> MovementGroups::find(std::uint64_t hash, ledger::Ledger ledger,
-                                                  std::int64_t day, std::int64_t cents) const
-{
-    const std::uint32_t* first = firstOfHash_.find(hash);
-    if (!first)
-        return std::nullopt;
-    return inChain(*first, ledger, day, cents);
-}
-
 std::optional<std::uint32_t> MovementGroups::inChain(std::uint32_t first, ledger::Ledger ledger,
-                                                     std::int64_t day, std::int64_t cents) const
+                                                     std::int64_t day, std::int64_t cents,
+                                                     std::string_view folded) const
 {
     for (std::uint32_t g = first + 1; g != 0; g = groups_[g - 1].nextOfHash) {
         const Group& group = groups_[g - 1];
         if (group.ledger == ledger && group.day == day && group.cents == cents &&
-            std::string_view(texts_).substr(group.textStart, group.textLength) == folded_)
+            std::string_view(texts_).substr(group.textStart, group.textLength) == folded)
             return g - 1;
     }
     return std::nullopt;
@@ -223,7 +215,7 @@ std::uint32_t MovementGroups::add(ledger::Ledger ledger, std::int64_t day, std::
     std::uint32_t& first = firstOfHash_.insert(hash, &made);
     Group group{ledger, day, cents, texts_.size(), folded_.size(), 0};
     if (!made) {
-        if (const auto found = inChain(first, ledger, day, cents))
+        if (const auto found = inChain(first, ledger, day, cents, folded_))
             return *found;
         // Two keys of one hash: the new one first in the chain.
         group.nextOfHash = first + 1;
@@ -238,7 +230,7 @@ std::uint32_t MovementGroups::add(ledger::Ledger ledger, std::int64_t day, std::
 }
 
 void MovementGroups::countRow(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
-                              QByteArrayView utf8Text)
+                              QByteArrayView utf8Text, std::string& folded)
 {
     if (groups_.empty())
         return;
@@ -246,10 +238,13 @@ void MovementGroups::countRow(ledger::Ledger ledger, std::int64_t day, std::int6
     const std::uint64_t bit = base & dayAmountMask_;
     if (!(dayAmountBits_[bit / 64] & (std::uint64_t(1) << (bit % 64))))
         return;
-    platform::foldText(utf8Text, folded_);
-    const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));
-    if (const auto found = find(hash, ledger, day, cents))
-        ++groups_[*found].held;
+    platform::foldText(utf8Text, folded);
+    const std::uint64_t hash = qHash(bytesOf(folded, 0, folded.size()), size_t(base));
+    const std::uint32_t* first = firstOfHash_.find(hash);
+    if (!first)
+        return;
+    if (const auto found = inChain(*first, ledger, day, cents, folded))
+        std::atomic_ref<std::int64_t>(groups_[*found].held).fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace
@@ -280,10 +275,10 @@ public:
         texts_.append(text.data(), std::size_t(text.size()));
     }
 
-    void countInto(MovementGroups& groups, ledger::Ledger ledger)
+    void countInto(MovementGroups& groups, ledger::Ledger ledger, std::string& scratch)
     {
         for (const Row& r : rows_)
-            groups.countRow(ledger, r.day, r.cents, bytesOf(texts_, r.start, r.length));
+            groups.countRow(ledger, r.day, r.cents, bytesOf(texts_, r.start, r.length), scratch);
         rows_ = {};
         texts_ = {};
     }
@@ -299,41 +294,64 @@ private:
     std::string texts_;
 };
 
-// The grouping a walk counts into, made on a thread of its own while the walk starts.
-class PendingGroups
+// The grouping the walks of one ledger count into, made on a thread of its own while they start.
+class GroupsInMaking
 {
 public:
-    PendingGroups(MovementGroups* groups, const std::function<void()>& prepare) : groups_(groups)
+    GroupsInMaking(MovementGroups* groups, const std::function<void()>& prepare) : groups_(groups)
     {
         if (!groups_ || !prepare) {
-            ready_ = true;
+            done_ = true;
             return;
         }
         try {
             job_ = std::async(std::launch::async, [this, &prepare] {
-                prepare();
-                done_.store(true, std::memory_order_release);
-            });
+                       prepare();
+                       done_.store(true, std::memory_order_release);
+                   }).share();
         } catch (const std::system_error&) {
             prepare();
-            ready_ = true;
+            done_ = true;
         }
     }
-    ~PendingGroups()
+    ~GroupsInMaking()
     {
         if (job_.valid())
             job_.wait();
     }
+    GroupsInMaking(const GroupsInMaking&) = delete;
+    GroupsInMaking& operator=(const GroupsInMaking&) = delete;
 
-    // Counts a ledger row into the groups, or holds it while they are being made.
+    MovementGroups* groups() const { return groups_; }
+    bool done() const { return done_.load(std::memory_order_acquire); }
+    void wait() const
+    {
+        if (job_.valid())
+            job_.get();
+    }
+
+private:
+    MovementGroups* groups_;
+    std::shared_future<void> job_;
+    std::atomic<bool> done_{false};
+};
+
+// One walk's counting into the groups of its ledger, beside the other walks of that ledger: rows
+// met while the groups are being made are held, then counted.
+class RowCounter
+{
+public:
+    explicit RowCounter(const GroupsInMaking& making) : making_(making) {}
+
     void count(ledger::Ledger ledger, std::int64_t day, std::int64_t cents, QByteArrayView text)
     {
-        if (!groups_)
+        MovementGroups* groups = making_.groups();
+        if (!groups)
             return;
-        if (!ready_ && (done_.load(std::memory_order_acquire) || waiting_.full()))
+        if (!ready_ && (making_.done() || waiting_.full()))
             finish(ledger);
         if (ready_)
-            groups_->countRow(ledger, day, cents, text);
+            groups->countRow(ledger, day, cents, text, scratch_);
         else
             waiting_.hold(day, cents, text);
     }
@@ -341,28 +359,32 @@ public:
     // Waits for the groups and counts the rows held.
     void finish(ledger::Ledger ledger)
     {
-        if (ready_)
+        if (ready_ || !making_.groups())
             return;
-        job_.get();
+        making_.wait();
         ready_ = true;
-        waiting_.countInto(*groups_, ledger);
+        waiting_.countInto(*making_.groups(), ledger, scratch_);
     }
 
 private:
-    MovementGroups* groups_;
-    std::future<void> job_;
-    std::atomic<bool> done_{false};
+    const GroupsInMaking& making_;
     bool ready_ = false;
     WaitingRows waiting_;
+    std::string scratch_;
 };
 
-// One ledger walked on a read-only connection of its own, in one read transaction, while prepare
-// groups the movements on a thread of its own.
-Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& fields,
-                               std::int64_t upToDay, MovementGroups* groups,
-                               const std::function<void()>& prepare, const QString& failed)
+// A ledger of more rowids than this is walked in two halves at once, each on a connection of its
+// own.
+constexpr std::int64_t kHalvedRowids = 65536;
+
+// The rows of one ledger with a rowid after after and up to upTo (each bound where given),
+// walked in one read transaction; the digest of this part alone.
+Result<LedgersRead> walkPart(const QString& accountFile, const LedgerFields& fields,
+                             std::int64_t upToDay, const GroupsInMaking& making,
+                             std::optional<std::int64_t> after, std::optional<std::int64_t> upTo,
+                             const QString& failed)
 {
-    PendingGroups grouping(groups, prepare);
+    RowCounter counter(making);
     auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
                                          SqliteConnection::OpenMode::ReadOnly);
     if (!opened)
@@ -372,10 +394,18 @@ Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& f
         return restated(begun.error(), failed);
     const auto q = [](const char* name) { return quoteIdentifier(QLatin1String(name)); };
     auto rows = c.prepare("SELECT rowid, " + q(fields.date) + ", " + q(fields.amount) + ", " +
-                          q(fields.description) + " FROM " + q(fields.table) + " ORDER BY rowid");
+                          q(fields.description) + " FROM " + q(fields.table) +
+                          (after  ? " WHERE rowid > ?1"
+                           : upTo ? " WHERE rowid <= ?1"
+                                  : "") +
+                          " ORDER BY rowid");
     if (!rows)
         return restated(rows.error(), failed);
     SqliteStatement& row = rows.value();
+    if (after || upTo) {
+        if (auto bound = row.bindInt64(1, after ? *after : *upTo); !bound)
+            return restated(bound.error(), failed);
+    }
     const std::int64_t sign = fields.ledger == ledger::Ledger::Deposits ? 1 : -1;
     LedgersRead read;
     size_t digest = 0;
@@ -398,10 +428,72 @@ Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& f
         if (day != 0 && day <= upToDay)
             read.balanceUpToCents = saturatingSum(read.balanceUpToCents, sign * *cents);
         if (day != 0)
-            grouping.count(fields.ledger, day, *cents, text);
+            counter.count(fields.ledger, day, *cents, text);
     }
-    grouping.finish(fields.ledger);
+    counter.finish(fields.ledger);
     read.digest = digest;
+    return read;
+}
+
+// The middle rowid of a ledger long enough to be walked in halves; none for a shorter one. Its
+// rowids as they are now: rows written after leave the halves whole, as they cover all rowids.
+Result<std::optional<std::int64_t>> middleRowid(const QString& accountFile,
+                                                const LedgerFields& fields, const QString& failed)
+{
+    auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
+                                         SqliteConnection::OpenMode::ReadOnly);
+    if (!opened)
+        return opened.error();
+    auto bounds = opened.value()->prepare("SELECT min(rowid), max(rowid) FROM " +
+                                          quoteIdentifier(QLatin1String(fields.table)));
+    if (!bounds)
+        return restated(bounds.error(), failed);
+    auto stepped = bounds.value().step();
+    if (!stepped)
+        return restated(stepped.error(), failed);
+    if (!stepped.value() || bounds.value().columnType(0) != SqliteType::Integer)
+        return std::optional<std::int64_t>();
+    const std::int64_t first = bounds.value().columnInt64(0);
+    const std::int64_t last = bounds.value().columnInt64(1);
+    if (last - first < kHalvedRowids)
+        return std::optional<std::int64_t>();
+    return std::optional<std::int64_t>(first + (last - first) / 2);
+}
+
+// One ledger walked while prepare groups the movements on a thread of its own: a long one in two
+// halves at once, their digests joined in rowid order.
+Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& fields,
+                               std::int64_t upToDay, MovementGroups* groups,
+                               const std::function<void()>& prepare, const QString& failed)
+{
+    const GroupsInMaking making(groups, prepare);
+    auto middle = middleRowid(accountFile, fields, failed);
+    if (!middle)
+        return middle.error();
+    if (!middle.value())
+        return walkPart(accountFile, fields, upToDay, making, std::nullopt, std::nullopt, failed);
+    const std::int64_t half = *middle.value();
+    const auto second = [&] {
+        return walkPart(accountFile, fields, upToDay, making, half, std::nullopt, failed);
+    };
+    std::future<Result<LedgersRead>> later;
+    try {
+        later = std::async(std::launch::async, second);
+    } catch (const std::system_error&) {
+        later = std::async(std::launch::deferred, second);
+    }
+    const Result<LedgersRead> first =
+        walkPart(accountFile, fields, upToDay, making, std::nullopt, half, failed);
+    const Result<LedgersRead> other = later.get();
+    if (!first)
+        return first.error();
+    if (!other)
+        return other.error();
+    LedgersRead read;
+    read.balanceCents = saturatingSum(first.value().balanceCents, other.value().balanceCents);
+    read.balanceUpToCents =
+        saturatingSum(first.value().balanceUpToCents, other.value().balanceUpToCents);
+    read.digest = qHashMulti(first.value().digest, other.value().digest);
     return read;
 }
 

@@ -62,9 +62,10 @@ public:
     // The group of a movement's key, a new one for a key not seen yet.
     std::uint32_t add(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
                       QByteArrayView utf8Text);
-    // Counts a ledger row in the group of its key, if any movement has that key.
+    // Counts a ledger row in the group of its key, if any movement has that key; folded is the
+    // caller's buffer. Safe beside other calls of countRow on other threads (never beside add).
     void countRow(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
-                  QByteArrayView utf8Text);
+                  QByteArrayView utf8Text, std::string& folded);
     // The ledger rows counted in a group.
     std::int64_t held(std::uint32_t group) const { return groups_[group].held; }
     void take(std::uint32_t group) { --groups_[group].held; }
@@ -79,16 +80,15 @@ private:
         std::uint32_t nextOfHash; // another group of the same hash, plus one; 0: none
         std::int64_t held = 0;
     };
-    std::optional<std::uint32_t> find(std::uint64_t hash, ledger::Ledger ledger, std::int64_t day,
-                                      std::int64_t cents) const;
-    // The group of the key (folded_ its text) in the chain of one hash from its first group.
+    // The group of the key (folded its text) in the chain of one hash from its first group.
     std::optional<std::uint32_t> inChain(std::uint32_t first, ledger::Ledger ledger,
-                                         std::int64_t day, std::int64_t cents) const;
+                                         std::int64_t day, std::int64_t cents,
+                                         std::string_view folded) const;
     std::uint64_t hashOf(ledger::Ledger ledger, std::int64_t day, std::int64_t cents) const;
 
     std::vector<Group> groups_;
-    std::string texts_; // every group's folded text (UTF-8), one after another
-    std::string folded_;
+    std::string texts_;  // every group's folded text (UTF-8), one after another
+    std::string folded_; // add's
     HashSlots firstOfHash_;
     // A bit for the ledger, day and cents of every key, by their hash: a ledger row whose bit is
     // clear is passed over without its text being folded (one that is set may still match no
