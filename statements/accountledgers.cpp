@@ -455,9 +455,11 @@ Result<std::optional<std::int64_t>> middleRowid(const QString& accountFile,
         return std::optional<std::int64_t>();
     const std::int64_t first = bounds.value().columnInt64(0);
     const std::int64_t last = bounds.value().columnInt64(1);
-    if (last - first < kHalvedRowids)
+    // Rowids may run from one end of the range to the other: the span is taken unsigned.
+    const std::uint64_t span = std::uint64_t(last) - std::uint64_t(first);
+    if (span < std::uint64_t(kHalvedRowids))
         return std::optional<std::int64_t>();
-    return std::optional<std::int64_t>(first + (last - first) / 2);
+    return std::optional<std::int64_t>(first + std::int64_t(span / 2));
 }
 
 // One ledger walked while prepare groups the movements on a thread of its own: a long one in two

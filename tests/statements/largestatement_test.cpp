@@ -179,4 +179,57 @@ TEST(LargeStatement, PlanCountsMovementsAlreadyThereOneForOne)
     EXPECT_EQ(plan.value().deposits.toAdd, 0);
 }
 
+// A ledger whose rowids run from one end of their range to the other is walked in two halves:
+// every row counts, in either half, and a row changed in either half after the plan refuses the
+// import.
+TEST(LargeStatement, ALedgerOfFarRowidsIsWalkedWholeInHalves)
+{
+    const QString account = QStringLiteral("C:\\Quilvarasto\\04827.mdb");
+    testsupport::DriveRoot drive;
+    drive.createAccounts();
+    drive.exec(account, QStringLiteral("INSERT INTO prelievi (rowid, dataprel, causaleprel, "
+                                       "importoprel) VALUES "
+                                       "(-9223372036854775808, '2026-01-10', 'PEDAGGIO', 2.5), "
+                                       "(1, '2026-01-10', 'PEDAGGIO', 2.5), "
+                                       "(2, '2026-01-11', 'BAR', 1.2), "
+                                       "(100000, '2026-01-10', 'PEDAGGIO', 2.5), "
+                                       "(9223372036854775807, '2026-01-10', 'pedaggio', 2.5)"));
+    const auto statement = [](int tolls) {
+        statements::StatementRead read;
+        read.format = QStringLiteral("CSV");
+        for (int i = 0; i < tolls; ++i) {
+            statements::Movement m;
+            m.place.line = i + 2;
+            m.date = QDate(2026, 1, 10);
+            m.cents = -250;
+            m.description = QStringLiteral("PEDAGGIO");
+            read.movements.push_back(m);
+        }
+        return read;
+    };
+    auto plan = statements::planImport(account, statement(5), statements::ImportTarget::ByDefault);
+    ASSERT_TRUE(plan.ok()) << plan.error().userMessage.toStdString();
+    EXPECT_EQ(plan.value().withdrawals.alreadyThere, 4);
+    EXPECT_EQ(plan.value().withdrawals.toAdd, 1);
+    EXPECT_EQ(plan.value().balanceBeforeCents, -1120);
+    EXPECT_EQ(plan.value().balanceAfterCents, -1370);
+
+    const QDateTime now(QDate(2026, 3, 10), QTime(9, 30));
+    auto applied = statements::applyImport(account, plan.value(), now);
+    ASSERT_TRUE(applied.ok()) << applied.error().userMessage.toStdString();
+    EXPECT_EQ(applied.value(), 1);
+
+    for (const char* change : {"UPDATE prelievi SET causaleprel = 'BAR2' WHERE rowid = 2",
+                               "UPDATE prelievi SET importoprel = 2.6 WHERE rowid = "
+                               "9223372036854775807"}) {
+        auto again =
+            statements::planImport(account, statement(7), statements::ImportTarget::ByDefault);
+        ASSERT_TRUE(again.ok());
+        ASSERT_EQ(again.value().withdrawals.toAdd, 2);
+        drive.exec(account, QString::fromLatin1(change));
+        const auto refused = statements::applyImport(account, again.value(), now);
+        EXPECT_FALSE(refused.ok()) << change;
+    }
+}
+
 } // namespace
