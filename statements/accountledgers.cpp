@@ -462,6 +462,31 @@ Result<std::optional<std::int64_t>> middleRowid(const QString& accountFile,
     return std::optional<std::int64_t>(first + std::int64_t(span / 2));
 }
 
+// Two walks at once, first on this thread and second on one of its own (here after first where
+// none can be started): their sums, and their digests joined in that order.
+template <typename First, typename Second>
+Result<LedgersRead> atOnce(const First& first, const Second& second)
+{
+    std::future<Result<LedgersRead>> later;
+    try {
+        later = std::async(std::launch::async, second);
+    } catch (const std::system_error&) {
+        later = std::async(std::launch::deferred, second);
+    }
+    const Result<LedgersRead> one = first();
+    const Result<LedgersRead> other = later.get();
+    if (!one)
+        return one.error();
+    if (!other)
+        return other.error();
+    LedgersRead read;
+    read.balanceCents = saturatingSum(one.value().balanceCents, other.value().balanceCents);
+    read.balanceUpToCents =
+        saturatingSum(one.value().balanceUpToCents, other.value().balanceUpToCents);
+    read.digest = qHashMulti(0, one.value().digest, other.value().digest);
+    return read;
+}
+
 // One ledger walked while prepare groups the movements on a thread of its own: a long one in two
 // halves at once, their digests joined in rowid order.
 Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& fields,
@@ -475,28 +500,9 @@ Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& f
     if (!middle.value())
         return walkPart(accountFile, fields, upToDay, making, std::nullopt, std::nullopt, failed);
     const std::int64_t half = *middle.value();
-    const auto second = [&] {
-        return walkPart(accountFile, fields, upToDay, making, half, std::nullopt, failed);
-    };
-    std::future<Result<LedgersRead>> later;
-    try {
-        later = std::async(std::launch::async, second);
-    } catch (const std::system_error&) {
-        later = std::async(std::launch::deferred, second);
-    }
-    const Result<LedgersRead> first =
-        walkPart(accountFile, fields, upToDay, making, std::nullopt, half, failed);
-    const Result<LedgersRead> other = later.get();
-    if (!first)
-        return first.error();
-    if (!other)
-        return other.error();
-    LedgersRead read;
-    read.balanceCents = saturatingSum(first.value().balanceCents, other.value().balanceCents);
-    read.balanceUpToCents =
-        saturatingSum(first.value().balanceUpToCents, other.value().balanceUpToCents);
-    read.digest = qHashMulti(first.value().digest, other.value().digest);
-    return read;
+    return atOnce(
+        [&] { return walkPart(accountFile, fields, upToDay, making, std::nullopt, half, failed); },
+        [&] { return walkPart(accountFile, fields, upToDay, making, half, std::nullopt, failed); });
 }
 
 } // namespace
@@ -525,24 +531,8 @@ Result<LedgersRead> readAccountLedgers(const QString& accountFile, const QDate& 
         return readLedger(accountFile, fields, upToDay, work.groups, work.prepare, failed);
     };
     // The withdrawals on a thread of their own while this one walks the deposits.
-    std::future<Result<LedgersRead>> second;
-    try {
-        second = std::async(std::launch::async, walk, kLedgers[1], withdrawals);
-    } catch (const std::system_error&) {
-        second = std::async(std::launch::deferred, walk, kLedgers[1], withdrawals);
-    }
-    const Result<LedgersRead> first = walk(kLedgers[0], deposits);
-    const Result<LedgersRead> other = second.get();
-    if (!first)
-        return first.error();
-    if (!other)
-        return other.error();
-    LedgersRead read;
-    read.balanceCents = saturatingSum(first.value().balanceCents, other.value().balanceCents);
-    read.balanceUpToCents =
-        saturatingSum(first.value().balanceUpToCents, other.value().balanceUpToCents);
-    read.digest = qHashMulti(0, first.value().digest, other.value().digest);
-    return read;
+    return atOnce([&] { return walk(kLedgers[0], deposits); },
+                  [&] { return walk(kLedgers[1], withdrawals); });
 }
 
 } // namespace statements
