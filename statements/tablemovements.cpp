@@ -206,7 +206,8 @@ private:
         StatedBalance stated;
         QString why;
         // The date in its column, else in the label ("Saldo finale al 31/12/2026").
-        static const QRegularExpression labelDate(
+        // One a thread: the rows are read in parts on several (see inParts).
+        thread_local const QRegularExpression labelDate(
             QStringLiteral("\\b\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2,4}\\b"));
         if (!readCellDate(cellAt(row, columns_.date), options_.dateForm, &stated.date, &why)) {
             const auto m = labelDate.match(row.cell(label).toString());
