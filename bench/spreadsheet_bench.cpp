@@ -94,7 +94,7 @@ void XlsxRead(benchmark::State& state)
     const QString path = workbookFile(rows);
     for (auto _ : state) {
         const auto read = statements::readXlsx(path);
-        if (!read || read.value().rows.size() != rows)
+        if (!read || read.value().rowCount() != rows)
             state.SkipWithError("the workbook was not read whole");
         benchmark::DoNotOptimize(read);
     }
@@ -134,7 +134,7 @@ void HtmlRead(benchmark::State& state)
     page += "</table></body></html>";
     for (auto _ : state) {
         const auto read = statements::readHtmlTable(page);
-        if (!read || read.value().rows.size() != rows)
+        if (!read || read.value().rowCount() != rows)
             state.SkipWithError("the page was not read whole");
         benchmark::DoNotOptimize(read);
     }

@@ -18,11 +18,11 @@ constexpr std::int64_t kAmountLimitCents = 1'000'000'000'000'000LL;
 void checkTable(const statements::StatementTable& table, const QString& input)
 {
     std::int64_t last = 0;
-    for (const statements::TableRow& row : table.rows) {
-        if (row.line < 1 || row.line <= last)
+    for (const statements::TableRow row : table) {
+        if (row.line() < 1 || row.line() <= last)
             fuzzsupport::broken("a row out of file order", input);
-        last = row.line;
-        if (row.cells.isEmpty())
+        last = row.line();
+        if (row.cells().isEmpty())
             fuzzsupport::broken("a row without cells", input);
     }
     for (const statements::StatementProblem& problem : table.problems) {
@@ -36,9 +36,10 @@ void checkTable(const statements::StatementTable& table, const QString& input)
 QByteArray written(const statements::StatementTable& table)
 {
     QByteArray out;
-    for (const statements::TableRow& row : table.rows) {
-        for (qsizetype c = 0; c < row.cells.size(); ++c) {
-            QString cell = row.cells[c];
+    for (const statements::TableRow row : table) {
+        const QStringList cells = row.cells();
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            QString cell = cells[c];
             if (!cell.isEmpty() && QStringLiteral("=+-@\t\r\n'").contains(cell.front()))
                 cell.prepend(u'\'');
             cell.replace(QStringLiteral("\""), QStringLiteral("\"\""));
@@ -51,19 +52,19 @@ QByteArray written(const statements::StatementTable& table)
 
 void checkRoundTrip(const statements::StatementTable& table, const QString& input)
 {
-    for (const statements::TableRow& row : table.rows) {
+    for (const statements::TableRow row : table) {
         // A NUL in the text can make the written bytes look like UTF-16 to the decoder, and a
         // lone surrogate of a UTF-16 file has no UTF-8 form.
-        for (const QString& cell : row.cells) {
+        for (const QString& cell : row.cells()) {
             if (cell.contains(QChar(u'\0')) || QString::fromUtf8(cell.toUtf8()) != cell)
                 return;
         }
     }
     const statements::StatementTable again = statements::readCsvTable(written(table), ';');
-    if (!again.problems.isEmpty() || again.rows.size() != table.rows.size())
+    if (!again.problems.isEmpty() || again.rowCount() != table.rowCount())
         fuzzsupport::broken("a table written back does not read back whole", input);
-    for (qsizetype r = 0; r < table.rows.size(); ++r) {
-        if (again.rows[r].cells != table.rows[r].cells)
+    for (qsizetype r = 0; r < table.rowCount(); ++r) {
+        if (again.row(r).cells() != table.row(r).cells())
             fuzzsupport::broken("a row written back reads back other cells", input);
     }
 }

@@ -80,16 +80,16 @@ void check(const platform::Result<statements::StatementTable>& read, std::int64_
         return;
     }
     std::int64_t places = 0;
-    for (const statements::TableRow& row : read.value().rows) {
-        if (row.line < 1 || row.line > lastLine)
+    for (const statements::TableRow row : read.value()) {
+        if (row.line() < 1 || row.line() > lastLine)
             fuzzsupport::broken("a row outside the sheet", input);
-        if (row.cells.isEmpty() || row.cells.last().isEmpty())
+        if (row.cells().isEmpty() || row.cells().last().isEmpty())
             fuzzsupport::broken("a row without a cell, or ending in blanks", input);
-        for (const QString& cell : row.cells) {
+        for (const QString& cell : row.cells()) {
             if (cell != cell.trimmed())
                 fuzzsupport::broken("a cell not trimmed", input);
         }
-        places += row.cells.size();
+        places += row.cells().size();
     }
     if (places > 2'000'000)
         fuzzsupport::broken("more cell places than the limit", input);

@@ -3,6 +3,8 @@
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
 
+#include <QHashFunctions>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <system_error>
@@ -71,6 +73,24 @@ QByteArrayView bytesOf(const std::string& text, std::size_t start, std::size_t l
 
 } // namespace
 
+// A text as UTF-8, in a buffer kept from one text to the next: most descriptions are ASCII, and
+// those are copied without an allocation of their own.
+QByteArrayView utf8Of(const QString& text, QByteArray& buffer)
+{
+    const qsizetype n = text.size();
+    buffer.resize(n);
+    char* out = buffer.data();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] >= 0x80) {
+            buffer = text.toUtf8();
+            return buffer;
+        }
+        out[i] = char(in[i]);
+    }
+    return buffer;
+}
+
 std::int64_t isoDay(QByteArrayView text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
@@ -98,16 +118,86 @@ std::uint64_t MovementGroups::hashOf(ledger::Ledger ledger, std::int64_t day,
     return qHashMulti(0x9e3779b97f4a7c15ull, int(ledger), day, cents);
 }
 
-std::optional<std::uint32_t> MovementGroups::find(std::uint64_t hash, ledger::Ledger ledger,
-                                                  std::int64_t day, std::int64_t cents) const
+void HashSlots::reserve(std::size_t count)
 {
-    const auto first = firstOfHash_.constFind(hash);
-    if (first == firstOfHash_.cend())
-        return std::nullopt;
-    for (std::uint32_t g = first.value() + 1; g != 0; g = groups_[g - 1].nextOfHash) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * count)
+        capacity *= 2;
+    if (capacity > slots_.size())
+        grow(capacity);
+}
+
+void HashSlots::grow(std::size_t capacity)
+{
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot());
+    for (const Slot& s : old) {
+        if (!s.used)
+            continue;
+        std::size_t i = home(s.hash);
+        while (slots_[i].used)
+            i = (i + 1) & (capacity - 1);
+        slots_[i] = s;
+    }
+}
+
+const std::uint32_t* HashSlots::find(std::uint64_t hash) const
+{
+    if (slots_.empty())
+        return nullptr;
+    for (std::size_t i = home(hash);; i = (i + 1) & (slots_.size() - 1)) {
+        const Slot& s = slots_[i];
+        if (!s.used)
+            return nullptr;
+        if (s.hash == hash)
+            return &s.value;
+    }
+}
+
+std::uint32_t& HashSlots::insert(std::uint64_t hash, bool* made)
+{
+    if (2 * (used_ + 1) > slots_.size())
+        grow(std::max<std::size_t>(16, 2 * slots_.size()));
+    std::size_t i = home(hash);
+    while (slots_[i].used && slots_[i].hash != hash)
+        i = (i + 1) & (slots_.size() - 1);
+    Slot& s = slots_[i];
+    *made = !s.used;
+    if (!s.used) {
+        s = Slot{hash, 0, true};
+        ++used_;
+    }
+    return s.value;
+}
+
+void MovementGroups::reserve(std::size_t keys)
+{
+    groups_.reserve(keys);
+    firstOfHash_.reserve(keys);
+    // Sixteen bits a key at least: a ledger row of another day or amount passes for one of
+    // them once in sixteen, and costs a fold then.
+    std::size_t bits = std::size_t(1) << 16;
+    while (bits < 16 * keys)
+        bits *= 2;
+    if (bits > 64 * dayAmountBits_.size()) {
+        std::vector<std::uint64_t> grown(bits / 64);
+        for (const Group& g : groups_) {
+            const std::uint64_t base = hashOf(g.ledger, g.day, g.cents) & (bits - 1);
+            grown[base / 64] |= std::uint64_t(1) << (base % 64);
+        }
+        dayAmountBits_ = std::move(grown);
+        dayAmountMask_ = bits - 1;
+    }
+}
+
+std::optional<std::uint32_t> MovementGroups::inChain(std::uint32_t first, ledger::Ledger ledger,
+                                                     std::int64_t day, std::int64_t cents,
+                                                     std::string_view folded) const
+{
+    for (std::uint32_t g = first + 1; g != 0; g = groups_[g - 1].nextOfHash) {
         const Group& group = groups_[g - 1];
         if (group.ledger == ledger && group.day == day && group.cents == cents &&
-            std::string_view(texts_).substr(group.textStart, group.textLength) == folded_)
+            std::string_view(texts_).substr(group.textStart, group.textLength) == folded)
             return g - 1;
     }
     return std::nullopt;
@@ -116,50 +206,185 @@ std::optional<std::uint32_t> MovementGroups::find(std::uint64_t hash, ledger::Le
 std::uint32_t MovementGroups::add(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
                                   QByteArrayView utf8Text)
 {
+    if (groups_.size() >= groups_.capacity())
+        reserve(std::max<std::size_t>(1024, 2 * groups_.size()));
     platform::foldText(utf8Text, folded_);
     const std::uint64_t base = hashOf(ledger, day, cents);
     const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));
-    if (const auto found = find(hash, ledger, day, cents))
-        return *found;
-    const auto index = std::uint32_t(groups_.size());
+    bool made = false;
+    std::uint32_t& first = firstOfHash_.insert(hash, &made);
     Group group{ledger, day, cents, texts_.size(), folded_.size(), 0};
-    texts_ += folded_;
-    auto first = firstOfHash_.find(hash);
-    if (first == firstOfHash_.end()) {
-        firstOfHash_.insert(hash, index);
-    } else {
+    if (!made) {
+        if (const auto found = inChain(first, ledger, day, cents, folded_))
+            return *found;
         // Two keys of one hash: the new one first in the chain.
-        group.nextOfHash = first.value() + 1;
-        first.value() = index;
+        group.nextOfHash = first + 1;
     }
+    const auto index = std::uint32_t(groups_.size());
+    first = index;
+    texts_ += folded_;
     groups_.push_back(group);
-    dayAmounts_.insert(base);
+    const std::uint64_t bit = base & dayAmountMask_;
+    dayAmountBits_[bit / 64] |= std::uint64_t(1) << (bit % 64);
     return index;
 }
 
 void MovementGroups::countRow(ledger::Ledger ledger, std::int64_t day, std::int64_t cents,
-                              QByteArrayView utf8Text)
+                              QByteArrayView utf8Text, std::string& folded)
 {
-    const std::uint64_t base = hashOf(ledger, day, cents);
-    if (!dayAmounts_.contains(base))
+    if (groups_.empty())
         return;
-    platform::foldText(utf8Text, folded_);
-    const std::uint64_t hash = qHash(bytesOf(folded_, 0, folded_.size()), size_t(base));
-    if (const auto found = find(hash, ledger, day, cents))
-        ++groups_[*found].held;
+    const std::uint64_t base = hashOf(ledger, day, cents);
+    const std::uint64_t bit = base & dayAmountMask_;
+    if (!(dayAmountBits_[bit / 64] & (std::uint64_t(1) << (bit % 64))))
+        return;
+    platform::foldText(utf8Text, folded);
+    const std::uint64_t hash = qHash(bytesOf(folded, 0, folded.size()), size_t(base));
+    const std::uint32_t* first = firstOfHash_.find(hash);
+    if (!first)
+        return;
+    if (const auto found = inChain(*first, ledger, day, cents, folded))
+        std::atomic_ref<std::int64_t>(groups_[*found].held).fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace
 {
 
-// One ledger walked on a read-only connection of its own, in one read transaction; prepare runs
-// first, on the same thread.
-Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& fields,
-                               std::int64_t upToDay, MovementGroups* groups,
-                               const std::function<void()>& prepare, const QString& failed)
+// The rows a walk meets while the movements are still being grouped: held, then counted once
+// the groups are there, so that the walk need not wait for the grouping; up to kMostBytes, past
+// which the walk waits rather than hold a large ledger whole.
+class WaitingRows
 {
-    if (prepare)
-        prepare();
+public:
+    static constexpr std::size_t kMostBytes = std::size_t(32) << 20;
+
+    // The room is taken at the first row, resident only as it is used: the buffers do not grow
+    // by copying (a text longer than the room left makes them, once, before the walk waits).
+    bool full() const
+    {
+        return rows_.size() == rows_.capacity() || texts_.size() >= texts_.capacity();
+    }
+
+    void hold(std::int64_t day, std::int64_t cents, QByteArrayView text)
+    {
+        if (rows_.capacity() == 0) {
+            rows_.reserve(kMostBytes / 2 / sizeof(Row));
+            texts_.reserve(kMostBytes / 2);
+        }
+        rows_.push_back({day, cents, texts_.size(), std::size_t(text.size())});
+        texts_.append(text.data(), std::size_t(text.size()));
+    }
+
+    void countInto(MovementGroups& groups, ledger::Ledger ledger, std::string& scratch)
+    {
+        for (const Row& r : rows_)
+            groups.countRow(ledger, r.day, r.cents, bytesOf(texts_, r.start, r.length), scratch);
+        rows_ = {};
+        texts_ = {};
+    }
+
+private:
+    struct Row {
+        std::int64_t day;
+        std::int64_t cents;
+        std::size_t start;
+        std::size_t length;
+    };
+    std::vector<Row> rows_;
+    std::string texts_;
+};
+
+// The grouping the walks of one ledger count into, made on a thread of its own while they start.
+class GroupsInMaking
+{
+public:
+    GroupsInMaking(MovementGroups* groups, const std::function<void()>& prepare) : groups_(groups)
+    {
+        if (!groups_ || !prepare) {
+            done_ = true;
+            return;
+        }
+        try {
+            job_ = std::async(std::launch::async, [this, &prepare] {
+                       prepare();
+                       done_.store(true, std::memory_order_release);
+                   }).share();
+        } catch (const std::system_error&) {
+            prepare();
+            done_ = true;
+        }
+    }
+    ~GroupsInMaking()
+    {
+        if (job_.valid())
+            job_.wait();
+    }
+    GroupsInMaking(const GroupsInMaking&) = delete;
+    GroupsInMaking& operator=(const GroupsInMaking&) = delete;
+
+    MovementGroups* groups() const { return groups_; }
+    bool done() const { return done_.load(std::memory_order_acquire); }
+    void wait() const
+    {
+        if (job_.valid())
+            job_.get();
+    }
+
+private:
+    MovementGroups* groups_;
+    std::shared_future<void> job_;
+    std::atomic<bool> done_{false};
+};
+
+// One walk's counting into the groups of its ledger, beside the other walks of that ledger: rows
+// met while the groups are being made are held, then counted.
+class RowCounter
+{
+public:
+    explicit RowCounter(const GroupsInMaking& making) : making_(making) {}
+
+    void count(ledger::Ledger ledger, std::int64_t day, std::int64_t cents, QByteArrayView text)
+    {
+        MovementGroups* groups = making_.groups();
+        if (!groups)
+            return;
+        if (!ready_ && (making_.done() || waiting_.full()))
+            finish(ledger);
+        if (ready_)
+            groups->countRow(ledger, day, cents, text, scratch_);
+        else
+            waiting_.hold(day, cents, text);
+    }
+
+    // Waits for the groups and counts the rows held.
+    void finish(ledger::Ledger ledger)
+    {
+        if (ready_ || !making_.groups())
+            return;
+        making_.wait();
+        ready_ = true;
+        waiting_.countInto(*making_.groups(), ledger, scratch_);
+    }
+
+private:
+    const GroupsInMaking& making_;
+    bool ready_ = false;
+    WaitingRows waiting_;
+    std::string scratch_;
+};
+
+// A ledger of more rowids than this is walked in two halves at once, each on a connection of its
+// own.
+constexpr std::int64_t kHalvedRowids = 65536;
+
+// The rows of one ledger with a rowid after after and up to upTo (each bound where given),
+// walked in one read transaction; the digest of this part alone.
+Result<LedgersRead> walkPart(const QString& accountFile, const LedgerFields& fields,
+                             std::int64_t upToDay, const GroupsInMaking& making,
+                             std::optional<std::int64_t> after, std::optional<std::int64_t> upTo,
+                             const QString& failed)
+{
+    RowCounter counter(making);
     auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
                                          SqliteConnection::OpenMode::ReadOnly);
     if (!opened)
@@ -169,10 +394,18 @@ Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& f
         return restated(begun.error(), failed);
     const auto q = [](const char* name) { return quoteIdentifier(QLatin1String(name)); };
     auto rows = c.prepare("SELECT rowid, " + q(fields.date) + ", " + q(fields.amount) + ", " +
-                          q(fields.description) + " FROM " + q(fields.table) + " ORDER BY rowid");
+                          q(fields.description) + " FROM " + q(fields.table) +
+                          (after  ? " WHERE rowid > ?1"
+                           : upTo ? " WHERE rowid <= ?1"
+                                  : "") +
+                          " ORDER BY rowid");
     if (!rows)
         return restated(rows.error(), failed);
     SqliteStatement& row = rows.value();
+    if (after || upTo) {
+        if (auto bound = row.bindInt64(1, after ? *after : *upTo); !bound)
+            return restated(bound.error(), failed);
+    }
     const std::int64_t sign = fields.ledger == ledger::Ledger::Deposits ? 1 : -1;
     LedgersRead read;
     size_t digest = 0;
@@ -194,11 +427,82 @@ Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& f
         read.balanceCents = saturatingSum(read.balanceCents, sign * *cents);
         if (day != 0 && day <= upToDay)
             read.balanceUpToCents = saturatingSum(read.balanceUpToCents, sign * *cents);
-        if (groups && day != 0)
-            groups->countRow(fields.ledger, day, *cents, text);
+        if (day != 0)
+            counter.count(fields.ledger, day, *cents, text);
     }
+    counter.finish(fields.ledger);
     read.digest = digest;
     return read;
+}
+
+// The middle rowid of a ledger long enough to be walked in halves; none for a shorter one. Its
+// rowids as they are now: rows written after leave the halves whole, as they cover all rowids.
+Result<std::optional<std::int64_t>> middleRowid(const QString& accountFile,
+                                                const LedgerFields& fields, const QString& failed)
+{
+    auto opened = SqliteConnection::open(hostPath(accountFile), accountFile,
+                                         SqliteConnection::OpenMode::ReadOnly);
+    if (!opened)
+        return opened.error();
+    auto bounds = opened.value()->prepare("SELECT min(rowid), max(rowid) FROM " +
+                                          quoteIdentifier(QLatin1String(fields.table)));
+    if (!bounds)
+        return restated(bounds.error(), failed);
+    auto stepped = bounds.value().step();
+    if (!stepped)
+        return restated(stepped.error(), failed);
+    if (!stepped.value() || bounds.value().columnType(0) != SqliteType::Integer)
+        return std::optional<std::int64_t>();
+    const std::int64_t first = bounds.value().columnInt64(0);
+    const std::int64_t last = bounds.value().columnInt64(1);
+    // Rowids may run from one end of the range to the other: the span is taken unsigned.
+    const std::uint64_t span = std::uint64_t(last) - std::uint64_t(first);
+    if (span < std::uint64_t(kHalvedRowids))
+        return std::optional<std::int64_t>();
+    return std::optional<std::int64_t>(first + std::int64_t(span / 2));
+}
+
+// Two walks at once, first on this thread and second on one of its own (here after first where
+// none can be started): their sums, and their digests joined in that order.
+template <typename First, typename Second>
+Result<LedgersRead> atOnce(const First& first, const Second& second)
+{
+    std::future<Result<LedgersRead>> later;
+    try {
+        later = std::async(std::launch::async, second);
+    } catch (const std::system_error&) {
+        later = std::async(std::launch::deferred, second);
+    }
+    const Result<LedgersRead> one = first();
+    const Result<LedgersRead> other = later.get();
+    if (!one)
+        return one.error();
+    if (!other)
+        return other.error();
+    LedgersRead read;
+    read.balanceCents = saturatingSum(one.value().balanceCents, other.value().balanceCents);
+    read.balanceUpToCents =
+        saturatingSum(one.value().balanceUpToCents, other.value().balanceUpToCents);
+    read.digest = qHashMulti(0, one.value().digest, other.value().digest);
+    return read;
+}
+
+// One ledger walked while prepare groups the movements on a thread of its own: a long one in two
+// halves at once, their digests joined in rowid order.
+Result<LedgersRead> readLedger(const QString& accountFile, const LedgerFields& fields,
+                               std::int64_t upToDay, MovementGroups* groups,
+                               const std::function<void()>& prepare, const QString& failed)
+{
+    const GroupsInMaking making(groups, prepare);
+    auto middle = middleRowid(accountFile, fields, failed);
+    if (!middle)
+        return middle.error();
+    if (!middle.value())
+        return walkPart(accountFile, fields, upToDay, making, std::nullopt, std::nullopt, failed);
+    const std::int64_t half = *middle.value();
+    return atOnce(
+        [&] { return walkPart(accountFile, fields, upToDay, making, std::nullopt, half, failed); },
+        [&] { return walkPart(accountFile, fields, upToDay, making, half, std::nullopt, failed); });
 }
 
 } // namespace
@@ -227,24 +531,8 @@ Result<LedgersRead> readAccountLedgers(const QString& accountFile, const QDate& 
         return readLedger(accountFile, fields, upToDay, work.groups, work.prepare, failed);
     };
     // The withdrawals on a thread of their own while this one walks the deposits.
-    std::future<Result<LedgersRead>> second;
-    try {
-        second = std::async(std::launch::async, walk, kLedgers[1], withdrawals);
-    } catch (const std::system_error&) {
-        second = std::async(std::launch::deferred, walk, kLedgers[1], withdrawals);
-    }
-    const Result<LedgersRead> first = walk(kLedgers[0], deposits);
-    const Result<LedgersRead> other = second.get();
-    if (!first)
-        return first.error();
-    if (!other)
-        return other.error();
-    LedgersRead read;
-    read.balanceCents = saturatingSum(first.value().balanceCents, other.value().balanceCents);
-    read.balanceUpToCents =
-        saturatingSum(first.value().balanceUpToCents, other.value().balanceUpToCents);
-    read.digest = qHashMulti(0, first.value().digest, other.value().digest);
-    return read;
+    return atOnce([&] { return walk(kLedgers[0], deposits); },
+                  [&] { return walk(kLedgers[1], withdrawals); });
 }
 
 } // namespace statements

@@ -33,19 +33,18 @@ std::optional<QStringDecoder::Encoding> markLessUtf16(const QByteArray& bytes)
     return std::nullopt;
 }
 
-// The cell of the program's own export without the apostrophe it put before a text a spreadsheet
-// would run as a formula (platform/core/csvcell.h), as the export's reader takes it off.
-void takeExportApostrophe(QString* cell)
+// Whether a cell is the program's own export's mark of a text a spreadsheet would run as a
+// formula (platform/core/csvcell.h): an apostrophe before it, which the export's reader takes off.
+bool exportApostrophe(QStringView cell)
 {
-    if (cell->size() < 2 || cell->front() != u'\'')
-        return;
-    const QChar c = cell->at(1);
-    if (c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r' ||
-        c == u'\n' || c == u'\'')
-        cell->remove(0, 1);
+    if (cell.size() < 2 || cell.front() != u'\'')
+        return false;
+    const QChar c = cell[1];
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r' ||
+           c == u'\n' || c == u'\'';
 }
 
-bool blank(const QString& cell)
+bool blank(QStringView cell)
 {
     for (const QChar c : cell) {
         if (!c.isSpace())
@@ -54,12 +53,14 @@ bool blank(const QString& cell)
     return true;
 }
 
-// The splitting of one text into rows, one character after the other.
+// The splitting of the table's text into rows, one character after the other. A cell is a span
+// of the text wherever it can be (every cell but one with doubled quotes), so the table holds the
+// text once and a few numbers a cell.
 class CsvSplitter
 {
 public:
-    CsvSplitter(QStringView text, QChar separator, StatementTable* table)
-        : text_(text), separator_(separator), table_(table)
+    CsvSplitter(QChar separator, StatementTable* table)
+        : text_(table->text()), separator_(separator), table_(table)
     {
     }
 
@@ -72,70 +73,90 @@ public:
 private:
     void readRow()
     {
-        TableRow row;
-        row.line = line_;
-        row.cells.reserve(lastWidth_);
+        const std::int64_t line = line_;
+        table_->beginRow(line);
         QString fault;
+        bool text = false;
         for (;;) {
-            QString cell;
-            const bool more = readCell(&cell, &fault);
-            takeExportApostrophe(&cell);
-            row.cells.push_back(std::move(cell));
+            const bool more = readCell(&fault);
+            text = text || !blank(table_->builtCell(table_->builtCells() - 1));
             if (!more)
                 break;
         }
-        lastWidth_ = row.cells.size();
         if (!fault.isEmpty()) {
-            table_->problems.push_back({{row.line, QString()}, fault});
-            return;
-        }
-        for (const QString& cell : std::as_const(row.cells)) {
-            if (!blank(cell)) {
-                table_->rows.push_back(std::move(row));
-                return;
-            }
+            table_->dropRow();
+            table_->problems.push_back({{line, QString()}, fault});
+        } else if (!text) {
+            table_->dropRow();
         }
     }
 
-    // Reads one cell into *cell; true when another cell of the row follows. A fault found leaves
-    // its reason in *fault and the rest of the line skipped.
-    bool readCell(QString* cell, QString* fault)
+    void addSpan(qsizetype start, qsizetype end)
+    {
+        if (exportApostrophe(text_.sliced(start, end - start)))
+            ++start;
+        table_->addSpan(start, end - start);
+    }
+
+    // Reads one cell into the row; true when another cell of the row follows. A fault found
+    // leaves its reason in *fault and the rest of the line skipped.
+    bool readCell(QString* fault)
     {
         if (at_ < text_.size() && text_[at_] == u'"')
-            return readQuotedCell(cell, fault);
+            return readQuotedCell(fault);
         const qsizetype start = at_;
-        while (at_ < text_.size()) {
-            const QChar c = text_[at_];
-            if (c == separator_ || c == u'\n' || c == u'\r')
+        const char16_t separator = separator_.unicode();
+        const QChar* const chars = text_.data();
+        const qsizetype size = text_.size();
+        qsizetype at = at_;
+        while (at < size) {
+            const char16_t c = chars[at].unicode();
+            if (c == separator || c == u'\n' || c == u'\r')
                 break;
-            ++at_;
+            ++at;
         }
-        *cell = text_.sliced(start, at_ - start).toString();
+        at_ = at;
+        addSpan(start, at_);
         return endOfCell();
     }
 
-    bool readQuotedCell(QString* cell, QString* fault)
+    bool readQuotedCell(QString* fault)
     {
         const std::int64_t opened = line_;
         ++at_;
+        const qsizetype start = at_;
+        QString unquoted; // only for a cell with doubled quotes
+        bool doubled = false;
         for (;;) {
             const qsizetype quote = text_.indexOf(u'"', at_);
             const qsizetype stop = quote < 0 ? text_.size() : quote;
             const QStringView part = text_.sliced(at_, stop - at_);
             countLineEnds(part);
-            cell->append(part);
+            if (doubled)
+                unquoted.append(part);
             at_ = stop;
             if (quote < 0) {
                 *fault = QStringLiteral("virgolette aperte alla riga %1 e mai chiuse").arg(opened);
+                table_->addSpan(start, 0);
                 return false;
             }
             ++at_;
             if (at_ < text_.size() && text_[at_] == u'"') {
-                cell->append(u'"');
+                if (!doubled)
+                    unquoted = text_.sliced(start, at_ - start).toString();
+                else
+                    unquoted.append(u'"');
+                doubled = true;
                 ++at_;
                 continue;
             }
             break;
+        }
+        if (!doubled) {
+            addSpan(start, at_ - 1);
+        } else {
+            const QStringView cell = unquoted;
+            table_->addCell(exportApostrophe(cell) ? cell.sliced(1) : cell);
         }
         // Blanks after the closing quote are no text; anything else is.
         while (at_ < text_.size() && (text_[at_] == u' ' || text_[at_] == u'\t') &&
@@ -193,7 +214,6 @@ private:
     StatementTable* table_;
     qsizetype at_ = 0;
     std::int64_t line_ = 1;
-    qsizetype lastWidth_ = 8; // the cells of the row before, the likely width of the next
 };
 
 } // namespace
@@ -265,11 +285,18 @@ char findSeparator(QStringView text)
 
 StatementTable readCsvTable(const QByteArray& bytes, std::optional<char> separator)
 {
+    return readCsvTable(QByteArray(bytes), separator);
+}
+
+StatementTable readCsvTable(QByteArray&& bytes, std::optional<char> separator)
+{
     DecodedText decoded = decodeStatementText(bytes);
+    bytes = QByteArray();
     StatementTable table;
     table.encoding = decoded.encoding;
     const QChar mark = QLatin1Char(separator ? *separator : findSeparator(decoded.text));
-    CsvSplitter(decoded.text, mark, &table).run();
+    table.setText(std::move(decoded.text));
+    CsvSplitter(mark, &table).run();
     return table;
 }
 

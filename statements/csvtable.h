@@ -30,5 +30,7 @@ char findSeparator(QStringView text);
 // out. A cell the program's own export marked with an apostrophe for the spreadsheets comes back
 // as it was. One pass over the text: time and memory grow with the file's size.
 StatementTable readCsvTable(const QByteArray& bytes, std::optional<char> separator);
+// The same, the bytes let go once decoded (the table holds the text instead).
+StatementTable readCsvTable(QByteArray&& bytes, std::optional<char> separator);
 
 } // namespace statements

@@ -73,7 +73,8 @@ platform::Status insertMovements(SqliteConnection& c, const ImportPlan& plan, co
             continue;
         // The plan comes from a reader that gives only whole movements; a row that would not be
         // one is refused here too, before anything is committed.
-        text = m.description.toUtf8();
+        // Into the one buffer: the statement has run before the next movement's text is made.
+        (void)utf8Of(m.description, text);
         if (!m.date.isValid() || m.date.year() < 1000 || m.date.year() > 9999 ||
             m.cents >= kLargestCents || m.cents <= -kLargestCents || platform::foldFieldText(text))
             return Error{failed + QStringLiteral(" Il movimento della riga %1 non si può "

@@ -1,11 +1,12 @@
 #include "statements/importplan.h"
 
 #include "accountledgers_p.h"
+#include "inparts_p.h"
 #include "ledger/ledgerfile.h"
 #include "platform/core/fieldtext.h"
+#include "platform/core/foldedtext.h"
 #include "platform/core/programpath.h"
 #include "platform/data/sqliteconnection.h"
-#include "platform/core/foldedtext.h"
 #include "statements/importmemory.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ constexpr std::int64_t kLargestCents = 1'000'000'000'000'000;
 // visible text as every description stored is (fieldtext.h).
 std::optional<QString> unstorable(QString& description, const QDate& date, std::int64_t cents)
 {
-    if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
+    const int year = date.year();
+    if (!date.isValid() || year < 1000 || year > 9999)
         return QStringLiteral("la data non è valida");
     if (cents >= kLargestCents || cents <= -kLargestCents)
         return QStringLiteral("l'importo è di diecimila miliardi o più");
@@ -64,37 +66,52 @@ std::optional<QString> unstorable(QString& description, const QDate& date, std::
 }
 
 // The movements to write and those left out, merged in file order; a movement that cannot be
-// stored is a problem of its line.
+// stored is a problem of its line. Each movement's place in the plan is its own index and the
+// lines left out before it, so the movements are planned in parts, apart.
 QVector<PlannedMovement> plannedMovements(StatementRead& read, ImportTarget target)
 {
-    QVector<PlannedMovement> planned;
-    planned.reserve(read.movements.size() + read.leftOut.size());
-    qsizetype left = 0;
-    const auto takeLeftOutBefore = [&](std::int64_t line) {
-        for (; left < read.leftOut.size() && read.leftOut[left].place.line < line; ++left) {
-            const LeftOutMovement& out = read.leftOut[left];
-            PlannedMovement p;
-            p.place = out.place;
-            p.description = out.text;
-            p.state = MovementState::LeftOut;
-            p.reason = out.reason;
-            planned.push_back(std::move(p));
-        }
-    };
-    for (const Movement& m : read.movements) {
-        takeLeftOutBefore(m.place.line);
-        const Placed where = place(m, target, read.marksDebitCredit);
-        PlannedMovement p;
-        p.place = m.place;
-        p.ledger = where.ledger;
-        p.date = m.date;
-        p.cents = where.cents;
-        p.description = m.description;
-        if (const auto why = unstorable(p.description, p.date, p.cents))
-            read.problems.push_back({m.place, *why});
-        planned.push_back(std::move(p));
+    const QVector<Movement>& moves = read.movements;
+    const QVector<LeftOutMovement>& out = read.leftOut;
+    QVector<PlannedMovement> planned(moves.size() + out.size());
+    const auto lineOf = [](const auto& item, std::int64_t line) { return item.place.line < line; };
+    // A line left out goes after every movement of an earlier line or of its own.
+    const auto notAfter = [](std::int64_t line, const Movement& m) { return line < m.place.line; };
+    for (qsizetype j = 0; j < out.size(); ++j) {
+        const qsizetype before =
+            std::upper_bound(moves.cbegin(), moves.cend(), out[j].place.line, notAfter) -
+            moves.cbegin();
+        PlannedMovement& p = planned[j + before];
+        p.place = out[j].place;
+        p.description = out[j].text;
+        p.state = MovementState::LeftOut;
+        p.reason = out[j].reason;
     }
-    takeLeftOutBefore(std::numeric_limits<std::int64_t>::max());
+    std::vector<QVector<StatementProblem>> problems(kMostParts);
+    inParts(0, moves.size(), [&](int k, qsizetype begin, qsizetype end) {
+        qsizetype left = begin < end ? std::lower_bound(out.cbegin(), out.cend(),
+                                                        moves[begin].place.line, lineOf) -
+                                           out.cbegin()
+                                     : 0;
+        for (qsizetype i = begin; i < end; ++i) {
+            const Movement& m = moves[i];
+            while (left < out.size() && out[left].place.line < m.place.line)
+                ++left;
+            const Placed where = place(m, target, read.marksDebitCredit);
+            PlannedMovement& p = planned[i + left];
+            p.place = m.place;
+            p.ledger = where.ledger;
+            p.date = m.date;
+            p.cents = where.cents;
+            p.description = m.description;
+            if (const auto why = unstorable(p.description, p.date, p.cents))
+                problems[std::size_t(k)].push_back({m.place, *why});
+        }
+    });
+    for (const QVector<StatementProblem>& part : problems)
+        read.problems += part;
+    // Every movement is in the plan now, with its text shared: the statement's own list would
+    // only double what a large statement holds.
+    read.movements = QVector<Movement>();
     std::stable_sort(read.problems.begin(), read.problems.end(),
                      [](const StatementProblem& a, const StatementProblem& b) {
                          return a.place.line < b.place.line;
@@ -111,11 +128,15 @@ struct Grouping {
     void groupLedger(const ImportPlan& plan, ledger::Ledger ledger)
     {
         MovementGroups& mine = groups[int(ledger)];
+        mine.reserve(std::size_t(
+            std::count_if(plan.movements.cbegin(), plan.movements.cend(),
+                          [ledger](const PlannedMovement& m) { return m.ledger == ledger; })));
+        QByteArray utf8;
         for (qsizetype i = 0; i < plan.movements.size(); ++i) {
             const PlannedMovement& m = plan.movements[i];
             if (m.state != MovementState::LeftOut && m.ledger == ledger)
                 groupOf[std::size_t(i)] =
-                    mine.add(m.ledger, m.date.toJulianDay(), m.cents, m.description.toUtf8());
+                    mine.add(m.ledger, m.date.toJulianDay(), m.cents, utf8Of(m.description, utf8));
         }
     }
 };

@@ -56,7 +56,9 @@ struct LedgerPlan {
 // date after the import. "Già presente" counts one for one: a file holding n equal movements where
 // the ledger holds k of them adds n - k.
 struct ImportPlan {
-    StatementRead read;                 // as read (problems refuse the whole import)
+    // As read (problems refuse the whole import), but for its movements, which are all in
+    // movements below.
+    StatementRead read;
     QVector<PlannedMovement> movements; // file order, the left-out ones included
     LedgerPlan deposits;
     LedgerPlan withdrawals;

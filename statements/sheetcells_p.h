@@ -43,8 +43,8 @@ platform::Error tooLarge(const QString& what);
 
 // Builds a table row by row: each cell set in its column (0-based, in any order), trimmed; a row
 // without any non-blank cell is left out, the blanks after a row's last cell dropped. The cell
-// places held stay within kMaxCells: a cell that would pass it fails the collector instead of
-// allocating.
+// places held stay within kMaxCells, and their text within kMaxPartBytes characters: a cell that
+// would pass either fails the collector instead of allocating.
 class RowCollector
 {
 public:
@@ -57,8 +57,10 @@ public:
 
 private:
     StatementTable table_;
-    TableRow row_;
+    std::int64_t line_ = 0;
+    QStringList row_;
     std::int64_t places_ = 0;
+    std::int64_t text_ = 0; // the characters of the cells set, past rows' and this one's
     bool failed_ = false;
 };
 

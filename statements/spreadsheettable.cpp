@@ -89,8 +89,8 @@ platform::Error tooLarge(const QString& what)
 
 void RowCollector::beginRow(std::int64_t line)
 {
-    row_.line = line;
-    row_.cells.clear();
+    line_ = line;
+    row_.clear();
 }
 
 bool RowCollector::set(std::int64_t column, const QString& text)
@@ -100,23 +100,29 @@ bool RowCollector::set(std::int64_t column, const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return true;
-    if (column >= row_.cells.size()) {
-        if (column < 0 || places_ + (column + 1 - row_.cells.size()) > kMaxCells) {
+    // The table copies each cell: a shared string a sheet names in every cell is held as often.
+    text_ += trimmed.size();
+    if (text_ > kMaxPartBytes) {
+        failed_ = true;
+        return false;
+    }
+    if (column >= row_.size()) {
+        if (column < 0 || places_ + (column + 1 - row_.size()) > kMaxCells) {
             failed_ = true;
             return false;
         }
-        places_ += column + 1 - row_.cells.size();
-        row_.cells.resize(column + 1);
+        places_ += column + 1 - row_.size();
+        row_.resize(column + 1);
     }
-    row_.cells[column] = trimmed;
+    row_[column] = trimmed;
     return true;
 }
 
 void RowCollector::endRow()
 {
-    if (!failed_ && !row_.cells.isEmpty())
-        table_.rows.push_back(std::move(row_));
-    row_ = TableRow();
+    if (!failed_ && !row_.isEmpty())
+        table_.appendRow(line_, row_);
+    row_.clear();
 }
 
 } // namespace statements::sheet

@@ -118,8 +118,9 @@ platform::Result<QByteArray> readRegularFile(const QString& path)
     return bytes;
 }
 
+// bytes is given over: a CSV's are let go once decoded, as the table holds the text.
 platform::Result<StatementRead> readOfFormat(StatementFormat format, const QString& path,
-                                             const QByteArray& bytes, const ReadOptions& options)
+                                             QByteArray bytes, const ReadOptions& options)
 {
     const auto fromTable =
         [&options](platform::Result<StatementTable> table) -> platform::Result<StatementRead> {
@@ -129,7 +130,7 @@ platform::Result<StatementRead> readOfFormat(StatementFormat format, const QStri
     };
     switch (format) {
     case StatementFormat::Csv:
-        return readTableStatement(readCsvTable(bytes, options.separator), options);
+        return readTableStatement(readCsvTable(std::move(bytes), options.separator), options);
     case StatementFormat::Xlsx:
         return fromTable(readXlsx(path));
     case StatementFormat::Xls:
@@ -198,8 +199,9 @@ platform::Result<StatementRead> readStatementFile(const QString& path, const Rea
     auto bytes = readRegularFile(path);
     if (!bytes)
         return bytes.error();
-    const StatementFormat format = options.format.value_or(detectFormat(bytes.value()));
-    auto read = readOfFormat(format, path, bytes.value(), options);
+    QByteArray data = std::move(bytes).value();
+    const StatementFormat format = options.format.value_or(detectFormat(data));
+    auto read = readOfFormat(format, path, std::move(data), options);
     if (!read)
         return read.error();
     read.value().format = shownName(format);

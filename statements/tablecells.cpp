@@ -60,14 +60,22 @@ bool looksLikeCurrency(QStringView cell)
 
 char decimalMarkShown(QStringView cell)
 {
-    const qsizetype point = cell.lastIndexOf(u'.'), comma = cell.lastIndexOf(u',');
+    // One pass for both marks, as every amount cell of a file is looked at.
+    qsizetype point = -1, comma = -1, points = 0, commas = 0;
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const char16_t c = cell[i].unicode();
+        if (c == u'.')
+            point = i, ++points;
+        else if (c == u',')
+            comma = i, ++commas;
+    }
     if (point >= 0 && comma >= 0)
         return point > comma ? '.' : ',';
     const qsizetype at = std::max(point, comma);
     if (at < 0)
         return 0;
     const QChar mark = cell[at];
-    if (cell.count(mark) > 1)
+    if ((mark == u'.' ? points : commas) > 1)
         return mark == u'.' ? ',' : '.';
     qsizetype digits = 0;
     for (qsizetype i = at + 1; i < cell.size() && cell[i].isDigit(); ++i)

@@ -109,8 +109,8 @@ std::optional<NameMeaning> meaningOf(QStringView name)
 
 bool isBlankRow(const TableRow& row)
 {
-    for (const QString& cell : row.cells) {
-        if (!cell.trimmed().isEmpty())
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        if (!row.cell(c).trimmed().isEmpty())
             return false;
     }
     return true;
@@ -122,8 +122,8 @@ bool isHeader(const TableRow& row)
 {
     QVector<ColumnRole> seen;
     bool dateOrAmount = false;
-    for (const QString& cell : row.cells) {
-        const auto meaning = meaningOf(cell);
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        const auto meaning = meaningOf(row.cell(c));
         if (!meaning || seen.contains(meaning->role))
             continue;
         seen.push_back(meaning->role);
@@ -138,16 +138,16 @@ bool isHeader(const TableRow& row)
 ColumnRole valutaRole(const StatementTable& table, qsizetype header, int column)
 {
     int currencies = 0, dates = 0;
-    const qsizetype end = std::min(table.rows.size(), header + 1 + kContentRows);
+    const qsizetype end = std::min(table.rowCount(), header + 1 + kContentRows);
     for (qsizetype r = header + 1; r < end; ++r) {
-        const QStringList& cells = table.rows[r].cells;
-        if (column >= cells.size() || cells[column].trimmed().isEmpty())
+        const QStringView cell = table.row(r).cell(column);
+        if (cell.trimmed().isEmpty())
             continue;
         QDate date;
         QString why;
-        if (readCellDate(cells[column], DateForm::Auto, &date, &why))
+        if (readCellDate(cell, DateForm::Auto, &date, &why))
             ++dates;
-        else if (looksLikeCurrency(cells[column]))
+        else if (looksLikeCurrency(cell))
             ++currencies;
     }
     return currencies > dates ? ColumnRole::Currency : ColumnRole::ValueDate;
@@ -155,11 +155,11 @@ ColumnRole valutaRole(const StatementTable& table, qsizetype header, int column)
 
 ColumnRoles headerRoles(const StatementTable& table, qsizetype header)
 {
-    const QStringList& cells = table.rows[header].cells;
+    const TableRow cells = table.row(header);
     ColumnRoles roles(cells.size(), ColumnRole::Ignored);
     bool operationDate = false;
-    for (const QString& cell : cells) {
-        const auto m = meaningOf(cell);
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        const auto m = meaningOf(cells.cell(c));
         operationDate = operationDate || (m && m->kind == NameKind::OperationDate);
     }
     // Roles a table holds once: a second column of the same name is passed over.
@@ -168,7 +168,7 @@ ColumnRoles headerRoles(const StatementTable& table, qsizetype header)
                r != ColumnRole::Balance && r != ColumnRole::Category && r != ColumnRole::Ignored;
     };
     for (int c = 0; c < cells.size(); ++c) {
-        const auto m = meaningOf(cells[c]);
+        const auto m = meaningOf(cells.cell(c));
         if (!m)
             continue;
         ColumnRole role = m->role;
@@ -209,16 +209,16 @@ platform::Error layoutError(const QString& reason, const QString& shown, bool ch
 // perhaps the ledger.
 std::optional<ColumnRoles> bareRoles(const TableRow& row)
 {
-    qsizetype used = row.cells.size();
-    while (used > 0 && row.cells[used - 1].trimmed().isEmpty())
+    qsizetype used = row.size();
+    while (used > 0 && row.cell(used - 1).trimmed().isEmpty())
         --used;
     if (used < 3 || used > 4)
         return std::nullopt;
     QDate date;
     QString why;
-    if (!readCellDate(row.cells[0], DateForm::Auto, &date, &why))
+    if (!readCellDate(row.cell(0), DateForm::Auto, &date, &why))
         return std::nullopt;
-    const QByteArray amount = row.cells[2].toUtf8();
+    const QByteArray amount = row.cell(2).toUtf8();
     const auto cents = readAmount(amount, ',', &why);
     if (!cents || !*cents)
         return std::nullopt;
@@ -233,15 +233,13 @@ std::optional<ColumnRoles> bareRoles(const TableRow& row)
 qsizetype firstDated(const StatementTable& table, const ColumnRoles& roles, qsizetype from)
 {
     const qsizetype column = roles.indexOf(ColumnRole::Date);
-    for (qsizetype r = from; r < table.rows.size(); ++r) {
-        const QStringList& cells = table.rows[r].cells;
+    for (qsizetype r = from; r < table.rowCount(); ++r) {
         QDate date;
         QString why;
-        if (column >= 0 && column < cells.size() &&
-            readCellDate(cells[column], DateForm::Auto, &date, &why))
+        if (column >= 0 && readCellDate(table.row(r).cell(column), DateForm::Auto, &date, &why))
             return r;
     }
-    return table.rows.size();
+    return table.rowCount();
 }
 
 // The label and its value in a title row: "Saldo contabile: 1.234,56" in one cell, or the label
@@ -254,15 +252,15 @@ struct LabelValue {
 QVector<LabelValue> labelValues(const TableRow& row)
 {
     QVector<LabelValue> found;
-    for (qsizetype c = 0; c < row.cells.size(); ++c) {
-        const QString cell = row.cells[c].trimmed();
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        const QString cell = row.cell(c).trimmed().toString();
         if (cell.isEmpty())
             continue;
         const qsizetype colon = cell.indexOf(u':');
         QString label = colon >= 0 ? cell.first(colon) : cell;
         QString value = colon >= 0 ? cell.sliced(colon + 1).trimmed() : QString();
-        for (qsizetype n = c + 1; value.isEmpty() && n < row.cells.size(); ++n)
-            value = row.cells[n].trimmed();
+        for (qsizetype n = c + 1; value.isEmpty() && n < row.size(); ++n)
+            value = row.cell(n).trimmed().toString();
         label = foldedWords(label);
         while (label.endsWith(u'.'))
             label.chop(1);
@@ -300,7 +298,7 @@ void readTitleRow(const TableRow& row, TableLayout* layout)
         if ((startsWithWords(lv.label, u"saldo contabile") ||
              startsWithWords(lv.label, u"saldo finale")) &&
             !lv.value.isEmpty()) {
-            TitleBalance balance{row.line, lv.value, QDate()};
+            TitleBalance balance{row.line(), lv.value, QDate()};
             const auto m = labelDate.match(lv.label);
             QString why;
             if (m.hasMatch())
@@ -308,7 +306,7 @@ void readTitleRow(const TableRow& row, TableLayout* layout)
             layout->closingBalance = balance;
         }
     }
-    for (const QString& cell : row.cells) {
+    for (const QString& cell : row.cells()) {
         const auto m = iban.match(cell);
         if (m.hasMatch() && !accounts.contains(m.captured()))
             accounts.push_back(m.captured());
@@ -344,13 +342,13 @@ platform::Result<TableLayout> findLayout(const StatementTable& table,
                                          const std::optional<ColumnRoles>& chosen)
 {
     TableLayout layout;
-    const qsizetype searched = std::min(table.rows.size(), kHeaderSearchRows);
+    const qsizetype searched = std::min(table.rowCount(), kHeaderSearchRows);
     for (qsizetype r = 0; r < searched && layout.headerRow < 0; ++r) {
-        if (isHeader(table.rows[r]))
+        if (isHeader(table.row(r)))
             layout.headerRow = r;
     }
     if (layout.headerRow >= 0) {
-        layout.header = table.rows[layout.headerRow].cells;
+        layout.header = table.row(layout.headerRow).cells();
         layout.roles = chosen ? *chosen : headerRoles(table, layout.headerRow);
         layout.firstDataRow = layout.headerRow + 1;
     } else if (chosen) {
@@ -358,17 +356,17 @@ platform::Result<TableLayout> findLayout(const StatementTable& table,
         layout.firstDataRow = firstDated(table, layout.roles, 0);
     } else {
         qsizetype first = 0;
-        while (first < table.rows.size() && isBlankRow(table.rows[first]))
+        while (first < table.rowCount() && isBlankRow(table.row(first)))
             ++first;
-        if (first == table.rows.size())
+        if (first == table.rowCount())
             return platform::Error{QStringLiteral("il file non contiene alcuna riga"), QString()};
-        const auto bare = bareRoles(table.rows[first]);
+        const auto bare = bareRoles(table.row(first));
         if (!bare)
             return platform::Error{
                 QStringLiteral("nessuna intestazione riconosciuta (servono le colonne della data e "
                                "dell'importo, o di dare e avere): prima riga «%1»; indicare le "
                                "colonne con --colonne")
-                    .arg(shownCells(table.rows[first].cells)),
+                    .arg(shownCells(table.row(first).cells())),
                 QString()};
         layout.roles = *bare;
         layout.firstDataRow = first;
@@ -377,7 +375,7 @@ platform::Result<TableLayout> findLayout(const StatementTable& table,
         return layoutError(missing, shownCells(layout.header), chosen.has_value());
     const qsizetype titleEnd = layout.headerRow >= 0 ? layout.headerRow : layout.firstDataRow;
     for (qsizetype r = 0; r < titleEnd; ++r)
-        readTitleRow(table.rows[r], &layout);
+        readTitleRow(table.row(r), &layout);
     return layout;
 }
 

@@ -1,10 +1,12 @@
 #include "statements/tablemovements.h"
 
+#include "inparts_p.h"
 #include "statements/foldedwords.h"
 #include "statements/tablecells.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <vector>
 
 namespace statements
 {
@@ -63,9 +65,7 @@ struct Columns {
 
 QStringView cellAt(const TableRow& row, int column)
 {
-    if (column < 0 || column >= row.cells.size())
-        return {};
-    return QStringView(row.cells[column]).trimmed();
+    return row.cell(column).trimmed();
 }
 
 enum class BalanceLine { None, Opening, Closing, Other };
@@ -73,15 +73,18 @@ enum class BalanceLine { None, Opening, Closing, Other };
 // Whether a row is a balance or total line, and which: a cell beginning with one of the labels.
 BalanceLine balanceLineOf(const TableRow& row, int* labelColumn)
 {
-    for (int c = 0; c < row.cells.size(); ++c) {
-        const QString& cell = row.cells[c];
+    for (int c = 0; c < row.size(); ++c) {
+        const QStringView cell = row.cell(c);
         qsizetype start = 0;
         while (start < cell.size() && !cell[start].isLetterOrNumber())
             ++start;
         // Most cells are passed over at their first letter, before any folding.
-        if (start == cell.size() || !QStringLiteral("sStT").contains(cell[start]))
+        if (start == cell.size())
             continue;
-        const QString folded = foldedWords(QStringView(cell).sliced(start));
+        const char16_t first = cell[start].unicode();
+        if (first != u's' && first != u'S' && first != u't' && first != u'T')
+            continue;
+        const QString folded = foldedWords(cell.sliced(start));
         BalanceLine kind = BalanceLine::None;
         if (startsWithWords(folded, u"saldo finale") || startsWithWords(folded, u"saldo contabile"))
             kind = BalanceLine::Closing;
@@ -101,8 +104,18 @@ BalanceLine balanceLineOf(const TableRow& row, int* labelColumn)
 // An amount cell in cents: empty text gives an empty optional, a cell that is no amount false.
 bool readCents(QStringView cell, char mark, std::optional<std::int64_t>* cents, QString* why)
 {
-    const QByteArray utf8 = cell.toUtf8();
-    const auto read = readAmount(utf8, mark, why);
+    // An amount is a few ASCII characters: those go through a buffer on the stack, anything else
+    // (a euro sign) through UTF-8.
+    char ascii[64];
+    bool plain = cell.size() <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; plain && i < cell.size(); ++i) {
+        const char16_t c = cell[i].unicode();
+        plain = c < 0x80;
+        ascii[i] = char(c);
+    }
+    const QByteArray utf8 = plain ? QByteArray() : cell.toUtf8();
+    const auto read =
+        readAmount(plain ? QByteArrayView(ascii, cell.size()) : QByteArrayView(utf8), mark, why);
     if (!read)
         return false;
     *cents = *read;
@@ -147,7 +160,7 @@ public:
     void take(const TableRow& row)
     {
         // The header again, as exports that run over pages write it at the top of each.
-        if (!header_.isEmpty() && sameCells(row.cells, header_))
+        if (!header_.isEmpty() && sameCells(row, header_))
             return;
         int label = -1;
         const BalanceLine balance = balanceLineOf(row, &label);
@@ -163,7 +176,7 @@ public:
         }
         QString why;
         if (!takeMovement(row, &why))
-            read_->problems.push_back({{row.line, QString()}, why});
+            read_->problems.push_back({{row.line(), QString()}, why});
     }
 
     std::int64_t textRows() const { return textRows_; }
@@ -178,8 +191,8 @@ private:
                 return false;
         }
         int texts = 0;
-        for (const QString& cell : row.cells)
-            texts += !QStringView(cell).trimmed().isEmpty();
+        for (qsizetype c = 0; c < row.size(); ++c)
+            texts += !row.cell(c).trimmed().isEmpty();
         if (texts > 1)
             return false;
         QDate date;
@@ -193,10 +206,11 @@ private:
         StatedBalance stated;
         QString why;
         // The date in its column, else in the label ("Saldo finale al 31/12/2026").
-        static const QRegularExpression labelDate(
+        // One a thread: the rows are read in parts on several (see inParts).
+        thread_local const QRegularExpression labelDate(
             QStringLiteral("\\b\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2,4}\\b"));
         if (!readCellDate(cellAt(row, columns_.date), options_.dateForm, &stated.date, &why)) {
-            const auto m = labelDate.match(row.cells[label]);
+            const auto m = labelDate.match(row.cell(label).toString());
             if (!m.hasMatch() ||
                 !readCellDate(m.capturedView(), options_.dateForm, &stated.date, &why))
                 stated.date = QDate();
@@ -213,7 +227,7 @@ private:
         if (!tryCell(cellAt(row, columns_.amount)) && !tryCell(cellAt(row, columns_.credit)) &&
             tryCell(cellAt(row, columns_.debit)))
             *cents = -std::abs(*cents);
-        for (int c = label + 1; !cents && c < row.cells.size(); ++c)
+        for (int c = label + 1; !cents && c < row.size(); ++c)
             tryCell(cellAt(row, c));
         if (!cents)
             return;
@@ -228,7 +242,7 @@ private:
             const Status s = statusOf(status);
             if (s == Status::Pending) {
                 read_->leftOut.push_back(
-                    {{row.line, QString()},
+                    {{row.line(), QString()},
                      textOf(row),
                      QStringLiteral("non ancora contabilizzato (%1)").arg(status)});
                 return true;
@@ -248,7 +262,7 @@ private:
             return false;
         }
         Movement movement;
-        movement.place.line = row.line;
+        movement.place.line = row.line();
         if (!readDateOf(row, &movement.date, why) || !readAmountOf(row, &movement.cents, why) ||
             !readLedgerOf(row, &movement, why))
             return false;
@@ -323,6 +337,8 @@ private:
 
     QString descriptionOf(const TableRow& row) const
     {
+        if (columns_.description.size() == 1)
+            return cellAt(row, columns_.description.front()).toString();
         QStringList parts;
         for (const int c : columns_.description) {
             const QStringView part = cellAt(row, c);
@@ -335,14 +351,14 @@ private:
     QString textOf(const TableRow& row) const
     {
         const QString description = descriptionOf(row);
-        return description.isEmpty() ? shownCells(row.cells) : description;
+        return description.isEmpty() ? shownCells(row.cells()) : description;
     }
 
-    static bool sameCells(const QStringList& a, const QStringList& b)
+    static bool sameCells(const TableRow& a, const QStringList& b)
     {
         const qsizetype n = std::max(a.size(), b.size());
         for (qsizetype c = 0; c < n; ++c) {
-            const QStringView x = c < a.size() ? QStringView(a[c]).trimmed() : QStringView();
+            const QStringView x = a.cell(c).trimmed();
             const QStringView y = c < b.size() ? QStringView(b[c]).trimmed() : QStringView();
             if (x.compare(y, Qt::CaseInsensitive) != 0)
                 return false;
@@ -363,16 +379,74 @@ private:
 char decimalMarkOf(const StatementTable& table, const TableLayout& layout)
 {
     const Columns columns(layout.roles);
-    std::int64_t commas = 0, points = 0;
-    for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r) {
-        for (const int c : {columns.amount, columns.debit, columns.credit}) {
-            const char mark = decimalMarkShown(cellAt(table.rows[r], c));
-            commas += mark == ',';
-            points += mark == '.';
+    std::int64_t counts[kMostParts][2] = {};
+    inParts(layout.firstDataRow, table.rowCount(), [&](int k, qsizetype begin, qsizetype end) {
+        std::int64_t commas = 0, points = 0; // apart from the other parts' until the end
+        for (qsizetype r = begin; r < end; ++r) {
+            const TableRow row = table.row(r);
+            for (const int c : {columns.amount, columns.debit, columns.credit}) {
+                if (c < 0)
+                    continue;
+                const char mark = decimalMarkShown(cellAt(row, c));
+                commas += mark == ',';
+                points += mark == '.';
+            }
         }
-    }
+        counts[k][0] = commas;
+        counts[k][1] = points;
+    });
+    std::int64_t commas = 0, points = 0;
+    for (const auto& part : counts)
+        commas += part[0], points += part[1];
     return points > commas ? '.' : ',';
 }
+
+namespace
+{
+
+DateForm dateFormOf(const StatementTable& table, const TableLayout& layout)
+{
+    const Columns columns(layout.roles);
+    DateOrderTally tallies[kMostParts];
+    inParts(layout.firstDataRow, table.rowCount(), [&](int k, qsizetype begin, qsizetype end) {
+        DateOrderTally tally; // apart from the other parts' until the end
+        for (qsizetype r = begin; r < end; ++r) {
+            const TableRow row = table.row(r);
+            tally.count(cellAt(row, columns.date));
+            if (columns.booking >= 0)
+                tally.count(cellAt(row, columns.booking));
+        }
+        tallies[k] = tally;
+    });
+    DateOrderTally tally;
+    for (const DateOrderTally& part : tallies) {
+        tally.dayFirst += part.dayFirst;
+        tally.monthFirst += part.monthFirst;
+    }
+    return tally.form();
+}
+
+// The parts' movements, problems and lines left out after the statement's own, in file order;
+// the closing balance the last part states, as a later line states a later balance.
+void join(StatementRead& read, std::vector<StatementRead>& parts)
+{
+    qsizetype movements = 0;
+    for (const StatementRead& part : parts)
+        movements += part.movements.size();
+    read.movements.reserve(movements);
+    for (StatementRead& part : parts) {
+        for (Movement& m : part.movements)
+            read.movements.push_back(std::move(m));
+        part.movements = QVector<Movement>();
+        read.problems += part.problems;
+        read.leftOut += part.leftOut;
+        read.balanceLines += part.balanceLines;
+        if (part.closingBalance)
+            read.closingBalance = part.closingBalance;
+    }
+}
+
+} // namespace
 
 StatementRead readTableMovements(const StatementTable& table, const TableLayout& layout,
                                  const ReadOptions& options)
@@ -389,22 +463,28 @@ StatementRead readTableMovements(const StatementTable& table, const TableLayout&
     }
     ReadOptions filed = options;
     if (options.dateForm == DateForm::Auto) {
-        DateOrderTally tally;
-        for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r) {
-            tally.count(cellAt(table.rows[r], columns.date));
-            tally.count(cellAt(table.rows[r], columns.booking));
-        }
-        filed.dateForm = tally.form();
+        filed.dateForm = dateFormOf(table, layout);
         if (filed.dateForm == DateForm::MonthDayYear)
             read.notes.push_back(QStringLiteral("date scritte mese prima del giorno (mm/gg/aaaa)"));
     }
-    RowReader reader(layout, filed, mark, &read);
-    for (qsizetype r = layout.firstDataRow; r < table.rows.size(); ++r)
-        reader.take(table.rows[r]);
-    if (reader.textRows() > 0)
+    std::vector<StatementRead> parts(kMostParts);
+    std::int64_t textRows[kMostParts] = {};
+    const int used =
+        inParts(layout.firstDataRow, table.rowCount(), [&](int k, qsizetype begin, qsizetype end) {
+            RowReader reader(layout, filed, mark, &parts[std::size_t(k)]);
+            parts[std::size_t(k)].movements.reserve(end - begin);
+            for (qsizetype r = begin; r < end; ++r)
+                reader.take(table.row(r));
+            textRows[k] = reader.textRows();
+        });
+    parts.resize(std::size_t(used));
+    join(read, parts);
+    std::int64_t texts = 0;
+    for (const std::int64_t t : textRows)
+        texts += t;
+    if (texts > 0)
         read.notes.push_back(
-            QStringLiteral("righe di solo testo, senza data né importo, saltate: %1")
-                .arg(reader.textRows()));
+            QStringLiteral("righe di solo testo, senza data né importo, saltate: %1").arg(texts));
     return read;
 }
 

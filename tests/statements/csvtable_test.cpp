@@ -88,39 +88,39 @@ TEST(CsvTable, QuotesLineEndsAndLineNumbers)
                                     "  \"spazi\"  ;y\nultima;\"\"",
                                     ';');
     EXPECT_TRUE(table.problems.isEmpty());
-    ASSERT_EQ(table.rows.size(), 4);
-    EXPECT_EQ(table.rows[0].line, 1);
-    EXPECT_EQ(table.rows[0].cells, QStringList({"a", "b;\"c\"", "d"}));
+    ASSERT_EQ(table.rowCount(), 4);
+    EXPECT_EQ(table.row(0).line(), 1);
+    EXPECT_EQ(table.row(0).cells(), QStringList({"a", "b;\"c\"", "d"}));
     // The blank line and the row of empty cells are no rows; the quoted line end is in its cell.
-    EXPECT_EQ(table.rows[1].line, 4);
-    EXPECT_EQ(table.rows[1].cells, QStringList({"due\r\nrighe", "x"}));
+    EXPECT_EQ(table.row(1).line(), 4);
+    EXPECT_EQ(table.row(1).cells(), QStringList({"due\r\nrighe", "x"}));
     // A quote after blanks opens no quoted cell: the cell is read as it stands.
-    EXPECT_EQ(table.rows[2].line, 6);
-    EXPECT_EQ(table.rows[2].cells, QStringList({"  \"spazi\"  ", "y"}));
-    EXPECT_EQ(table.rows[3].line, 7);
-    EXPECT_EQ(table.rows[3].cells, QStringList({"ultima", ""}));
+    EXPECT_EQ(table.row(2).line(), 6);
+    EXPECT_EQ(table.row(2).cells(), QStringList({"  \"spazi\"  ", "y"}));
+    EXPECT_EQ(table.row(3).line(), 7);
+    EXPECT_EQ(table.row(3).cells(), QStringList({"ultima", ""}));
 }
 
 TEST(CsvTable, LineAfterAnOldMacLineEndCounted)
 {
     const auto table = readCsvTable("a;b\rc;\"d\re\"\rf;g", ';');
-    ASSERT_EQ(table.rows.size(), 3);
-    EXPECT_EQ(table.rows[1].cells, QStringList({"c", "d\re"}));
-    EXPECT_EQ(table.rows[2].line, 4);
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.row(1).cells(), QStringList({"c", "d\re"}));
+    EXPECT_EQ(table.row(2).line(), 4);
 }
 
 TEST(CsvTable, TheExportsApostropheTakenOff)
 {
     const auto table = readCsvTable("'=SOMMA;''citato;'normale;'-5\n", ';');
-    ASSERT_EQ(table.rows.size(), 1);
-    EXPECT_EQ(table.rows[0].cells, QStringList({"=SOMMA", "'citato", "'normale", "-5"}));
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.row(0).cells(), QStringList({"=SOMMA", "'citato", "'normale", "-5"}));
 }
 
 TEST(CsvTable, MalformedLinesAreProblemsByLine)
 {
     const auto table = readCsvTable("a;b\n\"x\"y;z\nc;d\ne;\"aperte\nf;g\n", ';');
-    ASSERT_EQ(table.rows.size(), 2);
-    EXPECT_EQ(table.rows[1].cells, QStringList({"c", "d"}));
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.row(1).cells(), QStringList({"c", "d"}));
     ASSERT_EQ(table.problems.size(), 2);
     EXPECT_EQ(table.problems[0].place.line, 2);
     EXPECT_EQ(table.problems[1].place.line, 4);

@@ -18,8 +18,8 @@ const QString kFixtures = QStringLiteral(SOURCE_DIR "/tests/statements/fixtures/
 QStringList shown(const statements::StatementTable& table)
 {
     QStringList rows;
-    for (const statements::TableRow& row : table.rows)
-        rows << QString::number(row.line) + QLatin1Char(':') + row.cells.join(QLatin1Char('|'));
+    for (const statements::TableRow row : table)
+        rows << QString::number(row.line()) + QLatin1Char(':') + row.cells().join(QLatin1Char('|'));
     return rows;
 }
 

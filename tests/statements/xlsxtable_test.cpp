@@ -23,8 +23,8 @@ using Parts = std::vector<std::pair<QString, QByteArray>>;
 QStringList shown(const statements::StatementTable& table)
 {
     QStringList rows;
-    for (const statements::TableRow& row : table.rows)
-        rows << QString::number(row.line) + QLatin1Char(':') + row.cells.join(QLatin1Char('|'));
+    for (const statements::TableRow row : table)
+        rows << QString::number(row.line()) + QLatin1Char(':') + row.cells().join(QLatin1Char('|'));
     return rows;
 }
 
@@ -210,10 +210,10 @@ TEST(XlsxLimits, ReadsTheLastCellOfTheSheet)
     const auto read = statements::readXlsx(
         file.write(workbook("<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")));
     ASSERT_TRUE(read.ok()) << read.error().userMessage.toStdString();
-    ASSERT_EQ(read.value().rows.size(), 1);
-    EXPECT_EQ(read.value().rows[0].line, 1048576);
-    EXPECT_EQ(read.value().rows[0].cells.size(), 16384);
-    EXPECT_EQ(read.value().rows[0].cells.last(), QLatin1String("1"));
+    ASSERT_EQ(read.value().rowCount(), 1);
+    EXPECT_EQ(read.value().row(0).line(), 1048576);
+    EXPECT_EQ(read.value().row(0).cells().size(), 16384);
+    EXPECT_EQ(read.value().row(0).cells().last(), QLatin1String("1"));
 }
 
 // The workbook where the package's relationships put it (here libro/conti.xml, its sheets beside
