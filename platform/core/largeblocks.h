@@ -18,5 +18,8 @@ namespace platform
 bool mapLargeBlocksApart();
 
 inline constexpr int kLargeBlockBytes = 128 * 1024;
+// The free space a heap keeps at its top before it gives it back: room for the working buffers a
+// long job takes and frees over and over, little beside a ledger's rows.
+inline constexpr int kHeapTopKeptBytes = 2 * 1024 * 1024;
 
 } // namespace platform
