@@ -6,6 +6,7 @@
 #include "platform/report/reportpageview.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -124,6 +125,13 @@ void ReportPreview::setDocument(std::shared_ptr<const ReportDocument> document)
     else
         counting_->start();
     updatePageInfo();
+}
+
+void ReportPreview::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        setDocument(nullptr);
 }
 
 int ReportPreview::pageCount() const

@@ -80,6 +80,12 @@ public:
     QAction* savePdfAction() const { return savePdf_; }
     QAction* saveCsvAction() const { return saveCsv_; }
 
+protected:
+    // A closed preview lets its report go: the document holds the rows it shows (at a million
+    // rows, those of a ledger the window may since have left), and the next report is prepared
+    // anew anyway. A save or print under way keeps the document it began with.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void updatePageInfo();
     void countFurther();

@@ -92,8 +92,8 @@ TEST_F(PreviewRows, ARowInEditIsPrintedOnlyOnceWritten)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(printed(preview), QStringList({"01/03/2002|STIPENDIO|1.000,00",
                                              "05/03/2002|AFFITTO|250,50", "|SCRITTA|"}));
-    preview->close();
 
+    // The preview stays open: a refused print leaves it showing the report it had.
     w->activateWindow();
     testsupport::clickCell(grid(), 3, 0);
     typeKeys(QStringLiteral("domani"));

@@ -132,6 +132,29 @@ TEST_F(ReportSaveTest, TheWindowAnswersWhileTheWholeReportIsSavedWithTheRowsAsTh
     preview->close();
 }
 
+// A closed preview lets its report go (at a million rows it would hold a ledger the window may
+// since have left); a save under way when it closes still writes the whole report.
+TEST_F(ReportSaveTest, AClosedPreviewLetsItsReportGoAndASaveUnderWayStillEnds)
+{
+    fillLedger(30000);
+    platform::ReportPreview* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    const int rows = preview->document()->rowCount;
+    const QString pdf = out.filePath(QStringLiteral("chiuso.pdf"));
+    ASSERT_TRUE(preview->startSavingPdf(pdf));
+    platform::ReportJob* job = preview->job();
+    preview->close();
+    EXPECT_EQ(preview->document(), nullptr);
+    EXPECT_FALSE(preview->savePdfAction()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return job->isFinished(); }));
+    ASSERT_TRUE(job->result().ok()) << job->result().error().detail.toStdString();
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Totale: %1 movimenti").arg(rows)));
+    // The next report opens it again with its rows.
+    ASSERT_NE(openPreview(), nullptr);
+    EXPECT_EQ(preview->document()->rowCount, rows);
+    preview->close();
+}
+
 // The report made from the rows the window shows shares them: the window edits, deletes, adds
 // and sorts them while the worker saves, and neither the file nor the preview sees any of it.
 TEST_F(ReportSaveTest, TheSaveFromTheWindowsRowsKeepsThemAsTheyWereWhileTheWindowEditsThem)
