@@ -191,20 +191,7 @@ QString ruleProblem(const CategoryRule& rule)
 
 platform::Result<QVector<CategoryRule>> parseCategoryRules(const QByteArray& text)
 {
-    QVector<CategoryRule> rules;
-    const platform::Status read = ledger::forEachSettingLine(
-        text,
-        [&](int number, const QString& line) -> platform::Status {
-            auto parsed = parseLine(line, number);
-            if (!parsed)
-                return parsed.error();
-            rules.push_back(std::move(parsed.value()));
-            return {};
-        },
-        lineError);
-    if (!read)
-        return read.error();
-    return rules;
+    return ledger::parseSettingLines<CategoryRule>(text, parseLine, lineError);
 }
 
 QByteArray categoryRulesText(const QVector<CategoryRule>& rules)

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,29 @@ platform::Status
 forEachSettingLine(const QByteArray& text,
                    const std::function<platform::Status(int, const QString&)>& take,
                    const std::function<platform::Error(int, const QString&)>& lineError);
+
+// Every such line parsed by parseLine (a Result<T> from the line and its number) into a list, in
+// the file's order; the first line that does not parse, or is not UTF-8, is the error.
+template <typename T, typename ParseLine>
+platform::Result<QVector<T>>
+parseSettingLines(const QByteArray& text, ParseLine parseLine,
+                  const std::function<platform::Error(int, const QString&)>& lineError)
+{
+    QVector<T> items;
+    const platform::Status read = forEachSettingLine(
+        text,
+        [&](int number, const QString& line) -> platform::Status {
+            auto parsed = parseLine(line, number);
+            if (!parsed)
+                return parsed.error();
+            items.push_back(std::move(parsed.value()));
+            return {};
+        },
+        lineError);
+    if (!read)
+        return read.error();
+    return items;
+}
 
 // The bytes of a setting file (a host path): nothing when there is none; unreadable, when it
 // cannot be read, is not a file or is larger than such a file can be (a few MB).

@@ -208,20 +208,7 @@ QString planProblem(const RecurringMovement& m)
 
 platform::Result<QVector<RecurringMovement>> parsePlan(const QByteArray& text)
 {
-    QVector<RecurringMovement> plan;
-    const platform::Status read = ledger::forEachSettingLine(
-        text,
-        [&](int number, const QString& line) -> platform::Status {
-            auto parsed = parseLine(line, number);
-            if (!parsed)
-                return parsed.error();
-            plan.push_back(std::move(parsed.value()));
-            return {};
-        },
-        lineError);
-    if (!read)
-        return read.error();
-    return plan;
+    return ledger::parseSettingLines<RecurringMovement>(text, parseLine, lineError);
 }
 
 QByteArray planText(const QVector<RecurringMovement>& plan)
