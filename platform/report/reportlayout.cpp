@@ -31,8 +31,6 @@ namespace
 {
 // The PDF's resolution: the layout's pixels, a six-hundredth of an inch.
 constexpr int kPdfDpi = 600;
-// How far ahead of the row drawn its values are fetched.
-constexpr int kRowsAhead = 8;
 } // namespace
 
 // Where a page starts: a row, and the first of its lines printed there (a row taller than a

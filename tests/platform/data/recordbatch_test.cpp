@@ -93,9 +93,9 @@ protected:
               std::tuple{&withdrawals, "prelievi", &withdrawalsHistory}}) {
             source->setDatabaseName(kFile);
             source->setRecordSource(QString::fromLatin1(table));
-            source->setChangeListener([this, history](platform::RecordChange&& change) {
+            source->setChangeListener([this, kept = history](platform::RecordChange&& change) {
                 ++announced;
-                history->record(std::move(change), step);
+                kept->record(std::move(change), step);
             });
             ASSERT_TRUE(source->refresh().ok());
         }
